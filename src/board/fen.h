@@ -1,0 +1,18 @@
+// Setting up any position from a full FEN, for tools, tests and setboard.
+#pragma once
+
+#include <string>
+
+// ---- functions ----------------------------------------------------------------
+// Parses `fen` (placement, side, castling, en passant, optional half-move
+// clock and move number).  On success places it on game_board with
+// game_side, moved_count (castling rights), castled[0] = 0, ep_square[0],
+// fifty_move_count and game_move_count = 0, then rebuilds the search position
+// and returns true.  On failure changes nothing, writes a reason to `error`
+// and returns false.  Refused: bad syntax, not exactly one king per colour,
+// pawns on the first or last rank, the side not to move in check.
+bool set_position_from_full_fen(const std::string& fen, std::string* error);
+
+// FEN of the current search position (placement, side, castling rights from
+// moved_count/castled, en passant of the root, clocks).
+std::string position_to_fen();

@@ -1,0 +1,26 @@
+// Making and unmaking moves on the search position.
+//
+// Both keep every item of the position model in step with `board`: the
+// bitboards, king squares, counts, file_pawns, moved_count, the keys and the
+// per-ply stacks.  Neither tests legality.  Calls must nest strictly.
+#pragma once
+
+#include "board/position.h"
+
+// ---- functions ----------------------------------------------------------------
+// Plays move_list[index] (NULL_MOVE_INDEX passes the turn); ply + 1, side flips.
+void make_move(int index);
+// Takes back move_list[index], the move made last; ply - 1, clears follow_pv.
+void unmake_move(int index);
+
+// Compares the four piece bitboards against `board` and reports the first
+// kind of disagreement in `bitboard_error_text`; then rebuilds the twelve
+// piece bitboards from the board.
+void check_bitboards(int from, int to);
+extern char bitboard_error_text[128];  // last message of check_bitboards ("" when none)
+extern int32_t node_count;             // nodes of the current search
+
+// Full recomputation of the position model compared with the incrementally
+// kept one; returns nullptr when they agree, else a description.  Used by
+// tests and by debug builds after every make and unmake.
+const char* position_model_error();

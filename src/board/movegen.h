@@ -1,0 +1,41 @@
+// Move generation with ordering scores, check evasions, and attack tests.
+//
+// Generators append at `move_top`, advance it and set `moves_added`.  The
+// caller records `move_top` before the call as `ply_list_start[ply]`.
+// Lists never grow past MOVE_LIST_LIMIT: a move that would land there is
+// dropped (no legal position comes near it at the search's depth limits).
+#pragma once
+
+#include "board/ordering.h"
+#include "board/position.h"
+
+// ---- functions ----------------------------------------------------------------
+// All pseudo-legal moves of `side` except king captures; castling only through
+// unattacked squares.  Scores: PV, hash move, killers, history, exchange guess.
+void generate_moves();
+// Exactly the legal moves of `side` (used when in check), with their scores.
+void generate_evasions();
+
+// Bitboard attack tests: 2 when the kings touch (whatever the square),
+// 1 when a pawn, knight, bishop, rook or queen of the colour attacks `sq`.
+int white_attacks(int sq);
+int black_attacks(int sq);
+// Mailbox attack tests: 1 when a man other than the king attacks `sq`,
+// 2 when only the colour's king stands next to it, else 0.
+int white_attacks_mailbox(int sq);
+int black_attacks_mailbox(int sq);
+
+// Is the king of colour `colour` attacked (bitboard test, nonzero also when
+// the kings touch)?
+inline int king_attacked(int colour) {
+    return colour == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq);
+}
+
+// Single add steps, exposed for the quiescence generator: they append one
+// entry for gen_from -> gen_to (moving_piece set by the caller).
+void add_quiet_move();
+void add_capture();
+// Promotions from gen_from to gen_to (four below ply 3, queen only after).
+void add_promotions();
+// Looks the hash move up in the main and second table for this position.
+void lookup_hash_move();

@@ -1,0 +1,293 @@
+#include "board/position.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+const int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
+
+int8_t board[120];
+int8_t game_board[120];
+
+Bitboard white_pawns, white_knights, white_bishops, white_rooks, white_queens, white_king_bb;
+Bitboard black_pawns, black_knights, black_bishops, black_rooks, black_queens, black_king_bb;
+Bitboard white_pieces, black_pieces, occupied;
+
+int32_t side = 1, game_side = 1, ply = 0;
+int32_t white_king_sq = 25, black_king_sq = 95;
+int32_t white_pawn_count, black_pawn_count, white_piece_count, black_piece_count;
+ColourPair file_pawns[10];
+uint8_t moved_count[120];
+int32_t game_move_count, fifty_move_count, root_ep_square;
+
+int32_t ply_move[MAX_PLY];
+int32_t material[MAX_PLY];
+int32_t piece_material[MAX_PLY];
+int32_t ep_square[MAX_PLY];
+ColourPair castled[MAX_PLY];
+uint32_t saved_hash_lo[MAX_PLY], saved_hash_hi[MAX_PLY];
+uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
+int32_t ply_list_start[MAX_PLY + 1];
+
+uint32_t hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi;
+uint32_t zobrist_lo[128][13];
+uint32_t zobrist_hi[128][13];
+uint32_t position_history[POSITION_HISTORY_SIZE];
+int32_t position_count;
+
+MoveEntry move_list[MOVE_LIST_SIZE];
+int32_t move_top, moves_added;
+
+Bitboard square_bit[128], square_clear[128];
+uint8_t bit_square[64];
+uint8_t square_index[128];
+Bitboard bit_mask[64], bit_mask_clear[64];
+Bitboard file_masks[10];
+Bitboard not_file_a, not_file_h;
+uint8_t msb_square16[65536], lsb_square16[65536];
+int32_t rank_of[128], file_of[128];
+Bitboard file_up[128], file_down[128];
+Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
+Bitboard knight_attacks[128];
+Bitboard rook_lines[128], bishop_lines[128];
+Bitboard between[128][128];
+uint8_t adjacent[128][128];
+uint8_t square_distance[120][120];
+Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
+
+namespace {
+
+bool is_real(int sq) { return sq >= 21 && sq <= 98 && sq % 10 != 0 && sq % 10 != 9; }
+
+}  // namespace
+
+void init_zobrist() {
+    // A fixed 64-bit linear congruential sequence; the top 31 bits of each
+    // step give one key.  The values are part of the book file format.
+    uint64_t state = 0x2545F4914F6CDD1DULL;
+    auto next = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(state >> 33);
+    };
+    for (int sq = 0; sq < 128; ++sq)
+        for (int c = 0; c < 13; ++c) {
+            zobrist_lo[sq][c] = next();
+            zobrist_hi[sq][c] = next();
+        }
+}
+
+void init_square_tables() {
+    for (int i = 0; i < 64; ++i) {
+        bit_mask[i] = Bitboard(1) << i;
+        bit_mask_clear[i] = ~bit_mask[i];
+        bit_square[i] = static_cast<uint8_t>(21 + i % 8 + 10 * (i / 8));
+    }
+    for (int sq = 0; sq < 128; ++sq) {
+        square_bit[sq] = 0;
+        square_index[sq] = 255;
+    }
+    for (int i = 0; i < 64; ++i) {
+        square_bit[bit_square[i]] = bit_mask[i];
+        square_index[bit_square[i]] = static_cast<uint8_t>(i);
+    }
+    for (int sq = 0; sq < 128; ++sq) square_clear[sq] = ~square_bit[sq];
+    msb_square16[0] = lsb_square16[0] = 0;
+    for (int w = 1; w < 65536; ++w) {
+        int hi = 15;
+        while (!(w & (1 << hi))) --hi;
+        int lo = 0;
+        while (!(w & (1 << lo))) ++lo;
+        msb_square16[w] = bit_square[hi];
+        lsb_square16[w] = bit_square[lo];
+    }
+    for (int f = 0; f < 10; ++f) {
+        file_masks[f] = 0;
+        if (f >= 1 && f <= 8)
+            for (int r = 0; r < 8; ++r) file_masks[f] |= bit_mask[8 * r + f - 1];
+    }
+    not_file_a = ~file_masks[1];
+    not_file_h = ~file_masks[8];
+}
+
+void init_line_tables() {
+    auto real = [](int sq) { return sq >= 0 && sq < 120 && game_board[sq] != OFF_BOARD; };
+    for (int s = 0; s < 128; ++s) {
+        rank_of[s] = s / 10 - 2;
+        file_of[s] = s % 10;
+    }
+    std::memset(adjacent, 0, sizeof adjacent);
+    std::memset(between, 0, sizeof between);
+    for (int s = 0; s < 128; ++s) {
+        file_up[s] = file_down[s] = 0;
+        white_pawn_capture_mask[s] = black_pawn_capture_mask[s] = 0;
+        knight_attacks[s] = rook_lines[s] = bishop_lines[s] = 0;
+    }
+    for (int s = 21; s <= 98; ++s) {
+        if (!real(s)) continue;
+        for (int d : {1, -1, 9, -9, 10, -10, 11, -11}) adjacent[s][s + d] = 1;
+        for (int t = s; t < 99; t += 10)
+            if (real(t)) file_up[s] |= square_bit[t];
+        for (int t = s; t >= 21; t -= 10)
+            if (real(t)) file_down[s] |= square_bit[t];
+        if (s >= 31 && s <= 90) {
+            white_pawn_capture_mask[s] = square_bit[s + 9] | square_bit[s + 11];
+            black_pawn_capture_mask[s] = square_bit[s - 11] | square_bit[s - 9];
+        }
+        for (int d : {19, -19, 21, -21, 12, -12, 8, -8})
+            if (real(s + d)) knight_attacks[s] |= square_bit[s + d];
+        for (int d : {1, -1, 10, -10})
+            for (int t = s + d; real(t); t += d) rook_lines[s] |= square_bit[t];
+        for (int d : {11, -11, 9, -9})
+            for (int t = s + d; real(t); t += d) bishop_lines[s] |= square_bit[t];
+        for (int d : {1, -1, 10, -10, 11, -11, 9, -9}) {
+            Bitboard path = 0;
+            for (int t = s + d; real(t); t += d) {
+                between[s][t] = path;
+                path |= square_bit[t];
+            }
+        }
+    }
+}
+
+void init_distance_table() {
+    for (int a = 0; a < 120; ++a)
+        for (int b = 0; b < 120; ++b) {
+            int df = std::abs(a % 10 - b % 10);
+            int dr = std::abs(a / 10 - b / 10);
+            square_distance[a][b] = static_cast<uint8_t>(df > dr ? df : dr);
+        }
+}
+
+void init_pawn_race_masks() {
+    for (int s = 0; s < 128; ++s) race_white[s] = race_white_tempo[s] = race_black[s] = race_black_tempo[s] = 0;
+    for (int s = 21; s <= 98; ++s) {
+        if (!is_real(s)) continue;
+        for (int k = 31; k <= 88; ++k) {
+            if (!is_real(k)) continue;
+            int r = rank_of[k], f = file_of[k];
+            if (square_distance[s][90 + f] > 7 - r) race_white[s] |= square_bit[k];
+            if (square_distance[s][90 + f] > 8 - r) race_white_tempo[s] |= square_bit[k];
+            if (square_distance[s][20 + f] > r) race_black[s] |= square_bit[k];
+            if (square_distance[s][20 + f] > r + 1) race_black_tempo[s] |= square_bit[k];
+        }
+    }
+}
+
+void init_all_tables() {
+    if (game_board[0] != OFF_BOARD) set_initial_position();
+    init_zobrist();
+    init_square_tables();
+    init_line_tables();
+    init_distance_table();
+    init_pawn_race_masks();
+}
+
+void set_initial_position() {
+    static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};
+    game_side = 1;
+    game_move_count = 0;
+    for (int s = 0; s < 120; ++s) {
+        bool border = s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9;
+        game_board[s] = border ? OFF_BOARD : 0;
+    }
+    for (int f = 0; f < 8; ++f) {
+        game_board[21 + f] = back[f];
+        game_board[31 + f] = 1;
+        game_board[81 + f] = -1;
+        game_board[91 + f] = static_cast<int8_t>(-back[f]);
+    }
+    white_king_sq = 25;
+    black_king_sq = 95;
+    for (int p = 0; p < MAX_PLY; ++p) castled[p] = {0, 0};
+    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
+    material[0] = 0;
+    ep_square[0] = 0;
+    piece_material[0] = 4 * (piece_value[2] + piece_value[3] + piece_value[4]) + 2 * piece_value[5];
+    fifty_move_count = 0;
+}
+
+void rebuild_bitboards() {
+    white_pawns = white_knights = white_bishops = white_rooks = white_queens = white_king_bb = 0;
+    black_pawns = black_knights = black_bishops = black_rooks = black_queens = black_king_bb = 0;
+    white_piece_count = black_piece_count = 0;
+    Bitboard* white_sets[7] = {nullptr, &white_pawns, &white_knights, &white_bishops, &white_rooks, &white_queens, &white_king_bb};
+    Bitboard* black_sets[7] = {nullptr, &black_pawns, &black_knights, &black_bishops, &black_rooks, &black_queens, &black_king_bb};
+    for (int s = 21; s < 120; ++s) {
+        int c = board[s];
+        if (c == 0 || c == OFF_BOARD) continue;
+        if (c > 0 && c <= 6) {
+            *white_sets[c] |= square_bit[s];
+            if (c >= 2 && c <= 5) ++white_piece_count;
+            if (c == 6) white_king_sq = s;
+        } else if (c < 0 && c >= -6) {
+            *black_sets[-c] |= square_bit[s];
+            if (c <= -2 && c >= -5) ++black_piece_count;
+            if (c == -6) black_king_sq = s;
+        }
+    }
+    white_pieces = white_pawns | white_knights | white_bishops | white_rooks | white_queens | white_king_bb;
+    black_pieces = black_pawns | black_knights | black_bishops | black_rooks | black_queens | black_king_bb;
+    occupied = white_pieces | black_pieces;
+}
+
+void compute_keys() {
+    hash_lo = hash_hi = pawn_hash_lo = pawn_hash_hi = 0;
+    for (int s = 21; s <= 98; ++s) {
+        int c = board[s];
+        if (c == 0 || c >= OFF_BOARD || c < -6 || c > 6) continue;
+        hash_lo ^= zob_lo(s, c);
+        hash_hi ^= zob_hi(s, c);
+        if (c == 1 || c == -1 || c == 6 || c == -6) {
+            pawn_hash_lo ^= zob_lo(s, c);
+            pawn_hash_hi ^= zob_hi(s, c);
+        }
+    }
+}
+
+void compute_material() {
+    piece_material[0] = 0;
+    material[0] = 0;
+    white_pawn_count = black_pawn_count = 0;
+    for (int s = 21; s <= 98; ++s) {
+        int c = board[s];
+        if (c == 0 || c >= OFF_BOARD || c == 6 || c == -6 || c < -6 || c > 6) continue;
+        int t = c > 0 ? c : -c;
+        if (t >= 2 && t <= 5) piece_material[0] += piece_value[t];
+        material[0] += c > 0 ? piece_value[t] : -piece_value[t];
+        if (c == 1) ++white_pawn_count;
+        if (c == -1) ++black_pawn_count;
+    }
+    if (side == -1) material[0] = -material[0];
+}
+
+void count_file_pawns() {
+    for (auto& fp : file_pawns) fp = {0, 0};
+    for (int s = 21; s <= 98; ++s) {
+        if (board[s] == 1) ++file_pawns[s % 10].white;
+        if (board[s] == -1) ++file_pawns[s % 10].black;
+    }
+}
+
+void setup_search_position() {
+    std::memcpy(board, game_board, sizeof board);
+    side = game_side;
+    rebuild_bitboards();
+    compute_keys();
+    compute_material();
+    count_file_pawns();
+    ply = 0;
+    position_count = game_move_count;
+    root_ep_square = ep_square[0];
+    move_top = 0;
+    ply_list_start[0] = 0;
+    saved_hash_lo[0] = hash_lo;
+    saved_hash_hi[0] = hash_hi;
+    saved_pawn_hash_lo[0] = pawn_hash_lo;
+    saved_pawn_hash_hi[0] = pawn_hash_hi;
+}
+
+int popcount64(Bitboard b) { return __builtin_popcountll(b); }
+
+// The 16-bit word tables give the same answers; the builtins are faster.
+int highest_square(Bitboard b) { return b ? bit_square[63 - __builtin_clzll(b)] : 0; }
+int lowest_square(Bitboard b) { return b ? bit_square[__builtin_ctzll(b)] : 0; }

@@ -1,0 +1,155 @@
+// Position model: mailbox board, bitboards, counts, per-ply stacks, keys,
+// the shared move list and the precomputed square tables.
+//
+// Squares are mailbox indices 21 + file + 10 * rank on a 10 x 12 board whose
+// border cells hold OFF_BOARD.  Bitboard bit 8 * rank + file stands for a
+// square (a1 = bit 0, h8 = bit 63).  Piece codes: +1 pawn .. +6 king for
+// White, negated for Black, 0 empty.  There is one search position (`board`),
+// one game position (`game_board`) and one move list; everything is a fixed
+// global array.
+#pragma once
+
+#include <cstdint>
+
+using Bitboard = uint64_t;
+
+// ---- constants ------------------------------------------------------------
+constexpr int8_t OFF_BOARD = 100;
+constexpr int MAX_PLY = 50;                 // per-ply stack size
+constexpr int MOVE_LIST_SIZE = 1520;
+constexpr int MOVE_LIST_LIMIT = 1499;       // generated lists stay below this index
+constexpr int SCRATCH_MOVE_INDEX = 1499;    // root list reordering
+constexpr int ENTERED_MOVE_INDEX = 1504;    // opponent's typed move
+constexpr int REDO_MOVE_INDEX = 1513;       // replayed taken-back move
+constexpr int NULL_MOVE_INDEX = 1519;       // the null move
+constexpr int PICK_NONE = 1498;             // pick_next_move's "no move left"
+constexpr int POSITION_HISTORY_SIZE = 512;  // game plies (340) plus the search path
+constexpr int MAX_GAME_PLIES = 340;
+constexpr int SPECIAL_CASTLE_KING = 65;
+constexpr int SPECIAL_CASTLE_QUEEN = 66;
+
+// The 8-byte move entry shared by the move list, the PV table and the game
+// record.  `ep` is the passed-over square of a double step or the square of
+// the pawn taken en passant.
+struct MoveEntry {
+    int16_t score;
+    uint8_t from;
+    uint8_t to;
+    uint8_t captured;
+    uint8_t unused;
+    int8_t special;
+    uint8_t ep;
+};
+static_assert(sizeof(MoveEntry) == 8, "move entries are 8 bytes");
+
+// A colour pair used by `file_pawns` and `castled`: index 0 White, 1 Black.
+struct ColourPair {
+    int32_t white;
+    int32_t black;
+};
+
+// ---- piece values -----------------------------------------------------------
+extern const int32_t piece_value[7];  // by type: 0, 100, 325, 350, 500, 1070, 1500
+
+// ---- boards -----------------------------------------------------------------
+extern int8_t board[120];       // search board
+extern int8_t game_board[120];  // game board
+
+// ---- bitboards of the search position -------------------------------------
+extern Bitboard white_pawns, white_knights, white_bishops, white_rooks, white_queens, white_king_bb;
+extern Bitboard black_pawns, black_knights, black_bishops, black_rooks, black_queens, black_king_bb;
+extern Bitboard white_pieces, black_pieces;  // all men of a colour
+extern Bitboard occupied;                    // white_pieces | black_pieces
+
+// ---- scalars ----------------------------------------------------------------
+extern int32_t side;                                 // side to move in the search (+1 / -1)
+extern int32_t game_side;                            // side to move in the game
+extern int32_t ply;                                  // distance from the search root
+extern int32_t white_king_sq, black_king_sq;         // king squares
+extern int32_t white_pawn_count, black_pawn_count;   // pawns of each colour
+extern int32_t white_piece_count, black_piece_count; // N, B, R, Q of each colour
+extern ColourPair file_pawns[10];                    // pawns per file 1..8 (0 and 9 stay empty)
+extern uint8_t moved_count[120];                     // moves started from each square
+extern int32_t game_move_count;                      // half-moves in the game record
+extern int32_t fifty_move_count;                     // half-moves since capture or pawn move
+extern int32_t root_ep_square;                       // en-passant square at the search root
+
+// ---- per-ply stacks ---------------------------------------------------------
+extern int32_t ply_move[MAX_PLY];         // move_list index of the move leading to the ply
+extern int32_t material[MAX_PLY];         // material balance, side-to-move view
+extern int32_t piece_material[MAX_PLY];   // N, B, R, Q value of both colours
+extern int32_t ep_square[MAX_PLY];        // en-passant target for the side to move
+extern ColourPair castled[MAX_PLY];       // has castled flags
+extern uint32_t saved_hash_lo[MAX_PLY], saved_hash_hi[MAX_PLY];
+extern uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
+extern int32_t ply_list_start[MAX_PLY + 1];  // first move_list index of each ply's moves
+
+// ---- keys -------------------------------------------------------------------
+extern uint32_t hash_lo, hash_hi;             // all men
+extern uint32_t pawn_hash_lo, pawn_hash_hi;   // pawns and kings
+extern uint32_t zobrist_lo[128][13];          // [square][code + 6]
+extern uint32_t zobrist_hi[128][13];
+extern uint32_t position_history[POSITION_HISTORY_SIZE];  // hash_lo of game and search path
+extern int32_t position_count;
+
+// ---- move list --------------------------------------------------------------
+extern MoveEntry move_list[MOVE_LIST_SIZE];
+extern int32_t move_top;     // next free index
+extern int32_t moves_added;  // entries appended by the last generator call
+
+// ---- precomputed tables -----------------------------------------------------
+extern Bitboard square_bit[128];
+extern Bitboard square_clear[128];
+extern uint8_t bit_square[64];
+extern uint8_t square_index[128];
+extern Bitboard bit_mask[64], bit_mask_clear[64];
+extern Bitboard file_masks[10];
+extern Bitboard not_file_a, not_file_h;
+extern uint8_t msb_square16[65536], lsb_square16[65536];
+extern int32_t rank_of[128], file_of[128];
+extern Bitboard file_up[128], file_down[128];
+extern Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
+extern Bitboard knight_attacks[128];
+extern Bitboard rook_lines[128], bishop_lines[128];
+extern Bitboard between[128][128];
+extern uint8_t adjacent[128][128];
+extern uint8_t square_distance[120][120];
+extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
+
+// ---- functions ----------------------------------------------------------------
+// Zobrist key of a man (code -6..6) on a square.
+inline uint32_t zob_lo(int sq, int code) { return zobrist_lo[sq][code + 6]; }
+inline uint32_t zob_hi(int sq, int code) { return zobrist_hi[sq][code + 6]; }
+
+// Fills the fixed zobrist tables (31-bit values from a fixed generator).
+void init_zobrist();
+// Bit tables, bit scans, file masks.
+void init_square_tables();
+// Rank/file, line, pawn and knight tables; reads game_board for the border.
+void init_line_tables();
+// King distance between any two squares 21..119.
+void init_distance_table();
+// Unstoppable-pawn masks; needs the distance table.
+void init_pawn_race_masks();
+// Every table above, in start-up order (runs set_initial_position first when
+// the game board has no border yet).  Safe to call more than once.
+void init_all_tables();
+
+// Game board and game state of a new game from the initial position.
+void set_initial_position();
+// From `board`: bitboards, king squares, piece counts.
+void rebuild_bitboards();
+// From `board`: the four key halves.
+void compute_keys();
+// From `board` and `side`: material[0], piece_material[0], pawn counts.
+void compute_material();
+// From `board`: file_pawns.
+void count_file_pawns();
+// Copies game_board into board, sets side from game_side and rebuilds all
+// derived state for a search from ply 0.
+void setup_search_position();
+
+int popcount64(Bitboard b);
+// Squares of the most / least significant set bit; 0 for an empty set.
+int highest_square(Bitboard b);
+int lowest_square(Bitboard b);

@@ -1,0 +1,13 @@
+// Start-up, configuration and shutdown.
+#pragma once
+
+#include <cstdint>
+
+// ---- globals --------------------------------------------------------------------
+extern char program_dir[181];        // directory of the program, with its trailing '/'
+extern const char* const version_text;  // "V03.05w"
+
+// ---- functions ----------------------------------------------------------------
+// The whole program: developer subcommands when argv[1] names one, else the
+// engine's start-up, game loop and shutdown.  Returns the exit status.
+int engine_main(int argc, char** argv);
