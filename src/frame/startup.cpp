@@ -4,7 +4,6 @@
 
 #include "frame/devtools.h"
 
-char program_dir[181];
 const char* const version_text = "V03.05w";
 
 int engine_main(int argc, char** argv) {

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
+#include "records/log/debug_log.h"  // program_dir, status_message
+
 // ---- globals --------------------------------------------------------------------
-extern char program_dir[181];        // directory of the program, with its trailing '/'
 extern const char* const version_text;  // "V03.05w"
 
 // ---- functions ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 std::FILE* debug_file = nullptr;
 int32_t debug_enabled = 1;
 char status_message[256] = "";
+char program_dir[181] = "";
 
 void open_debug_log(const char* dir) {
     std::string path = std::string(dir) + "velkdeb.txt";
