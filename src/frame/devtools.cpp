@@ -10,6 +10,10 @@
 #include "board/fen.h"
 #include "board/perft.h"
 #include "board/position.h"
+#include "book/devtool.h"
+#include "eval/devtool.h"
+#include "search/devtool.h"
+#include "tablebase/devtool.h"
 
 namespace {
 
@@ -55,5 +59,9 @@ int run_dev_tool(int argc, char** argv) {
     if (argc < 2) return -1;
     init_all_tables();
     if (std::strcmp(argv[1], "perft") == 0) return tool_perft(argc, argv);
+    if (std::strcmp(argv[1], "eval") == 0) return eval_tool(argc, argv);
+    if (std::strcmp(argv[1], "bench") == 0) return bench_tool(argc, argv);
+    if (std::strcmp(argv[1], "makebook") == 0) return makebook_tool(argc, argv);
+    if (std::strcmp(argv[1], "tbgen") == 0) return tbgen_tool(argc, argv);
     return -1;
 }

@@ -11,3 +11,8 @@ extern char tb_path[61];     // TB_PATH: directories of the table files
 // Probes the search position; on success stores the score (from the view of
 // the side that made the last move) and returns 1, else 0.
 int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score);
+// Registers the tables found in the directories of `path` (',' or ';'
+// separated); returns the largest number of men registered (0, 3, 4, 5).
+int tb_init(const char* path);
+// Hands the cache buffer (`size` bytes) to the access code; 1 on success.
+int tb_set_cache(void* buffer, int32_t size);

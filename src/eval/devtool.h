@@ -1,0 +1,3 @@
+// `zazadiziv eval "<FEN>"`.
+#pragma once
+int eval_tool(int argc, char** argv);

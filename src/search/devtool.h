@@ -1,0 +1,3 @@
+// `zazadiziv bench [depth]`.
+#pragma once
+int bench_tool(int argc, char** argv);
