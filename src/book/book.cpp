@@ -1,16 +1,39 @@
-// Placeholder until the book readers land: no book moves.
 #include "book/book.h"
 
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/random.h"
+#include "book/book_bin.h"
+#include "book/book_dat.h"
 
 int32_t book_mode = 1;
 int32_t book_misses = 0;
 char book_path[99] = "";
+std::FILE* book_handle = nullptr;
+MoveEntry book_candidates[BOOK_CANDIDATES];
+int32_t book_candidate_count = 0;
 
-int open_book() { return 0; }
-void close_book() {}
-int probe_book() {
-    ++book_misses;
-    return -1;
+int open_book() {
+    close_book();
+    if (book_mode == 2) return open_bin_book();
+    return open_dat_book();
 }
+
+void close_book() {
+    if (book_handle) std::fclose(book_handle);
+    book_handle = nullptr;
+}
+
+int probe_book() {
+    if (book_mode == 2) return probe_bin_book();
+    return probe_dat_book();
+}
+
 int random_range(int lo, int hi) { return lo + static_cast<int>(rand15() / 32767.0 * (hi - lo + 1)); }
+
+bool book_move_is_legal(int index) {
+    make_move(index);
+    const bool legal = king_attacked(-side) == 0;
+    unmake_move(index);
+    return legal;
+}

@@ -1,0 +1,198 @@
+#include "book/book_bin.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "records/log/debug_log.h"
+
+uint64_t bin_piece_keys[12][64];
+uint64_t bin_side_keys[2];
+BinRecord bin_bucket[BIN_BUCKET_LIMIT];
+int32_t bin_bucket_count = 0;
+
+namespace {
+
+// Start state of the generator; the book files were keyed with it.
+constexpr uint32_t kRandomStart[55] = {
+    0x5414D5F4, 0xB3935330, 0xD0773E27, 0xAC62A182, 0x5DB20C92, 0xC1E618AC, 0xD003926A, 0x171FA3B3,
+    0x9AD12101, 0x762172C1, 0xBC5D9DC3, 0x07B72A70, 0x6E5AC890, 0xF7BE54D1, 0x0D6332FA, 0x56BA8FBE,
+    0xEBA585EC, 0x571421C5, 0x96B3C079, 0x12EB9B92, 0xC07C0978, 0x0700C5BD, 0x31A43513, 0x74EBA4AA,
+    0x4EC55DB5, 0x2C91C2E9, 0x208771F6, 0x304EE204, 0x1E004673, 0xF3AC22F9, 0xA8561FEB, 0xDED13435,
+    0xD03E7513, 0xDAE66BC2, 0x01C20BE1, 0x46638997, 0xFB26CE62, 0x01F87FC3, 0xC0016099, 0x44429270,
+    0xB04F4481, 0xF31B8AD7, 0x86DD7A46, 0x03E72091, 0x96A22589, 0x74DCB7D4, 0x12D0FC03, 0x474A16E8,
+    0x2FF5717C, 0x54BDED92, 0x783A9487, 0xE767978C, 0x3052D5CD, 0x16ECA191, 0x8EAF6D15};
+
+uint32_t random_state[55];
+int random_i = 23, random_j = 54;
+
+uint32_t get32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+void put32(unsigned char* p, uint32_t v) {
+    for (int b = 0; b < 4; ++b) p[b] = static_cast<unsigned char>(v >> (8 * b));
+}
+
+// Reads `size` bytes at `offset` of the open book; false unless all arrive.
+bool read_at(uint64_t offset, void* out, std::size_t size) {
+    if (!book_handle || offset > 0x7FFFFFFFULL) return false;
+    if (std::fseek(book_handle, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    return std::fread(out, 1, size, book_handle) == size;
+}
+
+}  // namespace
+
+void reset_book_random() {
+    std::memcpy(random_state, kRandomStart, sizeof random_state);
+    random_i = 23;
+    random_j = 54;
+}
+
+uint32_t book_random() {
+    random_state[random_j] += random_state[random_i];
+    const uint32_t result = random_state[random_j];
+    random_i = random_i == 0 ? 54 : random_i - 1;
+    random_j = random_j == 0 ? 54 : random_j - 1;
+    return result;
+}
+
+uint64_t book_random64() {
+    const uint64_t lo = book_random();
+    const uint64_t hi = book_random();
+    return lo | hi << 32;
+}
+
+void init_bin_keys() {
+    reset_book_random();
+    for (int bit = 0; bit < 64; ++bit)
+        for (int man = 0; man < 12; ++man) bin_piece_keys[man][bit] = book_random64();
+    for (int skip = 0; skip < 68; ++skip) book_random64();
+    bin_side_keys[0] = book_random64();
+    bin_side_keys[1] = book_random64();
+}
+
+uint64_t bin_key() {
+    uint64_t key = 0;
+    for (int sq = 21; sq <= 98; ++sq) {
+        const int code = board[sq];
+        if (code != 0 && code >= -6 && code <= 6) key ^= bin_piece_keys[bin_man(code)][square_index[sq]];
+    }
+    return key;
+}
+
+int16_t bin_weight(const BinRecord& record) {
+    int16_t weight = 0;
+    const float learn = record.learn;
+    if (std::isnan(learn))
+        weight = 0;
+    else if (learn >= 32767.0f)
+        weight = 32767;
+    else if (learn <= -32768.0f)
+        weight = -32768;
+    else
+        weight = static_cast<int16_t>(learn);  // truncates toward zero
+    const uint32_t flags = record.status & 0xFF;
+    if (flags & 8) weight = 2000;
+    if (flags & 16) weight = 3000;
+    return weight;
+}
+
+void pack_bin_record(const BinRecord& r, unsigned char out[BIN_RECORD_SIZE]) {
+    put32(out, static_cast<uint32_t>(r.key));
+    put32(out + 4, static_cast<uint32_t>(r.key >> 32));
+    put32(out + 8, r.status);
+    uint32_t bits;
+    std::memcpy(&bits, &r.learn, sizeof bits);
+    put32(out + 12, bits);
+}
+
+BinRecord unpack_bin_record(const unsigned char in[BIN_RECORD_SIZE]) {
+    BinRecord r;
+    r.key = static_cast<uint64_t>(get32(in)) | static_cast<uint64_t>(get32(in + 4)) << 32;
+    r.status = get32(in + 8);
+    const uint32_t bits = get32(in + 12);
+    std::memcpy(&r.learn, &bits, sizeof bits);
+    return r;
+}
+
+int open_bin_book() {
+    init_bin_keys();
+    std::string path = book_path;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    path += "book.bin";
+    set_status("Viv Openbook %s erfolgreich geöffnet.\n", path.c_str());
+    book_handle = std::fopen(path.c_str(), "rb");
+    if (!book_handle) set_status("Viv Openbook öffnen fehlgeschlagen.\n");
+    return 0;
+}
+
+int load_bin_bucket(uint64_t key) {
+    bin_bucket_count = 0;
+    unsigned char word[4];
+    if (!read_at(4 * (key >> 49), word, sizeof word)) return 0;
+    const uint32_t offset = get32(word);
+    if (offset == 0 || !read_at(offset, word, sizeof word)) return 0;
+    uint32_t count = get32(word);
+    if (count > BIN_BUCKET_LIMIT) count = BIN_BUCKET_LIMIT;
+    static unsigned char bytes[BIN_BUCKET_LIMIT * BIN_RECORD_SIZE];
+    if (count == 0 || !read_at(uint64_t{offset} + 4, bytes, count * BIN_RECORD_SIZE)) return 0;
+    for (uint32_t k = 0; k < count; ++k) bin_bucket[k] = unpack_bin_record(bytes + k * BIN_RECORD_SIZE);
+    bin_bucket_count = static_cast<int32_t>(count);
+    return bin_bucket_count;
+}
+
+int probe_bin_book() {
+    const uint64_t parent = bin_key();
+    const uint64_t top = parent & BIN_TOP_MASK;
+    if (load_bin_bucket(parent) == 0) return -1;
+
+    book_candidate_count = 0;
+    const int count = moves_added < MOVE_LIST_LIMIT ? moves_added : MOVE_LIST_LIMIT;
+    for (int i = 0; i < count; ++i) {
+        make_move(i);
+        // A move that leaves the own king attacked cannot lead into the book.
+        if (king_attacked(-side) == 0 && book_candidate_count < BOOK_CANDIDATES) {
+            uint64_t child = bin_key() ^ bin_side_keys[side == 1 ? 0 : 1];
+            child = (child & ~BIN_TOP_MASK) | top;
+            for (int k = 0; k < bin_bucket_count; ++k) {
+                if (bin_bucket[k].key != child) continue;
+                if ((bin_bucket[k].status & 3) == 0) {
+                    book_candidates[book_candidate_count] = move_list[i];
+                    book_candidates[book_candidate_count].score = bin_weight(bin_bucket[k]);
+                    ++book_candidate_count;
+                }
+                break;  // only the first record of a key counts
+            }
+        }
+        unmake_move(i);
+    }
+    if (book_candidate_count == 0) {
+        ++book_misses;
+        return -1;
+    }
+
+    // Each candidate beats the best so far by a margin drawn from -10..10,
+    // so weights within about ten points are chosen at random.
+    int best = -9999, chosen = -1;
+    for (int i = 0; i < count; ++i) {
+        const MoveEntry& move = move_list[i];
+        for (int k = 0; k < book_candidate_count; ++k) {
+            const MoveEntry& c = book_candidates[k];
+            if (c.from != move.from || c.to != move.to || c.special != move.special) continue;
+            const int r = random_range(0, 20);
+            if (c.score > best + r - 10) {
+                chosen = i;
+                best = c.score;
+                book_misses = 0;
+            }
+        }
+    }
+    if (best < 0) return -1;
+    move_list[0] = move_list[chosen];
+    return 0;
+}

@@ -1,0 +1,142 @@
+#include "book/book_dat.h"
+
+#include <string>
+
+#include "book/book.h"
+#include "records/log/debug_log.h"
+
+namespace {
+
+// Reads record `index` of the open book; false on a seek or read error.
+bool read_record(int64_t index, BookRecord* record) {
+    if (!book_handle) return false;
+    if (std::fseek(book_handle, static_cast<long>(index * BOOK_RECORD_SIZE), SEEK_SET) != 0) return false;
+    unsigned char bytes[BOOK_RECORD_SIZE];
+    if (std::fread(bytes, 1, BOOK_RECORD_SIZE, book_handle) != BOOK_RECORD_SIZE) return false;
+    *record = unpack_book_record(bytes);
+    return true;
+}
+
+// Index of any record with `key` (binary search, unsigned order), -1 when
+// none is found or a read fails.  An unsorted file only misses keys.
+int64_t find_key(uint32_t key) {
+    int64_t lo = 0, hi = dat_record_count() - 1;
+    BookRecord record;
+    while (lo <= hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (!read_record(mid, &record)) return -1;
+        if (record.key == key) return mid;
+        if (record.key < key)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+uint32_t book_position_key() {
+    uint32_t key = 0;
+    for (int sq = 21; sq <= 98; ++sq) {
+        const int code = board[sq];
+        if (code != 0 && code >= -6 && code <= 6) key ^= zob_lo(sq, code);
+    }
+    return key;
+}
+
+void pack_book_record(const BookRecord& r, unsigned char out[BOOK_RECORD_SIZE]) {
+    const uint16_t weight = static_cast<uint16_t>(r.weight);
+    for (int b = 0; b < 4; ++b) {
+        out[b] = static_cast<unsigned char>(r.key >> (8 * b));
+        out[4 + b] = static_cast<unsigned char>(r.check >> (8 * b));
+    }
+    out[8] = static_cast<unsigned char>(weight);
+    out[9] = static_cast<unsigned char>(weight >> 8);
+    out[10] = static_cast<unsigned char>(r.side);
+    out[11] = r.from;
+    out[12] = r.to;
+}
+
+BookRecord unpack_book_record(const unsigned char in[BOOK_RECORD_SIZE]) {
+    BookRecord r;
+    r.key = r.check = 0;
+    for (int b = 0; b < 4; ++b) {
+        r.key |= static_cast<uint32_t>(in[b]) << (8 * b);
+        r.check |= static_cast<uint32_t>(in[4 + b]) << (8 * b);
+    }
+    r.weight = static_cast<int16_t>(static_cast<uint16_t>(in[8] | in[9] << 8));
+    r.side = static_cast<int8_t>(in[10]);
+    r.from = in[11];
+    r.to = in[12];
+    return r;
+}
+
+int open_dat_book() {
+    const std::string path = std::string(program_dir) + "book.dat";
+    set_status("Openbook %s erfolgreich geöffnet.\n", path.c_str());
+    book_handle = std::fopen(path.c_str(), "rb");
+    if (!book_handle) set_status("Openbook öffnen fehlgeschlagen.\n");
+    return 0;
+}
+
+int64_t dat_record_count() {
+    if (!book_handle || std::fseek(book_handle, 0, SEEK_END) != 0) return 0;
+    const long length = std::ftell(book_handle);
+    return length > 0 ? length / BOOK_RECORD_SIZE : 0;
+}
+
+int collect_book_moves(uint32_t key) {
+    book_candidate_count = 0;
+    int64_t index = find_key(key);
+    if (index < 0) return 0;
+    BookRecord record;
+    while (index > 0 && read_record(index - 1, &record) && record.key == key) --index;
+    while (book_candidate_count < BOOK_CANDIDATES && read_record(index, &record) && record.key == key) {
+        if (record.side == side && record.weight != -1) {
+            MoveEntry& c = book_candidates[book_candidate_count++];
+            c = MoveEntry{};
+            c.score = static_cast<int16_t>(record.weight * side);
+            c.from = record.from;
+            c.to = record.to;
+        }
+        ++index;
+    }
+    return book_candidate_count;
+}
+
+int probe_dat_book() {
+    if (collect_book_moves(book_position_key()) == 0) {
+        ++book_misses;
+        return -1;
+    }
+    // Among equal weights each later match takes over with probability 2/3.
+    // A record only names the squares, so a promotion means the queen; a
+    // match that would leave the own king attacked (a key collision) is
+    // passed over.
+    int best = -9999, chosen = -1;
+    const int count = moves_added < MOVE_LIST_LIMIT ? moves_added : MOVE_LIST_LIMIT;
+    for (int i = 0; i < count; ++i) {
+        const MoveEntry& move = move_list[i];
+        if (move.special >= 2 && move.special <= 4) continue;
+        int legal = -1;  // not yet tested
+        for (int k = 0; k < book_candidate_count; ++k) {
+            const MoveEntry& c = book_candidates[k];
+            if (c.from != move.from || c.to != move.to) continue;
+            if (legal < 0) legal = book_move_is_legal(i) ? 1 : 0;
+            if (!legal) break;
+            if (c.score > best) {
+                chosen = i;
+                best = c.score;
+                book_misses = 0;
+            }
+            if (c.score == best && random_range(0, 2) >= 1) {
+                chosen = i;
+                book_misses = 0;
+            }
+        }
+    }
+    if (best < 0) return -1;
+    move_list[0] = move_list[chosen];
+    return 0;
+}

@@ -1,0 +1,46 @@
+// The opening book "book.dat": fixed 13-byte move records sorted by a 32-bit
+// position key, read straight from the open file at every probe.
+//
+// Record, little-endian: uint32 key, 4 bytes the reader skips (makebook puts
+// the position's second key half there), int16 weight in White's view (-1 =
+// never play), int8 side to move, uint8 from, uint8 to.  The key is the XOR of
+// zobrist_lo over the men of the position, so a book only fits the key tables
+// that built it.
+#pragma once
+
+#include <cstdint>
+
+// ---- constants ------------------------------------------------------------------
+constexpr int BOOK_RECORD_SIZE = 13;  // bytes per record in the file
+
+// One record of "book.dat", unpacked.
+struct BookRecord {
+    uint32_t key;    // position key before the move
+    uint32_t check;  // not read by the engine
+    int16_t weight;  // White's view; -1 marks a move never to be played
+    int8_t side;     // +1 White, -1 Black to move
+    uint8_t from;    // mailbox squares of the move
+    uint8_t to;
+};
+
+// ---- functions ----------------------------------------------------------------
+// XOR of zobrist_lo over every man on squares 21..98 of `board`.
+uint32_t book_position_key();
+// Packs / unpacks the 13-byte little-endian file form of a record.
+void pack_book_record(const BookRecord& record, unsigned char out[BOOK_RECORD_SIZE]);
+BookRecord unpack_book_record(const unsigned char in[BOOK_RECORD_SIZE]);
+// Writes the open message and opens program_dir + "book.dat" into
+// book_handle.  Always 0: without the file the engine plays without book
+// moves, and the status text carries the failure message instead.
+int open_dat_book();
+// Whole records in the open file; 0 without a file or when its length
+// cannot be found.
+int64_t dat_record_count();
+// Collects into book_candidates the playable moves stored for `key` with the
+// side to move `side` (weight turned into the mover's view, -1 records left
+// out, at most BOOK_CANDIDATES); returns their number.  A failed read ends
+// the search as if the key were absent.
+int collect_book_moves(uint32_t key);
+// The book.dat probe behind probe_book(): 0 with the chosen root move in
+// move_list[0]; -1 otherwise (counting a miss when no candidate exists).
+int probe_dat_book();
