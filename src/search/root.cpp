@@ -1,6 +1,513 @@
 #include "search/root.h"
 
-#include "search/state.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-int32_t computer_denken() { return 0; }
-void reset_search_state() {}
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "records/log/debug_log.h"
+#include "search/alphabeta.h"
+#include "search/hashtable.h"
+#include "search/state.h"
+#include "search/thinking.h"
+#include "search/timecontrol.h"
+
+namespace {
+
+int32_t saved_maxtzeit;                                  // maxtzeit remembered at the start of the deepening
+int32_t previous_endgame_mode = -1;                      // endgame_mode of the last decision
+
+inline bool engine_to_move() {
+    return (game_side == 1 && computer_white == 1) || (game_side == -1 && computer_black == 1);
+}
+
+// Can the side to move capture the opponent's king?
+inline bool king_capturable() {
+    return (side == 1 ? white_attacks(black_king_sq) : black_attacks(white_king_sq)) != 0;
+}
+
+inline int32_t& engine_clock() { return computer_black ? black_clock : white_clock; }
+
+// Generates the root moves at index 0 and sorts them by score, highest first.
+void generate_root_list() {
+    move_top = 0;
+    ply_list_start[0] = 0;
+    in_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
+    generate_moves();
+    const int n = moves_added;
+    for (int k = 0; k < n; ++k)
+        for (int j = k + 1; j < n; ++j)
+            if (move_list[j].score > move_list[k].score) {
+                move_list[SCRATCH_MOVE_INDEX] = move_list[k];
+                move_list[k] = move_list[j];
+                move_list[j] = move_list[SCRATCH_MOVE_INDEX];
+            }
+    move_top = n;
+    ply_list_start[1] = n;
+}
+
+// Root moves that do not leave the own king attacked.
+int legal_root_moves() {
+    int legal = 0;
+    for (int i = 0; i < ply_list_start[1]; ++i) {
+        make_move(i);
+        if (!king_capturable()) ++legal;
+        unmake_move(i);
+    }
+    return legal;
+}
+
+// Sets mate_mode, strong_side and bishop_colour when one side has only its
+// king and the other a pawnless classic mating force.
+void classify_mate_position() {
+    const int white_men = popcount64(white_pieces), black_men = popcount64(black_pieces);
+    if (white_men > 1 && black_men > 1) return;
+    strong_side = white_men == 1 ? -1 : 1;
+    const bool white_strong = strong_side == 1;
+    if (white_strong ? white_pawns : black_pawns) return;
+    const int knights = popcount64(white_strong ? white_knights : black_knights);
+    const Bitboard bishops_bb = white_strong ? white_bishops : black_bishops;
+    const int bishops = popcount64(bishops_bb);
+    const int rooks = popcount64(white_strong ? white_rooks : black_rooks);
+    const int queens = popcount64(white_strong ? white_queens : black_queens);
+    if (bishops == 1) {
+        const int sq = lowest_square(bishops_bb);
+        bishop_colour = (rank_of[sq] + file_of[sq] - 1) % 2 == 1 ? 1 : -1;
+    }
+    if (rooks == 1 && queens == 0) mate_mode = 1;
+    if (rooks == 0 && queens == 1) mate_mode = 1;
+    if (rooks == 0 && queens == 0 && bishops >= 1 && knights >= 1) mate_mode = 2;
+    if (rooks == 0 && queens == 0 && bishops == 2) mate_mode = 3;
+}
+
+void set_depth_bounds() {
+    if (maxtzeit >= 300) max_depth = 25, min_depth = 8;
+    if (maxtzeit < 300) max_depth = 21, min_depth = 7;
+    if (maxtzeit < 60) max_depth = 18, min_depth = 6;
+    if (maxtzeit < 4) max_depth = 18, min_depth = 5;
+    if (maxtzeit < 2) max_depth = 15, min_depth = 4;
+    if (maxtzeit < 1) max_depth = 12, min_depth = 3;
+}
+
+void print_draw_claims() {
+    if (fifty_move_count > 100) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
+    if (ponder_search) return;
+    const int last = game_move_count < POSITION_HISTORY_SIZE ? game_move_count : POSITION_HISTORY_SIZE;
+    for (int i = last - 1; i >= 0; --i) {
+        int equal = 0;
+        for (int j = 0; j < i; ++j)
+            if (position_history[j] == position_history[i]) ++equal;
+        if (equal >= 2) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
+    }
+}
+
+// Moves root entry i to the front; the entries before it move down one place.
+void move_to_front(int i) {
+    if (i <= 0) return;
+    move_list[SCRATCH_MOVE_INDEX] = move_list[i];
+    std::memmove(&move_list[1], &move_list[0], static_cast<size_t>(i) * sizeof(MoveEntry));
+    move_list[0] = move_list[SCRATCH_MOVE_INDEX];
+}
+
+// Searches root move i with the window (alpha, beta).
+int32_t search_root_move(int i, int32_t alpha, int32_t beta, int32_t iteration) {
+    make_move(i);
+    root_alpha = alpha;
+    root_beta = beta;
+    threat_extensions[0] = 0;
+    const int32_t v = -alpha_beta(-beta, -alpha, iteration - 1, 0);
+    unmake_move(i);
+    return v;
+}
+
+// The first moves of the previous PV become the generators' PV hints.
+void load_pv_hints() {
+    for (int k = 0; k < MAX_PLY; ++k) {
+        pv_move[k][0] = pv[0][k].from;
+        pv_move[k][1] = pv[0][k].to;
+    }
+}
+
+enum class Abort { none, restart, move_now, leave };
+
+// What the root does with a search result that may be an abort.
+Abort classify_abort(int32_t v) {
+    if (v != -ABORT_SCORE) return Abort::none;
+    if (abort_reason == 1) return Abort::restart;
+    if (abort_reason == 7) return Abort::move_now;
+    if (abort_reason >= 9) return Abort::leave;
+    return Abort::none;
+}
+
+}  // namespace
+
+void reset_search_state() {
+    previous_endgame_mode = -1;
+    last_clear_length = 99;
+    previous_score = -1;
+}
+
+bool stop_before_iteration(int32_t) {
+    const int32_t e = timer(MOVE_TIMER, 2) / 1000;
+    maxtzeit = saved_maxtzeit;
+    const int32_t t = static_cast<int32_t>(e + 0.7 * opponent_move_time);
+    if (e > maxtzeit / 2) return true;
+    const int32_t d = move_list[0].score - move_list[1].score;
+    if (new_best_count == 0) {
+        if (t > maxtzeit * 0.5555555555555555) return true;
+        if (d >= 350 && t > maxtzeit / 3) return true;
+        return false;
+    }
+    if (t > maxtzeit * 0.7142857142857143) return true;
+    if (d >= 350 && t > maxtzeit / 2) return true;
+    if (d < 150) return false;
+    if (t > maxtzeit * 0.6666666666666666) return true;
+    return false;
+}
+
+int32_t computer_denken() {
+    allocate_time();
+
+    int32_t best = 0, iteration = 0, first_move_depth = 0;
+    bool inside_iteration = false;
+restart:
+    // 2. Restart point.
+    infinite_search = 0;
+    book_move_found = 0;
+    poll_interval = force_mode ? 20000 : 50000;
+    if (hard_limit < 3) poll_interval = 10000;
+    if (hard_limit < 2) poll_interval = 5000;
+    if (frit_mode && force_mode) poll_interval = 1;
+    poll_countdown = poll_interval;
+    if (analyze_mode) maxtzeit = 30000;
+    std::memset(killers, 0, sizeof killers);
+    for (int p = 1; p < MAX_PLY; ++p) castled[p] = castled[0];
+    iteration_depth = 0;
+    opponent_move_time = 0;
+    if (ponder_move_pending) {
+        --moved_count[ponder_move.from];
+        ponder_move_pending = 0;
+    }
+
+    // 3. The search board from the game.
+    std::memcpy(board, game_board, sizeof board);
+    rebuild_bitboards();
+    node_count = 0;
+    no_move_flag = 0;
+    ply = 0;
+    side = game_side;
+    position_count = game_move_count;
+    compute_keys();
+    if (side == 0) std::printf("Wrong color  \n");
+
+    // 4. Root list of the game position.
+    generate_root_list();
+    root_move_count = moves_added;
+    std::memcpy(root_moves, move_list, sizeof root_moves);
+
+    // 5. Ponder or own move.
+    if (!engine_to_move()) {
+        timer(OPPONENT_TIMER, 0);
+        if (king_capturable() && !force_mode) return MATE_SCORE;
+        if (root_move_count == 0 && !force_mode) {
+            no_move_flag = 1;
+            return 0;
+        }
+        int pick = 0;
+        for (int i = 0; i < root_move_count; ++i)
+            if (move_list[i].from == pv[0][1].from && move_list[i].to == pv[0][1].to) {
+                pick = i;
+                break;
+            }
+        if (root_move_count > 0) {
+            ponder_move = move_list[pick];
+            move_list[0] = ponder_move;
+            make_move(0);
+            ponder_move_pending = 1;
+            root_ep_square = ep_square[1];
+        }
+        ponder_search = 1;
+        side = -game_side;
+    } else {
+        ponder_search = 0;
+        timer(MOVE_TIMER, 1);
+    }
+
+    // 6. Common part.
+    ply = 0;
+    if (force_mode) {
+        ponder_search = 1;
+        timer(MOVE_TIMER, 2);
+        timer(OPPONENT_TIMER, 2);
+        infinite_search = INFINITE_WAIT;
+    }
+    rebuild_bitboards();
+    compute_material();
+    null_move_allowed = white_piece_count > 0 && black_piece_count > 0 ? 1 : 0;
+    count_file_pawns();
+    compute_keys();
+    mate_mode = 0;
+    if (!force_mode) classify_mate_position();
+    saved_hash_lo[0] = hash_lo;
+    saved_hash_hi[0] = hash_hi;
+    saved_pawn_hash_lo[0] = pawn_hash_lo;
+    saved_pawn_hash_hi[0] = pawn_hash_hi;
+
+    // 7. Game phase and table clearing.
+    endgame_mode = piece_material[0] <= 2700 ? 1 : 0;
+    if (mate_mode != 0) endgame_mode = 2;
+    bool phase_cleared = false;
+    if (endgame_mode != previous_endgame_mode && !force_mode) {
+        clear_hash(-100);
+        phase_cleared = true;
+    }
+    previous_endgame_mode = endgame_mode;
+    if (!force_mode) {
+        if (game_move_count < last_clear_length) {
+            clear_hash(-100);
+            last_clear_length = game_move_count;
+        } else if (!phase_cleared) {
+            clear_history();
+        }
+    }
+
+    // 8. Initial value.
+    const int32_t initial = king_capturable() ? MATE_SCORE : evaluate(-32000, 32000);
+    set_status("Anfangswert Stellung: %d  \n", initial);
+    illegal_root = 0;
+    if (initial == MATE_SCORE) {
+        if (!analyze_mode && !force_mode && !ponder_search) return MATE_SCORE;
+        if (ponder_search) {
+            infinite_search = INFINITE_WAIT;
+            illegal_root = 1;
+        }
+    }
+
+    // 9. The moves to search.
+    generate_root_list();
+    const int32_t count = moves_added;
+    if (count == 0 && !ponder_search) {
+        no_move_flag = 1;
+        return 0;
+    }
+    if (count == 0 || side == 0) infinite_search = INFINITE_WAIT;
+
+    // 10. Opening book.
+    if (book_mode > 0 && book_misses < 6 && !analyze_mode && !force_mode) {
+        if (probe_book() == 0) {
+            if (!ponder_search) {
+                engine_clock() -= 1;
+                std::printf("Bookmove gefunden\n");
+                std::fflush(stdout);
+                book_move_found = 1;
+                return 0;
+            }
+            infinite_search = INFINITE_WAIT;
+            book_move_found = 1;
+        }
+    }
+
+    // 11-12. Thinking time and depth bounds.
+    if (ponder_miss == 1) maxtzeit = static_cast<int32_t>(maxtzeit * 1.5);
+    set_depth_bounds();
+    if (analyze_mode) max_depth = 25;
+    if (!ponder_search && !analyze_mode && (count == 1 || legal_root_moves() == 1)) {
+        min_depth = 4;
+        max_depth = 6;
+        maxtzeit = 1;
+    }
+
+    // 13. Draw claims.
+    print_draw_claims();
+
+    // 14. Last preparations.
+    queens_at_root = (white_queens | black_queens) ? 1 : 0;
+    pv[0][0].from = 0;
+    pv[0][0].to = 0;
+    best = initial;
+    if (ponder_search && (ponder_enabled == 0 || fixed_depth != 0)) infinite_search = INFINITE_WAIT;
+    search_id = game_move_count + ponder_search < 255 ? game_move_count + ponder_search : 255;
+    saved_maxtzeit = maxtzeit;
+    first_move_depth = 0;
+
+    int32_t alpha = -32000, beta = 32000, prev = 0;
+    for (iteration = 1;; ++iteration) {
+        iteration_depth = iteration;
+        root_move_index = -1;
+        inside_iteration = false;
+        if (!force_mode && best > 31980 && iteration > 4) {
+            if (!ponder_search && !analyze_mode) goto finish;
+            if (ponder_search) infinite_search = INFINITE_WAIT;
+        }
+        if (iteration > max_depth && !ponder_search) goto finish;
+        if (iteration > max_depth + 3 && ponder_search && infinite_search == 0) infinite_search = INFINITE_WAIT;
+        if (iteration > 29 && infinite_search == 0) infinite_search = INFINITE_WAIT;
+        if (fixed_depth != 0 && iteration > fixed_depth) goto finish;
+        if (infinite_search == 0 && !force_mode && fixed_depth == 0 && iteration >= min_depth && !ponder_search &&
+            stop_before_iteration(iteration))
+            goto finish;
+        if (iteration >= MAX_PLY - 1) {
+            // Deeper iterations cannot fit the per-ply stacks; only wait.
+            infinite_search = INFINITE_WAIT;
+        }
+
+        if (iteration == 1) {
+            alpha = -32000;
+            beta = 32000;
+        } else {
+            alpha = prev - 40;
+            beta = prev + 40;
+        }
+        extension_limit = iteration + 9;
+        if (infinite_search == INFINITE_WAIT) poll_countdown = 0;
+        root_fail_low = 0;
+        new_best_count = 0;
+        inside_iteration = true;
+
+        for (int i = 0; i < count; ++i) {
+            root_move_index = i;
+            if (i == 0) {
+                load_pv_hints();
+                follow_pv = 1;
+            } else {
+                follow_pv = 0;
+            }
+            root_new_best = 0;
+            null_depth = 0;
+            if (status_request == 1 && iteration > 4) {
+                std::printf("stat01: %ld %ld %ld %ld %ld\n", static_cast<long>(timer(MOVE_TIMER, 2) / 1000),
+                            static_cast<long>(node_count), static_cast<long>(iteration),
+                            static_cast<long>(count - 1 - i), static_cast<long>(count));
+                status_request = 0;
+            }
+            best_move_backup = pv[0][0];
+            pv[0][0].from = 0;
+            root_research = 0;
+            int32_t v = search_root_move(i, alpha, beta, iteration);
+
+            // Acts on an aborted search: 1 restart, 2 move now, 3 leave, 0 go on.
+            auto handle = [&](int32_t result) -> int {
+                switch (classify_abort(result)) {
+                case Abort::restart: return 1;
+                case Abort::move_now: pv[0][0] = best_move_backup; return 2;
+                case Abort::leave: return 3;
+                case Abort::none: return 0;
+                }
+                return 0;
+            };
+            int action = handle(v);
+            if (action == 1) goto restart;
+            if (action == 2) goto finish;
+            if (action == 3) goto aborted;
+
+            if (i == 0) {
+                root_research = 1;
+                if (v <= alpha) {
+                    root_new_best = 1;
+                    root_fail_low = 1;
+                    alpha = -32000;
+                    beta = v;
+                    load_pv_hints();
+                    follow_pv = 1;
+                    v = search_root_move(i, alpha, beta, iteration);
+                    action = handle(v);
+                    if (action == 1) goto restart;
+                    if (action == 2) goto finish;
+                    if (action == 3) goto aborted;
+                    if (v >= beta && v < 31996) {
+                        beta = 32000;
+                        v = search_root_move(i, alpha, beta, iteration);
+                        action = handle(v);
+                        if (action == 1) goto restart;
+                        if (action == 2) goto finish;
+                        if (action == 3) goto aborted;
+                    }
+                } else if (v >= beta) {
+                    alpha = v;
+                    beta = v > 29000 ? 32000 : v + 250;
+                    for (;;) {
+                        v = search_root_move(i, alpha, beta, iteration);
+                        action = handle(v);
+                        if (action == 1) goto restart;
+                        if (action == 2) goto finish;
+                        if (action == 3) goto aborted;
+                        if (!(v >= beta && beta != 32000)) break;
+                        beta = 32000;
+                    }
+                }
+                root_research = 0;
+                if (std::abs(v) < 20000) {
+                    alpha = v + 2;
+                    beta = v + 3;
+                } else {
+                    alpha = v;
+                    beta = v + 1;
+                }
+                move_list[i].score = static_cast<int16_t>(alpha);
+                best = alpha;
+                update_pv(0);
+                best_move_backup = pv[0][0];
+                first_move_depth = iteration;
+                if (post_mode) print_pv(best);
+                continue;
+            }
+
+            if (v <= alpha) continue;
+            ++new_best_count;
+            root_new_best = 1;
+            if (post_mode) print_root_move(v, i);
+            const int32_t old_alpha = alpha;
+            alpha = v;
+            beta = alpha > 29000 ? 32000 : v + 250;
+            root_research = 1;
+            int32_t r;
+            for (;;) {
+                r = search_root_move(i, alpha, beta, iteration);
+                action = handle(r);
+                if (action == 1) goto restart;
+                if (action == 2) goto finish;
+                if (action == 3) goto aborted;
+                if (!(r >= beta && beta != 32000)) break;
+                beta = 32000;
+            }
+            root_research = 0;
+            if (r <= old_alpha) {
+                if (post_mode) print_root_move(old_alpha, 0);
+                continue;
+            }
+            alpha = r;
+            beta = r + 1;
+            move_list[i].score = static_cast<int16_t>(r);
+            best = r;
+            update_pv(i);
+            best_move_backup = pv[0][0];
+            if (post_mode) print_pv(best);
+            move_to_front(i);
+        }
+        prev = alpha;
+    }
+
+finish:
+    root_research = 0;
+    charge_clock();
+    iteration_depth = inside_iteration ? iteration : iteration - 1;
+    if (post_mode) print_pv(best);
+    if (whisper_mode) whisper_pv(best);
+    log_move(best, first_move_depth);
+    if (ponder_move_pending) {
+        --moved_count[ponder_move.from];
+        ponder_move_pending = 0;
+    }
+    return best;
+
+aborted:
+    root_research = 0;
+    if (ponder_move_pending) {
+        --moved_count[ponder_move.from];
+        ponder_move_pending = 0;
+    }
+    return ABORT_SCORE;
+}

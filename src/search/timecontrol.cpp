@@ -61,6 +61,8 @@ int32_t timer(int slot, int mode) {
     }
 }
 
+int32_t timer_reading(int slot) { return slot >= 0 && slot < 8 ? timers[slot].reading : -1; }
+
 void allocate_time() {
     hard_limit = 20000;
     int32_t m = level_moves - game_move_count / 2;

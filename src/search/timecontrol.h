@@ -10,6 +10,8 @@ constexpr int OPPONENT_TIMER = 4;
 // Stopwatch: mode 0 start and zero the reading, 1 restart keeping the last
 // reading, 2 read elapsed milliseconds; other modes return -1.
 int32_t timer(int slot, int mode);
+// Last reading of a stopwatch slot in milliseconds (no new reading).
+int32_t timer_reading(int slot);
 // Wall clock as seconds and milliseconds.
 void wall_clock(int64_t* seconds, int32_t* millis);
 // Sleeps `ms` milliseconds.

@@ -1,0 +1,373 @@
+#include "search/alphabeta.h"
+
+#include <initializer_list>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "search/hashtable.h"
+#include "search/quiesce.h"
+#include "search/state.h"
+#include "search/timecontrol.h"
+#include "tablebase/tablebase.h"
+
+int32_t ponder_move_pending;
+
+namespace {
+
+inline unsigned input_waiting() { return input_available_hook ? input_available_hook() : 0; }
+
+inline int32_t run_interpreter() {
+    if (!command_interpreter_hook) {
+        abort_reason = 0;
+        return 0;
+    }
+    return command_interpreter_hook();
+}
+
+// Abort of a ponder search: the predicted move the root made on the search
+// board is never unmade, so its moved_count increment is undone here.
+inline int32_t ponder_abort() {
+    if (ponder_move_pending) {
+        --moved_count[ponder_move.from];
+        ponder_move_pending = 0;
+    }
+    return ABORT_SCORE;
+}
+
+int32_t poll_normal() {
+    if (--poll_countdown > 0) return 0;
+    poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 ? 6000 : 50000);
+    const int32_t e = timer(MOVE_TIMER, 2) / 1000;
+    if (infinite_search != INFINITE_WAIT) {
+        if ((e >= hard_limit && iteration_depth > min_depth) ||
+            (fixed_depth == 0 && root_fail_low == 0 && root_new_best == 0 && e > 2 * maxtzeit &&
+             iteration_depth > min_depth) ||
+            e >= 4 * maxtzeit) {
+            abort_reason = 7;
+            return ABORT_SCORE;
+        }
+    }
+    for (;;) {
+        if (!input_waiting()) {
+            if (infinite_search != INFINITE_WAIT) return 0;
+            sleep_ms(20);
+            continue;
+        }
+        const int32_t was = infinite_search;
+        if (run_interpreter() == ABORT_SCORE) return ABORT_SCORE;
+        if (was == INFINITE_WAIT) {
+            abort_reason = 1;
+            infinite_search = INFINITE_WAIT;
+            return ABORT_SCORE;
+        }
+        if (infinite_search != INFINITE_WAIT) return 0;
+    }
+}
+
+int32_t poll_ponder() {
+    if (infinite_search == 0) {
+        if (--poll_countdown > 0) return 0;
+    }
+    for (;;) {
+        poll_countdown = infinite_search == INFINITE_WAIT ? 0 : poll_interval;
+        if (!input_waiting()) {
+            if (infinite_search == 0 && force_mode == 0) return 0;
+            if (infinite_search == INFINITE_WAIT) {
+                sleep_ms(60);
+                continue;
+            }
+            // force mode without waiting input: the interpreter waits for the line
+        }
+        const int32_t was = infinite_search;
+        const int32_t r = run_interpreter();
+        if ((illegal_root == 1 || force_mode == 1) && abort_reason == 0) {
+            abort_reason = 1;
+            return ponder_abort();
+        }
+        if (r == ABORT_SCORE) return ponder_abort();
+        if (was == INFINITE_WAIT) {
+            abort_reason = 1;
+            infinite_search = INFINITE_WAIT;
+            return ponder_abort();
+        }
+        if (infinite_search != 0 || force_mode == 1) continue;
+        if (move_entered == 1 && ponder_search == 0 && root_new_best == 0 && root_fail_low == 0) {
+            if (iteration_depth > max_depth ||
+                (root_move_index == 0 && maxtzeit / 2 < opponent_move_time && iteration_depth > min_depth)) {
+                abort_reason = 7;
+                return ponder_abort();
+            }
+        }
+        if (move_entered == 1 && timer_reading(MOVE_TIMER) / 1000 >= 4 * maxtzeit) {
+            abort_reason = 7;
+            return ponder_abort();
+        }
+        return 0;
+    }
+}
+
+inline int32_t pick_pre_search_move() {
+    const int32_t begin = ply_list_start[ply], end = ply_list_start[ply + 1];
+    int32_t best = -32100, index = PICK_NONE;
+    for (int32_t i = begin; i < end; ++i)
+        if (pre_search_scores[ply][i] > best) {
+            best = pre_search_scores[ply][i];
+            index = i;
+        }
+    if (index != PICK_NONE) pre_search_scores[ply][index] = -32100;
+    return index;
+}
+
+}  // namespace
+
+bool pawnless_draw(int32_t own_check) {
+    if (endgame_mode != 1 || own_check != 0 || ply <= 4 || white_pawn_count + black_pawn_count != 0) return false;
+    const int32_t t = piece_material[ply];
+    const int32_t m = material[ply] < 0 ? -material[ply] : material[ply];
+    return t <= 350 || t == 650 || (t <= 700 && m < 100);
+}
+
+int32_t poll_search() { return ponder_search ? poll_ponder() : poll_normal(); }
+
+int32_t pick_next_move(int32_t tried) {
+    const int32_t begin = ply_list_start[ply], end = ply_list_start[ply + 1];
+    int32_t index = -1;
+    if (tried <= 9) {
+        int32_t best = -32100;
+        for (int32_t i = begin; i < end; ++i)
+            if (move_list[i].score > best) {
+                best = move_list[i].score;
+                index = i;
+            }
+    } else {
+        for (int32_t i = begin; i < end; ++i)
+            if (move_list[i].score > -32100) {
+                index = i;
+                break;
+            }
+    }
+    if (index < 0) {
+        move_list[PICK_NONE].score = -32100;
+        return PICK_NONE;
+    }
+    move_list[index].score = -32100;
+    return index;
+}
+
+void update_pv(int32_t index) {
+    pv[ply][ply] = move_list[index];
+    if (ply + 1 >= MAX_PLY) return;
+    for (int k = ply + 1, copied = 0; k < MAX_PLY && copied < 44; ++k, ++copied) {
+        pv[ply][k] = pv[ply + 1][k];
+        if (pv[ply][k].from == 0) break;
+    }
+}
+
+int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext) {
+    const int32_t begin = ply_list_start[ply], end = ply_list_start[ply + 1];
+    for (int32_t i = begin; i < end; ++i)
+        if (move_list[i].score >= 20000) return 0;
+    for (int32_t i = begin; i < end; ++i) pre_search_scores[ply][i] = move_list[i].score;
+    ++pre_search_count;
+    int32_t best = -32100, best_index = -1;
+    for (;;) {
+        const int32_t i = pick_pre_search_move();
+        if (i == PICK_NONE) break;
+        make_move(i);
+        const int32_t v = -alpha_beta(-beta, -alpha, depth - 3, ext);
+        unmake_move(i);
+        if (v == -ABORT_SCORE) return ABORT_SCORE;
+        if (v > best) {
+            best = v;
+            best_index = i;
+        }
+    }
+    if (best_index >= 0) move_list[best_index].score = 20000;
+    return 0;
+}
+
+int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
+    // 1. Poll the clock and the input.
+    if (poll_search() == ABORT_SCORE) return ABORT_SCORE;
+
+    // 2. The previous move left its king en prise.
+    if (side == 1 ? white_attacks(black_king_sq) : black_attacks(white_king_sq)) return MATE_SCORE - ply;
+    const int32_t own_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
+    in_check = own_check;
+
+    // 3. Count the node, clear its PV row.
+    ++node_count;
+    pv[ply][ply].from = 0;
+
+    // 4. Ply limit.
+    if (ply >= 35) return evaluate(alpha, beta);
+
+    // 5. Bare minor pieces without pawns.
+    if (pawnless_draw(own_check)) return 0;
+
+    // 6. Extensions, in hundredths of a ply.
+    bool extended = false;
+    if (depth < 0 || ply + depth > extension_limit) {
+        ext = 0;
+    } else {
+        if (own_check == 1 && depth < 7) {
+            ext += 100;
+        } else {
+            const MoveEntry& last = move_list[ply_move[ply]];
+            const int to = last.to;
+            if (ply >= 3 && depth < 5 && last.captured != 0 &&
+                (material[ply] == material[ply - 2] || (ply >= 4 && material[ply] == material[ply - 4]))) {
+                ext += 50;
+            } else if ((board[to] == 1 && to > 80 && board[to + 10] == 0) ||
+                       (board[to] == -1 && to < 40 && board[to - 10] == 0)) {
+                ext += 100;
+            }
+        }
+        if (ext >= 100) {
+            ++depth;
+            ext -= 100;
+            extended = true;
+        }
+    }
+
+    // 7. Transposition tables.
+    if (ply > ponder_enabled) {
+        const int32_t r = hash_probe(alpha, beta, depth);
+        if (r != NO_HIT) return r;
+        alpha = probe_alpha;
+        beta = probe_beta;
+    }
+
+    // 8. Endgame tablebases.
+    if (tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= tb_nalimov &&
+        white_pawn_count + black_pawn_count <= 3) {
+        int32_t score = 0;
+        if (tb_probe(ply, side == 1, &score) == 1) return -score;
+    }
+
+    // 9. Material cut and queen reduction.
+    if (own_check == 0) {
+        if (depth == 2 && beta + 1250 < material[ply]) return material[ply];
+        if (ply > 4 && queens_at_root == 0 && (white_queens | black_queens)) depth -= 2;
+    }
+
+    // 10. Stand pat near the horizon.
+    int32_t stand = -MATE_SCORE;
+    if (own_check + depth <= 1) {
+        stand = evaluate(alpha, beta);
+        if (stand >= beta) return stand;
+    }
+
+    // 11. Null move.
+    threat_extensions[ply] = threat_extensions[ply - 1];
+    if (depth >= 3 && follow_pv == 0 && beta - 200 < material[ply] && white_piece_count > 0 &&
+        black_piece_count > 0 && null_move_allowed == 1 && ply_move[ply] != NULL_MOVE_INDEX && own_check == 0) {
+        int32_t r = depth - 4;
+        if (piece_material[ply] < 2200 && depth <= 8) r = depth - 3;
+        if (r < 1) r = 1;
+        ply_list_start[ply + 1] = ply_list_start[ply];
+        ++null_depth;
+        make_move(NULL_MOVE_INDEX);
+        const int32_t v = -alpha_beta(-beta, -beta + 1, r, ext);
+        unmake_move(NULL_MOVE_INDEX);
+        --null_depth;
+        in_check = own_check;
+        if (v == -ABORT_SCORE) return ABORT_SCORE;
+        if (v >= beta) return v;
+        if (v < -20000 && !extended && ply + depth <= extension_limit && threat_extensions[ply] < 1 && depth < 4) {
+            ext += 100;
+            ++threat_extensions[ply];
+        }
+    }
+
+    // 12. Generate.
+    int32_t best = depth <= 0 ? stand : -MATE_SCORE;
+    move_top = ply_list_start[ply];
+    if (own_check) {
+        generate_evasions();
+        if (moves_added == 0) return -(31999 - ply);
+        if (moves_added == 1 && ply + depth <= extension_limit && depth < 4) ext += 100;
+    } else if (depth < 1) {
+        generate_captures(best, beta);
+    } else {
+        generate_moves();
+    }
+    move_top = ply_list_start[ply] + moves_added;
+    ply_list_start[ply + 1] = move_top;
+
+    // 13. Pre-search at PV nodes without a hash move.
+    if (hash_move_valid == 0 && depth >= 4 && beta - alpha >= 2) {
+        if (pre_search(depth, alpha, beta, ext) == ABORT_SCORE) return ABORT_SCORE;
+    }
+
+    // 14. Move loop.
+    int32_t tried = 0, best_index = -1, bound = 0;
+    for (;;) {
+        const int32_t i = pick_next_move(tried);
+        if (i == PICK_NONE) break;
+        make_move(i);
+        ++tried;
+        bool repetition = false;
+        if (null_depth == 0) {
+            const int32_t n = position_count;
+            if (n <= POSITION_HISTORY_SIZE) {
+                const int32_t low = n - 15 > 0 ? n - 15 : 0;
+                for (int32_t k : {5, 9, 13})
+                    if (n - k >= low && position_history[n - 1] == position_history[n - k]) repetition = true;
+            }
+        }
+        int32_t v;
+        if (repetition) {
+            v = 0;
+        } else if (depth >= 1 || (depth == 0 && own_check == 1)) {
+            if (follow_pv == 1) {
+                v = -alpha_beta(-beta, -alpha, depth - 1, ext);
+            } else {
+                v = -alpha_beta(-alpha - 1, -alpha, depth - 1, ext);
+                if (v > alpha && v < beta) v = -alpha_beta(-beta, -(v - 1), depth - 1, ext);
+            }
+        } else {
+            v = -quiesce(-beta, -alpha, depth - 1);
+        }
+        unmake_move(i);
+        if (v == -ABORT_SCORE) return ABORT_SCORE;
+        if (v <= best) continue;
+        best = v;
+        best_index = i;
+        if (v >= beta) {
+            bound = 3;
+            if (depth >= 1) update_pv(i);
+            break;
+        }
+        if (v > alpha) {
+            bound = 4;
+            alpha = v;
+            if (depth >= 1) update_pv(i);
+        } else {
+            bound = 2;
+            if (depth >= 1 && v == alpha) update_pv(i);
+        }
+    }
+
+    // 15. Store, killers, history.
+    if (best_index >= 0) {
+        hash_store(best_index, best, depth, bound);
+        if (bound == 3) {
+            const MoveEntry& m = move_list[best_index];
+            killers[ply][1][0] = killers[ply][0][0];
+            killers[ply][1][1] = killers[ply][0][1];
+            killers[ply][0][0] = m.from;
+            killers[ply][0][1] = m.to;
+            if (depth >= 1 && static_cast<uint32_t>(history[ply][m.from][m.to]) <= 1200u)
+                history[ply][m.from][m.to] += depth;
+        }
+    }
+
+    // 16. Stalemate: every move lets the king be taken, but no check.
+    if (best <= -(31999 - ply) && own_check == 0) {
+        if (hash_table) hash_table[(hash_lo ^ side_key(side)) & hash_mask].type = 0;
+        return 0;
+    }
+    return best;
+}

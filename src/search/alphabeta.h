@@ -1,0 +1,26 @@
+// The node search: alpha-beta with null move, extensions, hash and tablebase
+// probes, pre-search at PV nodes, and the cooperative input poll.
+#pragma once
+
+#include <cstdint>
+
+// ---- functions ----------------------------------------------------------------
+// Score of the node reached by the move just made, from the side to move's
+// view; ABORT_SCORE when the thinking must stop (abort_reason says why).
+int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext);
+// The poll at the top of every node: clock tests and input handling.
+// 0 to go on, ABORT_SCORE to unwind.
+int32_t poll_search();
+// Bare minor pieces without pawns, deep enough in the tree: a draw.
+bool pawnless_draw(int32_t own_check);
+// Picks the best remaining move of the node's range (full scan for the first
+// ten picks, then list order); PICK_NONE when none is left.
+int32_t pick_next_move(int32_t tried);
+// Copies move_list[index] and the child's line into this ply's PV row.
+void update_pv(int32_t index);
+// Searches every move of a PV node 3 plies shallower to find the move to
+// try first; 0 or ABORT_SCORE.
+int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext);
+
+// ---- globals --------------------------------------------------------------------
+extern int32_t ponder_move_pending;  // the root's ponder move is made and its moved_count not yet undone
