@@ -1,0 +1,253 @@
+// The "book.dat" reader: record layout, key search, candidate collection and
+// the weighted choice among the root moves.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "board/random.h"
+#include "book/book_dat.h"
+#include "book_fixture.h"
+
+using namespace book_test;
+
+namespace {
+
+constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+
+struct Rec {
+    int side;
+    int weight;
+    const char* move;
+};
+
+BookRecord make_record(uint32_t key, int side_to_move, int weight, const char* move) {
+    return BookRecord{key, 0, static_cast<int16_t>(weight), static_cast<int8_t>(side_to_move),
+                      static_cast<uint8_t>(square_of(move)), static_cast<uint8_t>(square_of(move + 2))};
+}
+
+std::vector<unsigned char> pack(const std::vector<BookRecord>& records) {
+    std::vector<unsigned char> bytes(records.size() * BOOK_RECORD_SIZE);
+    for (size_t i = 0; i < records.size(); ++i) pack_book_record(records[i], &bytes[i * BOOK_RECORD_SIZE]);
+    return bytes;
+}
+
+class BookDat : public BookFixture {
+protected:
+    // Writes `records`, opens the book and sets up `fen`.
+    void open_with(const std::vector<BookRecord>& records, const char* fen = kStart) {
+        write_file("book.dat", pack(records));
+        book_mode = 1;
+        ASSERT_EQ(open_book(), 0);
+        set_root(fen);
+    }
+    static uint32_t key_of(const char* fen) {
+        std::string error;
+        EXPECT_TRUE(set_position_from_full_fen(fen, &error)) << error;
+        return book_position_key();
+    }
+};
+
+TEST_F(BookDat, RecordLayoutIsThirteenLittleEndianBytes) {
+    const BookRecord r{0x11223344u, 0xAABBCCDDu, -20, -1, 35, 55};
+    unsigned char bytes[BOOK_RECORD_SIZE];
+    pack_book_record(r, bytes);
+    const unsigned char expected[BOOK_RECORD_SIZE] = {0x44, 0x33, 0x22, 0x11, 0xDD, 0xCC, 0xBB,
+                                                      0xAA, 0xEC, 0xFF, 0xFF, 35, 55};
+    EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
+    const BookRecord back = unpack_book_record(bytes);
+    EXPECT_EQ(back.key, r.key);
+    EXPECT_EQ(back.weight, -20);
+    EXPECT_EQ(back.side, -1);
+    EXPECT_EQ(back.from, 35);
+    EXPECT_EQ(back.to, 55);
+}
+
+TEST_F(BookDat, PositionKeyIsXorOfZobristLoOverTheMen) {
+    set_root(kStart);
+    uint32_t expected = 0;
+    for (int sq = 21; sq <= 98; ++sq)
+        if (board[sq] != 0 && board[sq] != OFF_BOARD) expected ^= zobrist_lo[sq][board[sq] + 6];
+    EXPECT_EQ(book_position_key(), expected);
+    EXPECT_EQ(book_position_key(), hash_lo);  // no side, castling or en-passant term
+}
+
+struct ProbeCase {
+    const char* name;
+    const char* fen;
+    std::vector<Rec> records;  // all keyed with the position of `fen`
+    int result;
+    const char* move;  // expected move_list[0] when result is 0
+    int misses;        // book_misses afterwards, starting from 3
+};
+
+TEST_F(BookDat, ProbeCases) {
+    const char* pinned = "4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1";  // the knight on e2 is pinned
+    const std::vector<ProbeCase> cases = {
+        {"one record", kStart, {{1, 10, "e2e4"}}, 0, "e2e4", 0},
+        {"weight -1 is no candidate", kStart, {{1, -1, "e2e4"}}, -1, nullptr, 4},
+        {"weight 0 is playable", kStart, {{1, 0, "g1f3"}}, 0, "g1f3", 0},
+        {"6 beats 5", kStart, {{1, 5, "d2d4"}, {1, 6, "e2e4"}}, 0, "e2e4", 0},
+        {"6 beats 5, other order", kStart, {{1, 6, "e2e4"}, {1, 5, "d2d4"}}, 0, "e2e4", 0},
+        {"negative beside positive", kStart, {{1, -30, "e2e4"}, {1, 2, "a2a3"}}, 0, "a2a3", 0},
+        {"black: -20 is good for black", kAfterE4, {{-1, -20, "e7e5"}}, 0, "e7e5", 0},
+        {"black: +20 is bad for black", kAfterE4, {{-1, 20, "e7e5"}}, -1, nullptr, 0},
+        {"black: weight -1 stays banned", kAfterE4, {{-1, -1, "e7e5"}}, -1, nullptr, 4},
+        {"record for the other side", kStart, {{-1, 10, "e2e4"}}, -1, nullptr, 4},
+        {"not a root move", kStart, {{1, 10, "e2e5"}}, -1, nullptr, 3},
+        {"illegal: pinned knight", pinned, {{1, 50, "e2c3"}}, -1, nullptr, 3},
+        {"legal beside illegal", pinned, {{1, 50, "e2c3"}, {1, 1, "e1d1"}}, 0, "e1d1", 0},
+        {"promotion means the queen", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", {{1, 7, "e7e8"}}, 0, "e7e8q", 0},
+        {"castling as king move", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {{1, 3, "e1c1"}}, 0, "e1c1", 0},
+    };
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t key = key_of(c.fen);
+        std::vector<BookRecord> records;
+        for (const Rec& r : c.records) records.push_back(make_record(key, r.side, r.weight, r.move));
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            close_book();
+            open_with(records, c.fen);
+            srand15(seed);
+            book_misses = 3;
+            const std::vector<MoveEntry> before(move_list, move_list + moves_added);
+            EXPECT_EQ(probe_book(), c.result);
+            EXPECT_EQ(book_misses, c.misses);
+            if (c.result == 0) {
+                EXPECT_EQ(move_text(move_list[0]), c.move);
+            } else {
+                EXPECT_EQ(0, std::memcmp(before.data(), move_list, before.size() * sizeof(MoveEntry)));
+            }
+        }
+    }
+}
+
+TEST_F(BookDat, CastlingRecordYieldsTheCastlingEntry) {
+    const char* fen = "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1";
+    open_with({make_record(key_of(fen), -1, -4, "e8g8")}, fen);
+    ASSERT_EQ(probe_book(), 0);
+    EXPECT_EQ(move_list[0].special, SPECIAL_CASTLE_KING);
+}
+
+TEST_F(BookDat, EqualWeightsChooseEitherMove) {
+    const uint32_t key = key_of(kStart);
+    open_with({make_record(key, 1, 5, "d2d4"), make_record(key, 1, 5, "e2e4")});
+    std::vector<std::string> seen;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        regenerate_root();
+        srand15(seed);
+        ASSERT_EQ(probe_book(), 0);
+        seen.push_back(move_text(move_list[0]));
+    }
+    EXPECT_NE(std::count(seen.begin(), seen.end(), "d2d4"), 0);
+    EXPECT_NE(std::count(seen.begin(), seen.end(), "e2e4"), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "d2d4") + std::count(seen.begin(), seen.end(), "e2e4"), 40);
+}
+
+// The position's records are found wherever they lie in a sorted file: at
+// the very start, at the very end, and as a run that the binary search
+// enters in the middle.
+TEST_F(BookDat, RecordsFoundAnywhereInASortedFile) {
+    const uint32_t key = key_of(kStart);
+    ASSERT_GT(key, 1000u);
+    ASSERT_LT(key, 0xFFFFFFFFu - 1000u);
+    for (int below = 0; below <= 24; below += 3) {
+        for (int above : {0, 1, 7, 30}) {
+            SCOPED_TRACE(testing::Message() << below << " below, " << above << " above");
+            std::vector<BookRecord> records;
+            for (int k = below; k > 0; --k) records.push_back(make_record(key - 7 * k, 1, 100, "e2e4"));
+            const char* moves[] = {"g1f3", "a2a3", "d2d4", "b1c3", "c2c4"};
+            for (int m = 0; m < 5; ++m) records.push_back(make_record(key, 1, m == 0 ? 9 : m, moves[m]));
+            for (int k = 1; k <= above; ++k) records.push_back(make_record(key + 5 * k, 1, 100, "e2e4"));
+            close_book();
+            open_with(records);
+            srand15(static_cast<uint32_t>(below * 31 + above));
+            ASSERT_EQ(probe_book(), 0);
+            EXPECT_EQ(move_text(move_list[0]), "g1f3");
+            EXPECT_EQ(book_candidate_count, 5);
+        }
+    }
+}
+
+TEST_F(BookDat, AtMostSixtyNineCandidates) {
+    const uint32_t key = key_of(kStart);
+    std::vector<BookRecord> records(BOOK_CANDIDATES, make_record(key, 1, 10, "e2e5"));
+    records.push_back(make_record(key, 1, 10, "e2e4"));  // the 70th is never read
+    open_with(records);
+    book_misses = 2;
+    EXPECT_EQ(probe_book(), -1);
+    EXPECT_EQ(book_candidate_count, BOOK_CANDIDATES);
+    EXPECT_EQ(book_misses, 2);
+}
+
+TEST_F(BookDat, OpenMessagesAndMode) {
+    write_file("book.dat", {});
+    book_mode = 0;  // no book moves, but the file is opened all the same
+    ASSERT_EQ(open_book(), 0);
+    EXPECT_NE(book_handle, nullptr);
+    EXPECT_EQ(std::string(status_message), "Openbook " + dir_.string() + "/book.dat erfolgreich geöffnet.\n");
+}
+
+TEST_F(BookDat, MissingFilePlaysWithoutBook) {
+    book_mode = 1;
+    ASSERT_EQ(open_book(), 0);
+    EXPECT_EQ(book_handle, nullptr);
+    EXPECT_STREQ(status_message, "Openbook öffnen fehlgeschlagen.\n");
+    set_root(kStart);
+    book_misses = 0;
+    EXPECT_EQ(probe_book(), -1);
+    EXPECT_EQ(probe_book(), -1);
+    EXPECT_EQ(book_misses, 2);
+    EXPECT_EQ(dat_record_count(), 0);
+}
+
+// Damaged files never crash nor read past their end.
+TEST_F(BookDat, BadFiles) {
+    const uint32_t key = key_of(kStart);
+    const std::vector<unsigned char> one = pack({make_record(key, 1, 10, "e2e4")});
+    std::vector<unsigned char> garbage(13 * 97 + 6);
+    uint32_t x = 12345;
+    for (auto& b : garbage) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+    std::vector<BookRecord> unsorted;
+    for (uint32_t k = 0; k < 40; ++k) unsorted.push_back(make_record(k * 2654435761u, 1, 1, "a2a3"));
+    unsorted.push_back(make_record(key, 1, 10, "e2e4"));
+    for (uint32_t k = 0; k < 40; ++k) unsorted.push_back(make_record(~k * 40503u, 1, 1, "a2a3"));
+
+    struct BadCase {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int64_t records;
+        int result;        // expected probe result, or kEither
+        const char* move;  // expected move when the result is 0
+    };
+    constexpr int kEither = 1;
+    std::vector<unsigned char> one_plus_tail = one;
+    one_plus_tail.insert(one_plus_tail.end(), {1, 2, 3, 4, 5});
+    const std::vector<BadCase> cases = {
+        {"empty", {}, 0, -1, nullptr},
+        {"shorter than a record", std::vector<unsigned char>(one.begin(), one.end() - 1), 0, -1, nullptr},
+        {"one record and a cut-off tail", one_plus_tail, 1, 0, "e2e4"},
+        {"garbage", garbage, 97, kEither, nullptr},
+        {"unsorted", pack(unsorted), 81, kEither, nullptr},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        close_book();
+        write_file("book.dat", c.bytes);
+        ASSERT_EQ(open_book(), 0);
+        EXPECT_EQ(dat_record_count(), c.records);
+        set_root(kStart);
+        book_misses = 0;
+        const int result = probe_book();
+        if (c.result != kEither) {
+            EXPECT_EQ(result, c.result);
+        }
+        if (result == 0) {
+            EXPECT_GE(root_index(move_text(move_list[0])), 0);
+            if (c.move) {
+                EXPECT_EQ(move_text(move_list[0]), c.move);
+            }
+        }
+    }
+}
+
+}  // namespace
