@@ -7,6 +7,7 @@
 
 char bitboard_error_text[128];
 int32_t node_count;
+int32_t position_checks = 1;
 
 void check_bitboards(int from, int to) {
     Bitboard sets[13] = {};

@@ -1,5 +1,6 @@
 #include "board/makemove.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "board/ordering.h"
@@ -39,6 +40,7 @@ inline int32_t& pawn_file_count(int colour, int sq) {
 
 #ifdef ZAZA_VALIDATE
 void validate(const char* where) {
+    if (!position_checks) return;
     if (const char* err = position_model_error()) {
         std::fprintf(stderr, "position model broken after %s: %s\n", where, err);
         std::abort();

@@ -24,3 +24,4 @@ extern int32_t node_count;             // nodes of the current search
 // kept one; returns nullptr when they agree, else a description.  Used by
 // tests and by debug builds after every make and unmake.
 const char* position_model_error();
+extern int32_t position_checks;  // debug builds: 1 = verify the model after every make and unmake

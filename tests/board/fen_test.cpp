@@ -1,0 +1,43 @@
+// The FEN reader refuses malformed and impossible positions without change.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/test_position.h"
+
+TEST(BoardFen, RefusesBadInputWithoutChange) {
+    setup_test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    int8_t before[120];
+    std::memcpy(before, game_board, sizeof before);
+    const char* bad[] = {
+        "",
+        "garbage",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",       // seven ranks
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",  // rank too long
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",  // side
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w - -",     // no white king
+        "4k3/8/8/8/8/8/8/4K2P w - -",                              // pawn on rank 1
+        "4k3/8/8/8/8/8/8/4R2K w - -",                              // side not to move in check
+        "4k3/8/8/8/8/8/5k2/4K3 w - -",                             // two black kings
+        "8/8/8/8/8/8/5k2/4K3 w - -",                               // kings touch
+        "4k3/8/8/8/8/8/8/4K3 w KQz -",                             // castling field
+        "4k3/8/8/8/8/8/8/4K3 w - e9",                              // en passant
+    };
+    for (const char* fen : bad) {
+        std::string error;
+        EXPECT_FALSE(set_position_from_full_fen(fen, &error)) << fen;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(std::memcmp(before, game_board, sizeof before), 0) << fen;
+    }
+}
+
+TEST(BoardFen, CastlingRightsAndEnPassantMapOntoTheModel) {
+    setup_test_position("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 3 20");
+    EXPECT_EQ(moved_count[28], 0);
+    EXPECT_EQ(moved_count[21], 1);
+    EXPECT_EQ(moved_count[98], 1);
+    EXPECT_EQ(moved_count[91], 0);
+    EXPECT_EQ(root_ep_square, 74);
+    EXPECT_EQ(fifty_move_count, 3);
+    EXPECT_EQ(position_to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 3 1");
+}

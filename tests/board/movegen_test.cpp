@@ -1,0 +1,189 @@
+// Generation order, ordering scores, castling rules and the attack tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "support/test_position.h"
+
+namespace {
+
+// Generates at ply 0 and returns the score of `move`, or -99999 when absent.
+int score_of(const std::string& move) {
+    for (int i = ply_list_start[ply]; i < move_top; ++i)
+        if (move_text(move_list[i]) == move) return move_list[i].score;
+    return -99999;
+}
+
+void generate_at_root() {
+    follow_pv = 0;
+    root_research = 0;
+    std::memset(killers, 0, sizeof killers);
+    move_top = 0;
+    ply_list_start[0] = 0;
+    in_check = king_attacked(side) == 1 ? 1 : 0;
+    generate_moves();
+}
+
+}  // namespace
+
+TEST(BoardMovegen, InitialPositionOrder) {
+    setup_test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    generate_at_root();
+    const std::vector<std::string> expected = {"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3",
+                                               "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+                                               "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
+    EXPECT_EQ(move_texts(0, move_top), expected);
+    EXPECT_EQ(moves_added, 20);
+    for (int i = 0; i < move_top; ++i) EXPECT_EQ(move_list[i].score, 0);
+    EXPECT_EQ(move_list[13].ep, 45);  // e2e4 passes over e3
+}
+
+TEST(BoardMovegen, CaptureScores) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int score;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 19317},   // pawn takes queen
+        {"4k3/8/8/3b4/8/2N5/8/4K3 w - - 0 1", "c3d5", 7790},    // knight takes bishop
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 3797},    // pawn takes pawn
+        {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", -7760},  // queen takes defended pawn
+        {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 3767},     // queen takes undefended pawn
+        {"8/8/8/3pk3/8/8/8/3QK3 w - - 0 1", "d1d5", 0},         // only the king defends; it retakes
+        {"8/8/8/3pk3/8/8/3R4/3QK3 w - - 0 1", "d2d5", 16000},   // the king cannot retake
+    };
+    for (const auto& c : cases) {
+        setup_test_position(c.fen);
+        generate_at_root();
+        EXPECT_EQ(score_of(c.move), c.score) << c.fen << " " << c.move;
+    }
+}
+
+TEST(BoardMovegen, CastlingNeedsUnattackedSquares) {
+    struct Case {
+        const char* fen;
+        bool king_side, queen_side;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},
+        {"4k3/8/8/8/8/8/5b2/R3K2R w KQ - 0 1", false, false},  // bishop f2 gives check
+        {"4k3/8/8/8/6b1/8/8/R3K2R w KQ - 0 1", true, false},   // bishop g4 attacks d1
+        {"3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, false},
+        {"4k3/8/8/8/8/8/8/R3K2R w K - 0 1", true, false},
+        {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", true, true},
+    };
+    for (const auto& c : cases) {
+        setup_test_position(c.fen);
+        generate_at_root();
+        const bool white = side == 1;
+        EXPECT_EQ(score_of(white ? "e1g1" : "e8g8") != -99999, c.king_side) << c.fen;
+        EXPECT_EQ(score_of(white ? "e1c1" : "e8c8") != -99999, c.queen_side) << c.fen;
+    }
+}
+
+TEST(BoardMovegen, UnderPromotionsOnlyBelowPlyThree) {
+    setup_test_position("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    for (int p : {0, 2, 3}) {
+        ply = p;
+        ep_square[p] = 0;
+        castled[p] = {0, 0};
+        move_top = ply_list_start[p] = 0;
+        in_check = 0;
+        generate_moves();
+        int promotions = 0;
+        for (int i = 0; i < move_top; ++i)
+            if (move_list[i].special > 0 && move_list[i].special < 32) {
+                ++promotions;
+                EXPECT_EQ(move_list[i].score, move_list[i].special == 5 ? 20000 : -1000);
+            }
+        EXPECT_EQ(promotions, p < 3 ? 4 : 1) << "ply " << p;
+    }
+    ply = 0;
+}
+
+TEST(BoardMovegen, EvasionsScoreTheCheckingManFirst) {
+    // Black plays Ne5-d3+; White's queen takes the knight that just moved.
+    setup_test_position("4k3/8/8/4n3/8/8/2Q5/4K3 b - - 0 1");
+    generate_at_root();
+    int index = -1;
+    for (int i = 0; i < move_top; ++i)
+        if (move_text(move_list[i]) == "e5d3") index = i;
+    ASSERT_GE(index, 0);
+    make_move(index);
+    ply_list_start[1] = move_top;
+    in_check = 1;
+    generate_evasions();
+    std::vector<std::string> moves = move_texts(ply_list_start[1], move_top);
+    std::sort(moves.begin(), moves.end());
+    EXPECT_EQ(moves, (std::vector<std::string>{"c2d3", "e1d1", "e1d2", "e1e2", "e1f1"}));
+    EXPECT_EQ(score_of("c2d3"), 25000);
+    EXPECT_EQ(score_of("e1d1"), 0);
+    unmake_move(index);
+}
+
+TEST(BoardMovegen, EvasionsRejectEnPassantThatExposesTheKing) {
+    // Taking e.p. lifts both pawns from the fifth rank and opens it to the rook.
+    setup_test_position("8/8/8/r2pP2K/8/8/8/4k3 w - d6 0 1");
+    in_check = 1;
+    move_top = 0;
+    generate_evasions();
+    EXPECT_EQ(score_of("e5d6"), -99999);
+}
+
+TEST(BoardMovegen, AttackTests) {
+    // Kings that touch (placed by hand: no legal position has them) make
+    // both bitboard tests answer 2 for any square, so castling is refused.
+    setup_test_position("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
+    board[95] = 0;
+    board[36] = -6;
+    rebuild_bitboards();
+    EXPECT_EQ(black_attacks(21), 2);
+    EXPECT_EQ(white_attacks(98), 2);
+    generate_at_root();
+    EXPECT_EQ(score_of("e1g1"), -99999);
+    EXPECT_EQ(score_of("e1c1"), -99999);
+    setup_test_position("4k3/8/8/8/8/8/8/4K2r w - - 0 1");
+    EXPECT_EQ(black_attacks(25), 1);
+    EXPECT_EQ(black_attacks_mailbox(25), 1);
+    EXPECT_EQ(black_attacks_mailbox(85), 2);  // next to the black king only
+    EXPECT_EQ(white_attacks_mailbox(98), 0);
+}
+
+TEST(BoardTables, BitScansAndLines) {
+    setup_test_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(lowest_square(square_bit[98]), 98);
+    EXPECT_EQ(lowest_square(square_bit[21]), 21);
+    EXPECT_EQ(lowest_square(0), 0);
+    EXPECT_EQ(highest_square(square_bit[21] | square_bit[58]), 58);
+    for (int s : {20, 29, 99, 100, 127}) {
+        EXPECT_EQ(square_index[s], 255);
+        EXPECT_EQ(square_bit[s], 0u);
+    }
+    EXPECT_EQ(popcount64(between[21][98]), 6);
+    EXPECT_EQ(between[21][22], 0u);
+    EXPECT_EQ(between[21][33], 0u);
+    EXPECT_EQ(file_masks[0], 0u);
+    EXPECT_EQ(file_masks[9], 0u);
+    // The word tables agree with the builtin scans.
+    for (int w : {1, 2, 0x8000, 0x1234, 0xffff}) {
+        EXPECT_EQ(lsb_square16[w], lowest_square(static_cast<Bitboard>(w)));
+        EXPECT_EQ(msb_square16[w], highest_square(static_cast<Bitboard>(w)));
+    }
+}
+
+TEST(BoardTables, InitialPositionDerivedState) {
+    set_initial_position();
+    setup_search_position();
+    EXPECT_EQ(piece_material[0], 6840);
+    EXPECT_EQ(material[0], 0);
+    EXPECT_EQ(white_pawn_count, 8);
+    EXPECT_EQ(black_piece_count, 7);
+    for (int f = 1; f <= 8; ++f) {
+        EXPECT_EQ(file_pawns[f].white, 1);
+        EXPECT_EQ(file_pawns[f].black, 1);
+    }
+}

@@ -1,0 +1,15 @@
+// Test helpers: set up positions and list moves in coordinate form.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/position.h"
+
+// Builds the tables once and sets up `fen` (game and search position).
+void setup_test_position(const std::string& fen);
+// "e2e4" (plus promotion letter) of a move entry.
+std::string move_text(const MoveEntry& m);
+// The entries [begin, end) of move_list as texts.
+std::vector<std::string> move_texts(int begin, int end);
