@@ -1,5 +1,10 @@
-// Placeholder evaluation: material only.  Replaced by the full evaluation.
+// Evaluation driver: material plus the positional score of the phase the
+// root selected, with the lazy exit and the correction for sides that
+// cannot win.
 #include "eval/evaluate.h"
+
+#include "eval/endgame.h"
+#include "eval/middlegame.h"
 
 PawnEntry* pawn_table = nullptr;
 uint32_t pawn_mask = 65535;
@@ -7,10 +12,67 @@ int32_t pawn_store_flag = 1;
 int32_t endgame_mode, mate_mode, strong_side = 1, bishop_colour = 1;
 int32_t pawn_hits, pawn_probes;
 
-int32_t evaluate(int32_t, int32_t) { return material[ply]; }
-void init_eval_tables() {}
+int32_t eval_piece_material;
+int32_t positional_score;
+int32_t cannot_win[2];
+Bitboard advanced_pawn_mask[8];
+
+namespace {
+
+// No pawn, rook or queen, at most one bishop, and not bishop and knight
+// together: such a side cannot force mate.
+bool lacks_mating_material(Bitboard pawns, Bitboard knights, Bitboard bishops, Bitboard rooks, Bitboard queens) {
+    if (pawns || rooks || queens) return false;
+    if (count_of(bishops) >= 2) return false;
+    return !(bishops && knights);
+}
+
+}  // namespace
+
+void init_eval_tables() {
+    for (int k = 0; k < 8; ++k) advanced_pawn_mask[k] = Bitboard{0x11111111} << (8 * k);
+}
+
 void clear_pawn_table() {
     if (!pawn_table) return;
     for (uint32_t i = 0; i <= pawn_mask; ++i) pawn_table[i].pawn_phase = 0;
 }
+
 void reset_pawn_stats() { pawn_hits = pawn_probes = 0; }
+
+bool lazy_exit_applies(int32_t m, int32_t t, int32_t alpha, int32_t beta) {
+    if (t > 2780) return m < alpha - 220 || m > beta + 220;
+    if (t <= 1800) return false;
+    if (!(m < alpha - 365 || m > beta + 365)) return false;
+    // Far advanced pawns may be worth a piece: then only a wider margin will do.
+    const bool advanced = (white_pawns & (advanced_pawn_mask[5] | advanced_pawn_mask[6])) ||
+                          (black_pawns & (advanced_pawn_mask[1] | advanced_pawn_mask[2]));
+    if (!advanced) return true;
+    return m < alpha - 965 || m > beta + 965;
+}
+
+int32_t drawish_correction(int32_t score) {
+    if (cannot_win[0] && score * side > 0) score += side == 1 ? -170 : 170;
+    if (cannot_win[1] && score * side < 0) score += side == -1 ? -170 : 170;
+    return score;
+}
+
+int32_t evaluate(int32_t alpha, int32_t beta) {
+    const int32_t m = material[ply];
+    const int32_t t = piece_material[ply];
+    eval_piece_material = t;
+    positional_score = 0;
+    if (lazy_exit_applies(m, t, alpha, beta)) return m;
+
+    cannot_win[0] = cannot_win[1] = 0;
+    int32_t pos;
+    if (endgame_mode == 0) {
+        pos = evaluate_middlegame();
+    } else {
+        cannot_win[0] = lacks_mating_material(white_pawns, white_knights, white_bishops, white_rooks, white_queens);
+        cannot_win[1] = lacks_mating_material(black_pawns, black_knights, black_bishops, black_rooks, black_queens);
+        if (cannot_win[0] && cannot_win[1]) return 0;
+        pos = evaluate_endgame();
+    }
+    return drawish_correction(m + side * pos);
+}

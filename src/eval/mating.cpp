@@ -1,0 +1,142 @@
+// Mating evaluation and the mate classification of the root position.
+#include "eval/mating.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+
+// clang-format off
+const SquareTable mate_centre_squares = ranks_to_squares({
+    -20, -10,  0,  0,  0,  0, -10, -20,
+    -10,   8,  8,  8,  8,  8,   8, -10,
+      0,   8, 32, 32, 32, 32,   8,   0,
+      0,   8, 32, 24, 24, 32,   8,   0,
+      0,   8, 32, 24, 24, 32,   8,   0,
+      0,   8, 32, 32, 32, 32,   8,   0,
+    -10,   8,  8,  8,  8,  8,   8, -10,
+    -20, -10,  0,  0,  0,  0, -10, -20,
+});
+const SquareTable lone_king_squares = ranks_to_squares({
+    -2,  0,  0,  0,  0,  0,  0, -2,
+     0,  8,  8,  8,  8,  8,  8,  0,
+     0,  8, 70, 70, 70, 70,  8,  0,
+     0,  8, 70, 90, 90, 70,  8,  0,
+     0,  8, 70, 90, 90, 70,  8,  0,
+     0,  8, 70, 70, 70, 70,  8,  0,
+     0,  8,  8,  8,  8,  8,  8,  0,
+    -2,  0,  0,  0,  0,  0,  0, -2,
+});
+const SquareTable strong_king_squares = ranks_to_squares({
+     0,  0,  0,  0,  0,  0,  0, -2,
+     0,  8,  8,  8,  8,  8,  8,  0,
+     0,  8, 40, 40, 40, 40,  8,  0,
+     0,  8, 40, 36, 36, 40,  8,  0,
+     0,  8, 40, 36, 36, 40,  8,  0,
+     0,  8, 40, 40, 40, 40,  8,  0,
+     0,  8,  8,  8,  8,  8,  8,  0,
+     0,  0,  0,  0,  0,  0,  0, -2,
+});
+// clang-format on
+
+namespace {
+
+constexpr int32_t H1 = 28, A7 = 81, A1 = 21, H7 = 88;
+
+int32_t manhattan(int32_t a, int32_t b) { return std::abs(a % 10 - b % 10) + std::abs(a / 10 - b / 10); }
+int32_t king_distance(int32_t a, int32_t b) { return square_distance[a][b]; }
+
+bool on_edge_rank_or_h_file(int32_t s) { return file_of[s] == 8 || rank_of[s] == 0 || rank_of[s] == 7; }
+
+// Lone rook or queen: both kings prefer the centre, the heavy piece stays near
+// the lone king, and the opposition is scored for the side not to move.
+int32_t mate_heavy_piece() {
+    int32_t v = 0;
+    for_each_square(white_pieces, [&](int32_t s) {
+        const int8_t code = board[s];
+        if (code == 4 || code == 5) v -= 2 * manhattan(s, black_king_sq);
+        if (code == 6) {
+            v += mate_centre_squares[s];
+            if (strong_side == -1) v -= 2 * manhattan(s, black_king_sq);
+            const int32_t gap = std::abs(s - black_king_sq);
+            if (gap == 20 || gap == 2) v += side == 1 ? -20 : 20;
+        }
+    });
+    for_each_square(black_pieces, [&](int32_t s) {
+        const int8_t code = board[s];
+        if (code == -4 || code == -5) v += 2 * manhattan(s, white_king_sq);
+        if (code == -6) {
+            v -= mate_centre_squares[s];
+            if (strong_side == 1) v += 2 * manhattan(s, white_king_sq);
+        }
+    });
+    return v;
+}
+
+// Bishop and knight, or two bishops: drive the lone king to a corner the
+// bishops can cover, keep the kings close and the knights near the lone king.
+int32_t mate_minor_pieces() {
+    int32_t v = 0;
+    for_each_square(white_knights, [&](int32_t s) { v += 4 * (8 - king_distance(s, black_king_sq)); });
+    {
+        const int32_t s = white_king_sq;
+        v += 4 * (strong_side == 1 ? strong_king_squares[s] : lone_king_squares[s]);
+        const int32_t d = king_distance(white_king_sq, black_king_sq);
+        v += strong_side == 1 ? -8 * d : 8 * d;
+        if ((strong_side == 1 && file_of[s] == 1) || on_edge_rank_or_h_file(s)) v -= 80;
+    }
+    for_each_square(black_knights, [&](int32_t s) { v -= 4 * (8 - king_distance(s, white_king_sq)); });
+    {
+        const int32_t s = black_king_sq;
+        v -= 4 * (strong_side == -1 ? strong_king_squares[s] : lone_king_squares[s]);
+        if ((strong_side == -1 && file_of[s] == 1) || on_edge_rank_or_h_file(s)) v += 80;
+    }
+
+    const int32_t lone = strong_side == 1 ? black_king_sq : white_king_sq;
+    auto attacked = [](int32_t sq) { return strong_side == 1 ? white_attacks_mailbox(sq) : black_attacks_mailbox(sq); };
+    int32_t t = 0;  // in the strong side's favour
+    // A check by a man other than the king costs the strong side 30 (20 for black).
+    if (attacked(lone) == 1) t -= strong_side == 1 ? 30 : 20;
+    static constexpr int32_t around[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
+    for (int32_t step : around) {
+        const int32_t n = lone + step;
+        // Border cells are not empty, so the attack test only sees real squares.
+        if (board[n] == 0 && attacked(n) == 0) --t;
+    }
+    const int32_t c = mating_corner_distance(lone);
+    t -= 64 * c;
+    return v + (strong_side == 1 ? t : -t);
+}
+
+}  // namespace
+
+int32_t mating_corner_distance(int32_t lone) {
+    const int32_t d_h1 = king_distance(lone, H1), d_a7 = king_distance(lone, A7);
+    const int32_t d_a1 = king_distance(lone, A1), d_h7 = king_distance(lone, H7);
+    if (mate_mode == 2 && bishop_colour == 1) return std::min(d_h1, d_a7);
+    if (mate_mode == 2) return d_a7 >= d_a1 ? d_a1 : d_h7;
+    return std::min({d_h1, d_a7, d_a1, d_h7});
+}
+
+int32_t square_colour(int32_t sq) { return ((file_of[sq] - 1 + rank_of[sq]) & 1) ? 1 : -1; }
+
+void classify_mate_position() {
+    mate_mode = 0;
+    if (count_of(white_pieces) > 1 && count_of(black_pieces) > 1) return;
+    strong_side = count_of(white_pieces) == 1 ? -1 : 1;
+    const bool white = strong_side == 1;
+    if (white ? white_pawns : black_pawns) return;
+    const Bitboard bishops = white ? white_bishops : black_bishops;
+    const int32_t n = count_of(white ? white_knights : black_knights);
+    const int32_t b = count_of(bishops);
+    const int32_t r = count_of(white ? white_rooks : black_rooks);
+    const int32_t q = count_of(white ? white_queens : black_queens);
+    if (b == 1) bishop_colour = square_colour(first_square(bishops));
+    if (r == 1 && q == 0) mate_mode = 1;
+    if (r == 0 && q == 1) mate_mode = 1;
+    if (r == 0 && q == 0 && b >= 1 && n >= 1) mate_mode = 2;
+    if (r == 0 && q == 0 && b == 2) mate_mode = 3;
+}
+
+int32_t evaluate_mating() { return mate_mode == 1 ? mate_heavy_piece() : mate_minor_pieces(); }

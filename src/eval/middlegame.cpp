@@ -1,0 +1,245 @@
+// Middlegame evaluation.  The piece rules are written once per colour (see
+// colour.h) and return that colour's gain; white's is added, black's
+// subtracted.
+#include "eval/middlegame.h"
+
+#include <cstdlib>
+
+#include "eval/colour.h"
+#include "eval/evaluate.h"
+#include "eval/pawns.h"
+
+// clang-format off
+const SquareTable knight_squares_white = ranks_to_squares({
+     1,  1,  1,  1,  1,  1,  1,  1,
+     1,  4,  4,  5,  5,  4,  4,  1,
+     1,  7,  9, 10, 10,  9,  7,  1,
+     1,  8, 10, 12, 12, 10,  8,  1,
+     1,  8, 10, 12, 12, 10,  8,  1,
+     1,  7,  9, 10, 10,  9,  7,  1,
+     1,  4,  4,  5,  5,  4,  4,  1,
+     1, -5,  1,  1,  1,  1, -5,  1,
+});
+const SquareTable knight_squares_black = mirror_ranks(knight_squares_white);
+const SquareTable bishop_squares = ranks_to_squares({
+     2,  2,  2,  2,  2,  2,  2,  2,
+     2,  8,  8, 10, 10,  8,  8,  2,
+     2, 14, 18, 20, 20, 18, 14,  2,
+     2, 16, 20, 24, 24, 20, 16,  2,
+     2, 16, 20, 24, 24, 20, 16,  2,
+     2, 14, 18, 20, 20, 18, 14,  2,
+     2,  8,  8, 10, 10,  8,  8,  2,
+     2,  2,  2,  2,  2,  2,  2,  2,
+});
+const SquareTable outpost_squares_white = ranks_to_squares({
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  1,  4,  4,  4,  4,  1,  0,
+     0,  1,  3,  4,  4,  3,  1,  0,
+     0,  0,  1,  2,  2,  1,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+     0,  0,  0,  0,  0,  0,  0,  0,
+});
+const SquareTable outpost_squares_black = mirror_ranks(outpost_squares_white);
+// clang-format on
+
+namespace {
+
+// Per-colour counters of one middlegame evaluation.
+struct SideState {
+    int32_t shelter = 0;           // open files around the king (<= 0)
+    int32_t holes = 0;             // king file and the file to its right without own pawns
+    int32_t rooks_near = 0;        // rooks bearing on the enemy king's open files
+    int32_t rooks_on_seventh = 0;  // rooks on the enemy's second rank or its back rank
+    int32_t queen_on_seventh = 0;  // flag: a queen there
+    int32_t bishops = 0;           // bishops counted for the pair
+};
+
+// Penalty for not having castled: 50 once the king or both rooks have moved
+// (castling is gone), else 28.
+template <int C>
+int32_t castling_status() {
+    using K = Colour<C>;
+    if (K::castled_now()) return 0;
+    if (moved_count[K::rel(25)] > 0) return -50;
+    if (moved_count[K::rel(28)] > 0 && moved_count[K::rel(21)] > 0) return -50;
+    return -28;
+}
+
+// Files around the own king without own pawns; heavier while the enemy has a queen.
+template <int C>
+void king_files(SideState& me) {
+    using K = Colour<C>;
+    const int32_t fk = file_of[K::own_king()];
+    const int32_t w = K::enemy_queens() ? 2 : 1;
+    for (int32_t f = fk - 1; f <= fk + 1; ++f)
+        if (K::own_on_file(f) == 0) me.shelter -= 8 * w;
+    me.holes = (K::own_on_file(fk) == 0) + (K::own_on_file(fk + 1) == 0);
+}
+
+template <int C>
+int32_t knights(const SideState& enemy) {
+    using K = Colour<C>;
+    const SquareTable& table = C == 1 ? knight_squares_white : knight_squares_black;
+    const SquareTable& outposts = C == 1 ? outpost_squares_white : outpost_squares_black;
+    const Bitboard fork_targets = K::enemy_rooks() | K::enemy_queens() | K::enemy_king_bb();
+    int32_t v = 0;
+    for_each_square(K::own_knights(), [&](int32_t s) {
+        const int32_t d = square_distance[s][K::enemy_king()];
+        v += table[s] - 2 * d;
+        if (enemy.holes >= 1 && d < 4) v += 10;
+        // Undeveloped knight blocking the rook's way to the centre.
+        if (s == K::rel(22) && board[K::rel(21)] == K::own(4)) v -= 8;
+        if (s == K::rel(27) && board[K::rel(28)] == K::own(4)) v -= 8;
+        if (count_of(fork_targets & knight_attacks[s]) >= 2 && K::enemy_attacks_square(s) == 0) v += 120;
+        const int32_t o = outposts[s];
+        if (o > 0 && (K::ahead(s) & K::enemy_attacks()) == 0) {
+            v += o;
+            if (K::own_pawn_on(s + K::step(-1, -1)) || K::own_pawn_on(s + K::step(1, -1))) v += 2 * o;
+        }
+    });
+    return v;
+}
+
+// A bishop on a7 (b8, h7, g8) shut in by the enemy pawns b7/b6 (b6/c7, g7/g6,
+// g6/f7) with the escape square guarded by a man other than the king.
+template <int C>
+bool bishop_trapped(int32_t s) {
+    using K = Colour<C>;
+    auto shut = [&](int32_t corner, int32_t p1, int32_t p2, int32_t guard) {
+        return s == K::rel(corner) && (K::enemy_pawn_on(K::rel(p1)) || K::enemy_pawn_on(K::rel(p2))) &&
+               K::enemy_attacks_square(K::rel(guard)) == 1;
+    };
+    return shut(81, 82, 72, 72) || shut(92, 72, 83, 83) || shut(88, 87, 77, 77) || shut(97, 77, 86, 86);
+}
+
+template <int C>
+int32_t bishops(SideState& me) {
+    using K = Colour<C>;
+    int32_t v = 0;
+    for_each_square(K::own_bishops(), [&](int32_t s) {
+        v += bishop_squares[s] - square_distance[s][K::enemy_king()];
+        // Bishop in front of its unmoved centre pawn.
+        if ((s == K::rel(44) || s == K::rel(45)) && K::own_pawn_on(s + K::step(0, -1))) v -= 20;
+        if (K::rel_rank(s) >= 6 && bishop_trapped<C>(s)) v -= 140;
+        // Fianchetto bishop in front of the castled king.
+        if (s == K::rel(37) && K::own_king() == K::rel(27) && K::own_pawn_on(K::rel(36)) &&
+            K::own_pawn_on(K::rel(38)))
+            v += 4;
+        ++me.bishops;
+    });
+    return v;
+}
+
+template <int C>
+int32_t rooks(SideState& me, const SideState& enemy) {
+    using K = Colour<C>;
+    const Bitboard own_rooks = K::own_rooks();
+    int32_t v = 0;
+    for_each_square(own_rooks, [&](int32_t s) {
+        const int32_t f = file_of[s];
+        const Bitboard file = file_masks[f];
+        const int32_t dk = std::abs(f - file_of[K::enemy_king()]);
+        const bool doubled = (own_rooks & file & square_clear[s]) != 0;
+        const int32_t own_p = K::own_on_file(f), enemy_p = K::enemy_on_file(f);
+        const bool own_pawn_ahead = (K::ahead(s) & K::own_pawns()) != 0;
+        if (own_p == 0 && enemy_p == 0) {
+            v += 24;
+            if (doubled) v += 17;
+        } else if (own_p == 0) {
+            if (K::enemy_weak() & file) {
+                v += 6;
+                if (doubled) v += 4;
+            }
+            if (const Bitboard passers = K::enemy_passed() & file) {
+                const int32_t p = K::enemy_front_most(passers);
+                const int32_t r = K::enemy_rel_rank(p);
+                v += 2 * r;
+                if (K::in_front_of(p, s)) v += r;
+            }
+        } else {
+            if (const Bitboard passers = K::passed() & file) {
+                const int32_t p = K::front_most(passers);
+                const int32_t r = K::rel_rank(p);
+                v += 2 * r;
+                if (K::in_front_of(p, s)) v += r;
+            }
+            if (enemy_p == 0 && !own_pawn_ahead) v += 8;
+        }
+        if (enemy.holes >= 1 && dk < 2 && !own_pawn_ahead) {
+            v += 6;
+            if (enemy_p == 0) v += 4;
+            ++me.rooks_near;
+        }
+        if (K::rel_rank(s) >= 6) ++me.rooks_on_seventh;
+        // Rook shut in by its own uncastled king with the pawns still in front.
+        const int32_t king = K::own_king();
+        const bool pawn_above = K::own_pawn_on(s + K::step(0, 1)) || K::own_pawn_on(s + K::step(0, 2));
+        if ((s == K::rel(21) || s == K::rel(22)) && (king == s + 1 || king == s + 2) && pawn_above) v -= 20;
+        if ((s == K::rel(28) || s == K::rel(27)) && (king == s - 1 || king == s - 2) && pawn_above) v -= 20;
+    });
+    return v;
+}
+
+template <int C>
+int32_t queens(SideState& me, const SideState& enemy) {
+    using K = Colour<C>;
+    int32_t v = 0;
+    for_each_square(K::own_queens(), [&](int32_t s) {
+        const int32_t developed = (moved_count[K::rel(22)] > 0) + (moved_count[K::rel(23)] > 0) +
+                                  (moved_count[K::rel(26)] > 0) + (moved_count[K::rel(27)] > 0);
+        if (!K::castled_now() && developed < 3) {
+            // Early queen sortie: only the penalty counts.
+            if (K::rel_rank(s) > 1) v -= 15;
+        } else {
+            const int32_t f = file_of[s];
+            v += 2 * K::rel_rank(s) - 2 * square_distance[s][K::enemy_king()];
+            if (enemy.holes >= 1 && std::abs(f - file_of[K::enemy_king()]) < 2 &&
+                (K::ahead(s) & K::own_pawns()) == 0)
+                v += (K::enemy_on_file(f) == 0 ? 10 : 6) * (me.rooks_near + 3);
+        }
+        if (K::rel_rank(s) >= 6) me.queen_on_seventh = 1;
+    });
+    return v;
+}
+
+template <int C>
+int32_t seventh_rank(const SideState& me) {
+    using K = Colour<C>;
+    int32_t v = seventh_rank_bonus(me.rooks_on_seventh, me.queen_on_seventh, K::rel_rank(K::enemy_king()) >= 6);
+    if (me.queen_on_seventh) v += 10;
+    return v;
+}
+
+}  // namespace
+
+int32_t seventh_rank_bonus(int32_t rooks_on_seventh, int32_t queen_on_seventh, bool king_on_back_ranks) {
+    if (rooks_on_seventh < 1 || !king_on_back_ranks) return 0;
+    int32_t v = 12;
+    if (rooks_on_seventh >= 2) v += 35;
+    if (queen_on_seventh) v += 20;
+    return v;
+}
+
+int32_t evaluate_middlegame() {
+    if (!probe_pawn_table(PAWN_PHASE_MIDDLEGAME)) {
+        eval_white_pawns();
+        eval_black_pawns();
+    }
+    SideState white, black;
+    int32_t s = castling_status<1>() - castling_status<-1>();
+    king_files<1>(white);
+    king_files<-1>(black);
+    s += knights<1>(black) - knights<-1>(white);
+    s += bishops<1>(white) - bishops<-1>(black);
+    s += rooks<1>(white, black) - rooks<-1>(black, white);
+    s += queens<1>(white, black) - queens<-1>(black, white);
+    s += white.shelter - black.shelter;
+    s += seventh_rank<1>(white) - seventh_rank<-1>(black);
+    if (white.bishops >= 2) s += 15;
+    if (black.bishops >= 2) s -= 15;
+    if (pawn_miss) store_pawn_table(PAWN_PHASE_MIDDLEGAME);
+    positional_score = s;
+    return s + pawn_score;
+}
