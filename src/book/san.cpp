@@ -1,0 +1,119 @@
+#include "book/san.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "book/book.h"
+
+namespace {
+
+int piece_of_letter(char c) {
+    switch (c) {
+    case 'N': return 2;
+    case 'B': return 3;
+    case 'R': return 4;
+    case 'Q': return 5;
+    case 'K': return 6;
+    default: return 0;
+    }
+}
+
+bool is_file(char c) { return c >= 'a' && c <= 'h'; }
+bool is_rank(char c) { return c >= '1' && c <= '8'; }
+
+// Index of the one legal move with `special` (castling), else SAN_NONE.
+int find_castling(int special) {
+    for (int i = 0; i < moves_added; ++i)
+        if (move_list[i].special == special) return i;
+    return SAN_NONE;
+}
+
+}  // namespace
+
+int generate_legal_root_moves() {
+    ply = 0;
+    move_top = 0;
+    ply_list_start[0] = 0;
+    in_check = king_attacked(side) == 1 ? 1 : 0;
+    generate_moves();
+    const int generated = move_top;
+    int kept = 0;
+    for (int i = 0; i < generated; ++i)
+        if (book_move_is_legal(i)) move_list[kept++] = move_list[i];
+    move_top = moves_added = kept;
+    ply_list_start[1] = kept;
+    return kept;
+}
+
+int resolve_san(const std::string& san) {
+    std::string text = san;
+    while (!text.empty() && std::strchr("+#!?", text.back())) text.pop_back();
+    if (text == "O-O" || text == "0-0") return find_castling(SPECIAL_CASTLE_KING);
+    if (text == "O-O-O" || text == "0-0-0") return find_castling(SPECIAL_CASTLE_QUEEN);
+    if (text.empty()) return SAN_NONE;
+
+    int piece = 1;
+    size_t pos = 0;
+    if (text[0] == 'P') {
+        pos = 1;
+    } else if (piece_of_letter(text[0])) {
+        piece = piece_of_letter(text[0]);
+        pos = 1;
+    }
+    // Promotion: "e8=Q", "e8Q" or "e8=q".
+    int promotion = 0;
+    if (piece == 1 && text.size() >= 3) {
+        const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+        const size_t eq = text.size() - 2;
+        if (piece_of_letter(last) >= 2 && piece_of_letter(last) <= 5 &&
+            (text[eq] == '=' || is_rank(text[eq]))) {
+            promotion = piece_of_letter(last);
+            text.erase(text[eq] == '=' ? eq : eq + 1);
+        }
+    }
+    // What is left: optional file and rank of the origin, 'x', ':' or '-',
+    // and the target square.
+    std::string body;
+    for (size_t k = pos; k < text.size(); ++k)
+        if (text[k] != 'x' && text[k] != ':' && text[k] != '-') body += text[k];
+    if (body.size() < 2 || body.size() > 4) return SAN_NONE;
+    const size_t n = body.size();
+    if (!is_file(body[n - 2]) || !is_rank(body[n - 1])) return SAN_NONE;
+    const int to = 21 + (body[n - 2] - 'a') + 10 * (body[n - 1] - '1');
+    int from_file = -1, from_rank = -1;
+    for (size_t k = 0; k + 2 < n; ++k) {
+        if (is_file(body[k]) && from_file < 0 && from_rank < 0)
+            from_file = body[k] - 'a' + 1;
+        else if (is_rank(body[k]) && from_rank < 0)
+            from_rank = body[k] - '1';
+        else
+            return SAN_NONE;
+    }
+
+    int found = SAN_NONE;
+    for (int i = 0; i < moves_added; ++i) {
+        const MoveEntry& m = move_list[i];
+        if (m.to != to || (board[m.from] < 0 ? -board[m.from] : board[m.from]) != piece) continue;
+        if (m.special == SPECIAL_CASTLE_KING || m.special == SPECIAL_CASTLE_QUEEN) continue;
+        if (from_file >= 0 && m.from % 10 != from_file) continue;
+        if (from_rank >= 0 && m.from / 10 - 2 != from_rank) continue;
+        const bool promotes = m.special >= 2 && m.special <= 5;
+        if (promotes && m.special != (promotion ? promotion : 5)) continue;
+        if (!promotes && promotion) continue;
+        if (found != SAN_NONE) return SAN_AMBIGUOUS;
+        found = i;
+    }
+    return found;
+}
+
+void commit_root_move(int index) {
+    make_move(index);
+    std::memcpy(game_board, board, sizeof game_board);
+    game_side = side;
+    ep_square[0] = ep_square[1];
+    castled[0] = castled[1];
+    setup_search_position();
+}

@@ -1,0 +1,26 @@
+// Moves in standard algebraic notation (SAN) on the search position, for the
+// book builder: the legal root moves, finding the one a SAN text names, and
+// playing it so that the next move starts again from ply 0.
+#pragma once
+
+#include <string>
+
+// ---- constants ------------------------------------------------------------------
+constexpr int SAN_NONE = -1;       // resolve_san: no legal move fits
+constexpr int SAN_AMBIGUOUS = -2;  // resolve_san: more than one legal move fits
+
+// ---- functions ----------------------------------------------------------------
+// Generates the legal moves of `side` on the search position (which must be
+// at ply 0) into move_list[0 .. n-1], sets moves_added and move_top to n and
+// returns n.  Promotions appear once per piece.
+int generate_legal_root_moves();
+// Index in move_list of the legal root move that `san` names ("Nbd2",
+// "exd6", "e8=Q+", "O-O-O", "0-0", "Qh4xe1#", "e2-e4"; trailing "+#!?" are
+// ignored, a pawn move to the last rank without a piece means the queen);
+// SAN_NONE or SAN_AMBIGUOUS otherwise.  Needs generate_legal_root_moves().
+int resolve_san(const std::string& san);
+// Plays move_list[index] as a game move: the position after it becomes the
+// game position (game_board, game_side, en passant, castled flags; the moved
+// counters keep the castling rights) and the search position is rebuilt at
+// ply 0.
+void commit_root_move(int index);
