@@ -1,10 +1,143 @@
 #include "frame/startup.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/ordering.h"
+#include "board/position.h"
+#include "board/random.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "frame/console.h"
 #include "frame/devtools.h"
+#include "frame/interpreter.h"
+#include "frame/main_loop.h"
+#include "records/pgn.h"
+#include "search/hashtable.h"
+#include "search/state.h"
+#include "search/timecontrol.h"
+#include "tablebase/tablebase.h"
 
 const char* const version_text = "V03.05w";
+int32_t mausan_value;
+
+namespace {
+
+constexpr int LINE_AFTER_AT = 58;  // bytes of a setting line after its '@'
+constexpr int KEY_LIMIT = 15;
+constexpr int BLANK_SKIP_END = 25;
+constexpr int VALUE_END = 40;
+
+// The directory part of `path` with its trailing '/', if it fits program_dir.
+void set_dir_from(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    program_dir[0] = 0;
+    if (!slash) return;
+    const std::size_t length = static_cast<std::size_t>(slash - path) + 1;
+    if (length >= sizeof program_dir) return;  // too long to keep: use the current directory
+    std::memcpy(program_dir, path, length);
+    program_dir[length] = 0;
+}
+
+int32_t clamp_to_int32(long long v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+void copy_text(char* target, std::size_t size, const char* value) {
+    std::snprintf(target, size, "%s", value);
+}
+
+// One setting: key and value as cut from the line.
+void apply_setting(const char* key, const char* value) {
+    const int32_t number = clamp_to_int32(std::strtoll(value, nullptr, 10));
+    if (std::strcmp(key, "TB_NALIMOV") == 0) tb_nalimov = number;
+    else if (std::strcmp(key, "TB_PATH") == 0) copy_text(tb_path, sizeof tb_path, value);
+    else if (std::strcmp(key, "HASH") == 0) hash_mask = static_cast<uint32_t>(number) - 1u;
+    else if (std::strcmp(key, "HASHSECOND") == 0) second_mask = static_cast<uint32_t>(number) - 1u;
+    else if (std::strcmp(key, "HASHBAUER") == 0) pawn_mask = static_cast<uint32_t>(number) - 1u;
+    else if (std::strcmp(key, "PONDER") == 0) ponder_enabled = number;
+    else if (std::strcmp(key, "OPENBOOK") == 0) book_mode = number;
+    else if (std::strcmp(key, "BOOK_PATH") == 0) copy_text(book_path, sizeof book_path, value);
+    else if (std::strcmp(key, "DEBUG") == 0) debug_enabled = number;
+    else if (std::strcmp(key, "MAUSAN") == 0) mausan_value = number;
+    else if (std::strcmp(key, "PGNS") == 0) pgn_enabled = number;
+    else if (std::strcmp(key, "RESIGN") == 0) {
+        const double v = std::strtod(value, nullptr) * 1000.0;
+        resign_threshold = v >= 2147483647.0 ? INT32_MAX : (v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v));
+    }
+}
+
+}  // namespace
+
+void find_program_dir(const char* argv0) {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) {
+        path[n] = 0;
+        set_dir_from(path);
+    } else {
+        set_dir_from(argv0 ? argv0 : "");
+    }
+}
+
+void parse_config(const char* bytes, int count) {
+    const int scan_end = count < CONFIG_SCAN_LIMIT ? count : CONFIG_SCAN_LIMIT;
+    for (int p = 0; p < scan_end; ++p) {
+        if (bytes[p] != '@') continue;
+        // The line: the next 58 bytes, as far as they were read.
+        char line[LINE_AFTER_AT + 1] = {};
+        for (int k = 0; k < LINE_AFTER_AT && p + 1 + k < count; ++k) line[k] = bytes[p + 1 + k];
+        char key[KEY_LIMIT + 1] = {};
+        int i = 0;
+        while (i < KEY_LIMIT && line[i] != ' ' && line[i] != 0) {
+            key[i] = line[i];
+            ++i;
+        }
+        while (line[i] == ' ' && i < BLANK_SKIP_END) ++i;
+        // Text settings keep '/' in their value: directory paths on this
+        // platform are written with it.
+        const bool text_key = std::strcmp(key, "TB_PATH") == 0 || std::strcmp(key, "BOOK_PATH") == 0;
+        char value[VALUE_END + 1] = {};
+        int v = 0;
+        while (i < VALUE_END && line[i] != 0 && line[i] != ' ' && line[i] != '@' && line[i] != ';' &&
+               (line[i] != '/' || text_key))
+            value[v++] = line[i++];
+        apply_setting(key, value);
+        if (std::strcmp(key, "X") == 0) break;
+    }
+}
+
+void read_config() {
+    const std::string path = std::string(program_dir) + "velkch.ini";
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        set_status("VELKCH.INI konnte nicht geladen werden!\n");
+        return;
+    }
+    static char bytes[CONFIG_READ_LIMIT];
+    const std::size_t count = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    parse_config(bytes, static_cast<int>(count));
+}
+
+void seed_random() {
+    int64_t seconds = 0;
+    int32_t millis = 0;
+    wall_clock(&seconds, &millis);
+    srand15(static_cast<uint32_t>(millis * 60));
+}
+
+void shutdown_engine() {
+    close_book();
+    set_status("****Programm wird verlassen****\n");
+    if (debug_enabled == 1) close_debug_log();
+}
 
 int engine_main(int argc, char** argv) {
     int tool = run_dev_tool(argc, argv);
@@ -13,5 +146,26 @@ int engine_main(int argc, char** argv) {
         std::fprintf(stderr, "unknown subcommand: %s\n", argv[1]);
         return 2;
     }
-    return 0;
+    find_program_dir(argc > 0 ? argv[0] : nullptr);
+    open_debug_log(program_dir);
+    init_console();  // unbuffered streams, signals
+    set_status("ZAZADIZIV %s geladen\n", version_text);
+    mausan_value = 0;
+    force_command = 0;
+    seed_random();
+    computer_white = computer_black = 0;
+    debug_enabled = 1;
+    seconds_per_move = 40;
+    book_mode = 1;
+    printer_mode = 1;
+    post_mode = 1;
+    book_misses = 0;
+    hash_mask = 1048575;
+    pawn_mask = 65535;
+    set_initial_position();
+    input_available_hook = input_available;
+    command_interpreter_hook = command_interpreter;
+    const int result = main_loop();
+    shutdown_engine();
+    return result == 0 ? 0 : 1;
 }

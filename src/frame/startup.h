@@ -5,10 +5,27 @@
 
 #include "records/log/debug_log.h"  // program_dir, status_message
 
+constexpr int CONFIG_READ_LIMIT = 2900;  // bytes read from velkch.ini
+constexpr int CONFIG_SCAN_LIMIT = 2200;  // an '@' at or beyond this offset is ignored
+
 // ---- globals --------------------------------------------------------------------
 extern const char* const version_text;  // "V03.05w"
+extern int32_t mausan_value;            // MAUSAN: read and cleared again, no effect
 
 // ---- functions ----------------------------------------------------------------
 // The whole program: developer subcommands when argv[1] names one, else the
 // engine's start-up, game loop and shutdown.  Returns the exit status.
 int engine_main(int argc, char** argv);
+// program_dir from the running executable (argv0 as fallback): its directory
+// with the trailing '/'; empty (the current directory) when there is none or
+// it does not fit the buffer.
+void find_program_dir(const char* argv0);
+// Reads program_dir + "velkch.ini" and sets the settings it names; a missing
+// file keeps every default and leaves its message in status_message.
+void read_config();
+// Parses configuration text (what read_config read from the file).
+void parse_config(const char* bytes, int count);
+// Seeds the book's random generator from the clock's milliseconds x 60.
+void seed_random();
+// Closes the book and (when DEBUG is 1) the debug log at the end of the run.
+void shutdown_engine();

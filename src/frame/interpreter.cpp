@@ -1,0 +1,414 @@
+#include "frame/interpreter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/position.h"
+#include "book/book.h"
+#include "frame/console.h"
+#include "frame/main_loop.h"
+#include "frame/protocol.h"
+#include "frame/setup.h"
+#include "records/game_moves.h"
+#include "records/log/debug_log.h"
+#include "records/pgn.h"
+#include "records/position_file.h"
+#include "search/hashtable.h"
+#include "search/state.h"
+#include "search/timecontrol.h"
+
+char input_line[INPUT_LINE_SIZE + 1];
+char raw_line[RAW_LINE_SIZE + 1];
+int32_t color_request;
+int32_t auto_side = 1;
+int32_t side_on_first_move;
+int32_t printer_mode = 1;
+
+namespace {
+
+constexpr int LAST_STORED = 18;           // the 19th and later characters overwrite this position
+constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large
+int32_t opponent_reading;                  // last reading of the opponent's stopwatch, ms
+
+inline bool starts(const char* keyword) { return std::strncmp(input_line, keyword, std::strlen(keyword)) == 0; }
+
+inline int32_t result(int32_t code, bool abort) {
+    abort_reason = code;
+    return abort ? ABORT_SCORE : 0;
+}
+
+// C's atoi over `count` characters of the line from `start` (blanks, sign, digits).
+int32_t value_of(int start, int count) {
+    char field[8] = "";
+    std::memcpy(field, input_line + start, static_cast<std::size_t>(count));
+    field[count] = 0;
+    const long v = std::strtol(field, nullptr, 10);
+    return static_cast<int32_t>(v);
+}
+
+// Digits from position *pos on (none: 0); *pos moves past them.
+int32_t read_digits(int* pos) {
+    int64_t v = 0;
+    while (*pos < INPUT_LINE_SIZE && input_line[*pos] >= '0' && input_line[*pos] <= '9') {
+        v = v * 10 + (input_line[*pos] - '0');
+        if (v > NUMBER_LIMIT) v = NUMBER_LIMIT;
+        ++*pos;
+    }
+    return static_cast<int32_t>(v);
+}
+
+void read_line() {
+    std::memset(input_line, ' ', INPUT_LINE_SIZE);
+    input_line[INPUT_LINE_SIZE] = 0;
+    int i = 0, raw = 0;
+    for (;;) {
+        int c = read_char();
+        if (c == 10 || c == 13) break;
+        if (c == 9 && i > 0) break;
+        if (raw < RAW_LINE_SIZE && c != 9) raw_line[raw++] = static_cast<char>(c);
+        if (c > 96) c -= 32;
+        const bool kept = (c >= '+' && c <= ':') || (c >= '?' && c <= 'Z') || c == ' ';
+        if (!kept) continue;
+        input_line[i] = static_cast<char>(c);
+        if (++i > LAST_STORED) i = LAST_STORED;
+    }
+    raw_line[raw] = 0;
+}
+
+// The engine plays the side to move (used by undo in analysis, GO and ANALYZE).
+void engine_takes_side_to_move() {
+    computer_white = game_side == 1 ? 1 : 0;
+    computer_black = game_side == 1 ? 0 : 1;
+}
+
+void take_side_to_move() {
+    previous_score = -1;
+    force_mode = 0;
+    if (game_side == 1 && computer_white == 0) {
+        computer_white = 1;
+        computer_black = 0;
+    }
+    if (game_side == -1 && computer_black == 0) {
+        computer_black = 1;
+        computer_white = 0;
+    }
+}
+
+void command_time() {
+    engine_time_previous = engine_time;
+    int pos = 5;
+    int32_t n = read_digits(&pos);
+    if (n > 2000000) n = 2000000;
+    engine_time = time_left = n / 100;
+}
+
+void command_level() {
+    int pos = 6;
+    const int32_t m = read_digits(&pos);
+    level_moves_given = m;
+    ++pos;
+    const int32_t minutes = read_digits(&pos);
+    int64_t t = int64_t{minutes} * 60;
+    if (const char* colon = std::strchr(input_line, ':')) {
+        pos = static_cast<int>(colon - input_line) + 1;
+        t += read_digits(&pos);
+    }
+    if (t > 20000) t = 20000;
+    const int32_t total = static_cast<int32_t>(t);
+    ++pos;
+    const int32_t inc = read_digits(&pos);
+    level_increment = inc;
+    if (m > 0) {
+        level_moves = m;
+        seconds_per_move = total / (m + 4);
+    } else {
+        level_moves = 60;
+        seconds_per_move = total / 80 + inc;
+    }
+    if (frit_mode) {
+        time_left = total < 10 ? 10 : total;
+        engine_time = time_left;
+    }
+    std::printf("echo level %ld %ld\n", static_cast<long>(level_moves), static_cast<long>(seconds_per_move));
+    level_total = level_moves * seconds_per_move;
+    white_clock = black_clock = level_total;
+}
+
+bool file_name_typed(char* name) { return read_file_name(name) != 27; }
+
+// The opponent's move was recognised and stands at ENTERED_MOVE_INDEX.
+int32_t entered_move() {
+    move_entered = 1;
+    if (!force_mode) opponent_reading = timer(OPPONENT_TIMER, 2);
+    const int32_t s = opponent_reading / 1000;
+    opponent_move_time = s;
+    (computer_black == 1 ? white_clock : black_clock) -= s;
+    if (!play_game_move(ENTERED_MOVE_INDEX)) {
+        if (game_move_count >= MAX_GAME_PLIES) {
+            // No room in the record: the game ends as a draw.
+            std::printf("1/2-1/2 {game record full}\n");
+            force_mode = 1;
+            return result(10, true);
+        }
+        return result(0, false);
+    }
+    if (!force_mode) timer(MOVE_TIMER, 0);
+    timer(MOVE_TIMER, 1);
+    ponder_search = 0;
+    if (book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 && analyze_mode == 0) {
+        infinite_search = 0;
+        const MoveEntry& m = move_list[ENTERED_MOVE_INDEX];
+        if (m.from == ponder_move.from && m.to == ponder_move.to && m.special == ponder_move.special)
+            return result(0, false);
+        ponder_miss = 1;
+    }
+    if (game_move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
+        const int man = game_board[move_list[ENTERED_MOVE_INDEX].to];
+        game_side = man > 0 ? -1 : 1;
+        auto_side = 0;
+        force_command = 0;
+        take_side_to_move();
+        return result(11, true);
+    }
+    if (!force_command) infinite_search = 0;
+    abort_reason = 1;
+    auto_side = 0;
+    if (analyze_mode) {
+        engine_takes_side_to_move();
+        abort_reason = 11;
+    }
+    if (force_mode) abort_reason = 11;
+    return ABORT_SCORE;
+}
+
+}  // namespace
+
+int read_file_name(char* name) {
+    std::memset(name, ' ', 8);
+    name[8] = 0;
+    int i = 0, stored = 0;
+    for (;;) {
+        int c = read_char();
+        if (c == 13 || c == 27) return c;
+        if (c == 10) {
+            if (stored > 0) return 13;  // a line feed alone ends the name too, once it holds something
+            continue;
+        }
+        if (c > 96) c -= 32;
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) continue;
+        name[i] = static_cast<char>(c);
+        ++stored;
+        if (++i > 7) i = 7;
+    }
+}
+
+int32_t command_interpreter() {
+    move_entered = 0;
+    read_line();
+    if (frit_mode) std::printf("echo %s\n", input_line);
+    if (debug_enabled == 1 && input_line[0] != '.') {
+        debug_log("%s\n", input_line);
+        debug_flush();
+    }
+
+    // While the engine thinks on its own move only a few lines get through.
+    if (ponder_search == 0 && force_mode == 0 && analyze_mode == 0) {
+        if (hold_ping(input_line)) return result(0, false);
+        if (!(starts("@@") || starts("RESUL") || starts("?") || starts("WHIS") || starts("NEW") || starts("Q") ||
+              starts("END") || starts("FORC") || starts(".")))
+            return result(0, false);
+    }
+
+    if (starts("PONDE")) return result(0, false);
+    if ((starts("-") || starts("UNDO")) && game_move_count > 0) {
+        take_back_game_move();
+        if (game_move_count < 20) book_misses = 0;
+        if (analyze_mode) {
+            engine_takes_side_to_move();
+        } else {
+            computer_white = computer_black = 0;
+            force_mode = 1;
+        }
+        return result(11, true);
+    }
+    if (starts("REMOVE") && game_move_count > 0) {
+        take_back_game_move();
+        if (game_move_count > 0) take_back_game_move();
+        if (game_move_count < 20) book_misses = 0;
+        return result(11, true);
+    }
+    if (starts("+") && game_move_count < MAX_GAME_PLIES && game_moves[game_move_count].from > 0 &&
+        game_moves[game_move_count].to > 0) {
+        move_list[REDO_MOVE_INDEX] = game_moves[game_move_count];
+        const bool replayed = play_game_move(REDO_MOVE_INDEX);
+        if (replayed) {
+            computer_white = computer_black = 0;
+            force_mode = 1;
+            return result(11, true);
+        }
+    }
+    if (starts("BE")) {
+        confirmation_pause();
+        return result(0, false);
+    }
+    if (starts("WHISPER+")) {
+        whisper_mode = 1;
+        return result(0, false);
+    }
+    if (starts("WHISPER-")) {
+        whisper_mode = 0;
+        return result(0, false);
+    }
+    if (starts("BLAC")) {
+        game_side = -1;
+        computer_black = 1;
+        computer_white = 0;
+        color_request = -1;
+        return result(0, false);
+    }
+    if (starts("WHIT")) {
+        game_side = 1;
+        computer_white = 1;
+        computer_black = 0;
+        color_request = 1;
+        return result(0, false);
+    }
+    if (starts("IN")) {
+        post_mode = !post_mode;
+        confirmation_pause();
+        return result(0, false);
+    }
+    if (starts("POST")) {
+        post_mode = 1;
+        return result(0, false);
+    }
+    if (starts("NOPOST")) {
+        post_mode = 0;
+        return result(0, false);
+    }
+    if (starts("HARD")) {
+        ponder_enabled = 1;
+        return result(0, true);
+    }
+    if (starts("FORC")) {
+        force_command = 1;
+        force_mode = 1;
+        auto_side = 0;
+        computer_white = computer_black = 0;
+        return result(11, true);
+    }
+    if (starts("EASY")) {
+        ponder_enabled = 0;
+        return result(0, true);
+    }
+    if (starts("DR")) {
+        printer_mode = !printer_mode;
+        if (printer_mode == 1) side_on_first_move = 1;
+        confirmation_pause();
+        return result(0, false);
+    }
+    if (starts("Q") || starts("END")) {
+        force_mode = 0;
+        return result(9, true);
+    }
+    if (starts("HEL")) {
+        drain_console();
+        wait_for_key();
+        return result(0, false);
+    }
+    if (starts("?") && ponder_search == 0) return result(7, true);
+    if (starts(".") && frit_mode == 1) {
+        status_request = 1;
+        return result(0, false);
+    }
+    if (starts("FT")) {
+        fixed_depth = value_of(2, 2);
+        return result(0, false);
+    }
+    if (starts("EDIT")) return result(44, true);
+    if (starts("FENPOS")) {
+        read_fen_line();
+        setboard_pending = 0;
+        return result(45, true);
+    }
+    char name[9];
+    if (starts("LP") && file_name_typed(name) && load_position(name) == 0) {
+        auto_side = 0;
+        side_on_first_move = 0;
+        return result(13, true);
+    }
+    if (starts("SAVE")) {
+        if (file_name_typed(name)) save_position(name);
+        return result(0, false);
+    }
+    if (starts("LG") && file_name_typed(name)) {
+        // The replay rebuilds the search position, so the main loop runs it
+        // once this search has unwound.
+        if (std::FILE* file = open_game_file(name)) {
+            if (pending_game_file) std::fclose(pending_game_file);
+            pending_game_file = file;
+            pending_game_force = force_mode;
+            force_mode = 1;
+            return result(11, true);
+        }
+    }
+    if (starts("TIME")) {
+        command_time();
+        return result(0, false);
+    }
+    if (input_line[0] == 'T' && input_line[1] != 'I') {
+        const int32_t value = value_of(1, 4);
+        if (value > 0) {
+            seconds_per_move = value;
+            return result(12, true);
+        }
+    }
+    if (starts("LEVEL")) {
+        command_level();
+        return result(11, true);
+    }
+    if (starts("SP")) {
+        take_side_to_move();
+        return result(11, true);
+    }
+    if (starts("GO") || starts("ANALY")) {
+        if (starts("GO"))
+            force_command = 0;
+        else
+            analyze_mode = 1;
+        force_mode = 0;
+        if (color_request != 0) game_side = color_request;
+        engine_takes_side_to_move();
+        return result(11, true);
+    }
+    if (starts("EXIT") && analyze_mode == 1) {
+        analyze_mode = 0;
+        force_mode = 1;
+        computer_white = computer_black = 0;
+        color_request = 0;
+        return result(11, true);
+    }
+    if (starts("FRIT")) {
+        frit_mode = 1;
+        engine_time = engine_time_previous = 0;
+        clear_hash(-100);
+    }
+    if (starts("AN")) {
+        side_on_first_move = 1;
+        force_mode = 1;
+        return result(10, true);
+    }
+    if (starts("NEW")) {
+        force_mode = 1;
+        return result(10, true);
+    }
+    if (starts("RESET")) clear_hash(-100);
+    if (starts("RESU")) {
+        force_mode = 1;
+        return result(10, true);
+    }
+    if (const int32_t r = protocol_command(input_line, raw_line); r >= 0) return r;
+    if (parse_move(input_line)) return entered_move();
+    return result(0, false);
+}

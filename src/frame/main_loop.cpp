@@ -1,0 +1,205 @@
+#include "frame/main_loop.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/position.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "frame/console.h"
+#include "frame/interpreter.h"
+#include "frame/protocol.h"
+#include "frame/setup.h"
+#include "frame/startup.h"
+#include "records/game_moves.h"
+#include "records/log/debug_log.h"
+#include "records/pgn.h"
+#include "search/hashtable.h"
+#include "search/root.h"
+#include "search/state.h"
+#include "tablebase/tablebase.h"
+
+int32_t last_score;
+int32_t resign_threshold = 32202;
+std::FILE* pending_game_file = nullptr;
+int32_t pending_game_force;
+
+namespace {
+
+constexpr int32_t TB_CACHE_SIZE = 2097152;
+void* tb_cache = nullptr;
+
+// Settings the loop starts from before the configuration is read.
+void set_start_values() {
+    book_path[0] = 0;
+    frit_mode = 0;
+    engine_time = engine_time_previous = 0;
+    status_request = 0;
+    side_on_first_move = 0;
+    force_mode = 1;
+    force_command = 0;
+    fixed_depth = 0;
+    extension_limit = 9;
+    ponder_enabled = 1;
+    seconds_per_move = 40;
+    level_moves = level_moves_given = 60;
+    level_increment = 0;
+    time_left = 0;
+    resign_threshold = 32202;
+    pgn_enabled = 1;
+    tb_nalimov = 0;
+    whisper_mode = 0;
+    hash_mask = second_mask = 1048575;
+    pawn_mask = 65535;
+}
+
+void register_tablebases() {
+    if (tb_nalimov != 1) return;
+    tb_nalimov = tb_init(tb_path);
+    debug_log("TBs: %ld \n", static_cast<long>(tb_nalimov));
+    if (tb_nalimov > 0) {
+        tb_cache = std::malloc(TB_CACHE_SIZE);
+        if (tb_cache) tb_set_cache(tb_cache, TB_CACHE_SIZE);
+    }
+}
+
+// Game start: clocks, sides, record, search position, tables, greeting.
+void start_game(bool keep_ep) {
+    if (!frit_mode) time_left = 0;
+    level_total = level_moves * seconds_per_move;
+    color_request = 0;
+    computer_white = computer_black = 0;
+    book_misses = 0;
+    auto_side = 1;
+    clear_game_record();
+    drain_console();
+    setup_search_position();
+    root_ep_square = keep_ep ? ep_square[0] : 0;
+    if (!frit_mode) clear_hash(-100);
+    side = game_side;
+    move_top = 0;
+    white_clock = black_clock = level_total;
+    ply = 0;
+    pv[0][1].from = pv[0][2].from = 0;
+    last_score = 0;
+    std::printf("Hier ist ZazaDiziv\n");
+    analyze_mode = 0;
+    previous_score = -1;
+}
+
+// A new game on a position put up by EDIT, FENPOS or setboard.
+void prepare_set_up_game() {
+    book_misses = 0;
+    if (frit_mode) clear_hash(-100);
+}
+
+void quit_tables() {
+    free_hash();
+    std::free(tb_cache);
+    tb_cache = nullptr;
+}
+
+// The game the record claims a draw for when it has no room for another move.
+void claim_full_record() { std::printf("1/2-1/2 {game record full}\n"); }
+
+}  // namespace
+
+void end_of_input() {
+    force_mode = 0;
+    if (!frit_mode) save_pgn();
+    quit_tables();
+    shutdown_engine();
+    std::exit(0);
+}
+
+int main_loop() {
+    set_start_values();
+    reset_search_state();
+    read_config();
+    if (allocate_hash() != 0) return 0;
+    if (open_book() == -1) return -1;
+    init_all_tables();
+    init_eval_tables();
+    if (mausan_value == 1) mausan_value = 0;
+    last_clear_length = 99;
+    register_tablebases();
+    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
+
+    bool keep_ep = false;
+    for (;;) {
+        start_game(keep_ep);
+        keep_ep = false;
+        bool game_over = false;
+        while (!game_over) {
+            if (pending_game_file) {
+                std::FILE* file = pending_game_file;
+                pending_game_file = nullptr;
+                const int32_t force_after = force_mode;
+                force_mode = pending_game_force;
+                load_pgn(file);
+                force_mode = force_after;
+                drain_console();
+                last_score = 0;
+            }
+            reset_hash_stats();
+            const int32_t r = computer_denken();
+            if (r == ABORT_SCORE) {
+                answer_pending_pings();
+                switch (abort_reason) {
+                case 9:
+                    if (!frit_mode) save_pgn();
+                    quit_tables();
+                    return 0;
+                case 10:
+                    if (!frit_mode) save_pgn();
+                    set_initial_position();
+                    game_over = true;
+                    continue;
+                case 11:
+                    continue;
+                case 12:
+                    set_initial_position();
+                    game_over = true;
+                    continue;
+                case 13:
+                    game_over = true;
+                    continue;
+                case 44:
+                    edit_position();
+                    prepare_set_up_game();
+                    game_over = true;
+                    continue;
+                case 45:
+                    if (setboard_pending) {
+                        if (!apply_setboard()) continue;  // refused: the game goes on unchanged
+                        keep_ep = true;
+                    } else {
+                        set_position_from_fen(fen_buffer, fen_length);
+                    }
+                    prepare_set_up_game();
+                    game_over = true;
+                    continue;
+                default:
+                    break;  // any other code ends the game
+                }
+            } else if (r < -resign_threshold) {
+                std::printf("resign\n");
+            } else {
+                last_score = r;
+                if (!(r >= 31999 || r <= -31999 || no_move_flag == 1)) {
+                    if (!play_game_move(0)) {
+                        if (game_move_count >= MAX_GAME_PLIES) claim_full_record();
+                    } else {
+                        answer_pending_pings();
+                        if (!(r >= 31998 || r <= -31998)) continue;
+                    }
+                }
+            }
+            answer_pending_pings();
+            // Game over.
+            save_pgn();
+            set_initial_position();
+            game_over = true;
+        }
+    }
+}

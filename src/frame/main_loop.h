@@ -1,0 +1,20 @@
+// The outer control: one game after another until a quit command.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---- globals --------------------------------------------------------------------
+extern int32_t last_score;        // score of the engine's last move, 0 at every game start
+extern int32_t resign_threshold;  // RESIGN setting x 1000: resign below -resign_threshold
+extern std::FILE* pending_game_file;   // LG: the opened record, replayed by the main loop
+extern int32_t pending_game_force;     // force_mode at the time LG was typed (for the replay's echoes)
+
+// ---- functions ----------------------------------------------------------------
+// Start-up steps inside the loop (settings, configuration, tables, book,
+// tablebases), then the games.  Returns 0 after quit or a failed table
+// allocation, -1 when the book opener fails.
+int main_loop();
+// The quit path for end of input and SIGTERM: saves the record (unless in
+// frit mode), frees the tables, shuts down and exits with status 0.
+[[noreturn]] void end_of_input();

@@ -1,0 +1,107 @@
+#include "frame/protocol.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "board/fen.h"
+#include "board/position.h"
+#include "frame/startup.h"
+#include "search/state.h"
+
+int32_t setboard_pending;
+
+namespace {
+
+constexpr int PENDING_PING_LIMIT = 8;
+long pending_pings[PENDING_PING_LIMIT];
+int pending_ping_count;
+std::string setboard_fen;
+
+inline bool starts(const char* line, const char* keyword) {
+    return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
+}
+
+// The decimal number after the keyword (blanks skipped); 0 when there is none.
+long number_after(const char* line, std::size_t keyword_length) {
+    const char* p = line + keyword_length;
+    while (*p == ' ') ++p;
+    char* end = nullptr;
+    const long value = std::strtol(p, &end, 10);
+    return end == p ? 0 : value;
+}
+
+// The text of the raw line after its first word and the blanks behind it.
+std::string rest_of_raw(const char* raw) {
+    const char* p = raw;
+    while (*p == ' ' || *p == '\t') ++p;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    while (*p == ' ' || *p == '\t') ++p;
+    std::string rest = p;
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+    return rest;
+}
+
+}  // namespace
+
+int32_t protocol_command(const char* line, const char* raw) {
+    if (starts(line, "PROTOVER")) {
+        if (number_after(line, 8) >= 2)
+            std::printf(
+                "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
+                "colors=1 myname=\"ZazaDiziv %s\" done=1\n",
+                version_text);
+        abort_reason = 0;
+        return 0;
+    }
+    if (starts(line, "PING")) {
+        std::printf("pong %ld\n", number_after(line, 4));
+        abort_reason = 0;
+        return 0;
+    }
+    if (starts(line, "SETBOARD")) {
+        setboard_fen = rest_of_raw(raw);
+        setboard_pending = 1;
+        abort_reason = 45;
+        return ABORT_SCORE;
+    }
+    if (starts(line, "SD")) {
+        fixed_depth = static_cast<int32_t>(number_after(line, 2));
+        if (fixed_depth < 0 || fixed_depth > 99) fixed_depth = 0;
+        abort_reason = 0;
+        return 0;
+    }
+    return -1;
+}
+
+bool hold_ping(const char* line) {
+    if (!starts(line, "PING")) return false;
+    if (pending_ping_count == PENDING_PING_LIMIT) {
+        std::memmove(pending_pings, pending_pings + 1, sizeof(long) * (PENDING_PING_LIMIT - 1));
+        --pending_ping_count;
+    }
+    pending_pings[pending_ping_count++] = number_after(line, 4);
+    return true;
+}
+
+void answer_pending_pings() {
+    for (int k = 0; k < pending_ping_count; ++k) std::printf("pong %ld\n", pending_pings[k]);
+    pending_ping_count = 0;
+}
+
+bool apply_setboard() {
+    setboard_pending = 0;
+    std::string error;
+    if (!set_position_from_full_fen(setboard_fen, &error)) {
+        std::printf("Error (bad FEN): %s\n", setboard_fen.c_str());
+        return false;
+    }
+    // The castling state the way the edit finish leaves it: minor pieces'
+    // home squares count as moved, a king off its home square has castled.
+    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
+    castled[0] = {game_board[25] == 6 ? 0 : 1, game_board[95] == -6 ? 0 : 1};
+    return true;
+}

@@ -1,0 +1,24 @@
+// Lines today's GUIs send that the classic command table left to the
+// catch-all move row: the protocol-2 handshake, ping, setboard and sd.  They
+// are tested after every classic row, so no classic line changes its meaning.
+#pragma once
+
+#include <cstdint>
+
+// ---- globals --------------------------------------------------------------------
+extern int32_t setboard_pending;  // a setboard FEN waits for the main loop
+
+// ---- functions ----------------------------------------------------------------
+// Handles `line` (the 21-character upper-cased input line; `raw` is the whole
+// line as typed) when it is one of the additions.  Returns -1 when it is not;
+// otherwise the interpreter's result (0, or ABORT_SCORE with abort_reason set).
+int32_t protocol_command(const char* line, const char* raw);
+// While the engine thinks on its own move: true when the line is a ping,
+// which is then answered after the move has been announced.
+bool hold_ping(const char* line);
+// Answers the pings held back while the engine was thinking.
+void answer_pending_pings();
+// Places the FEN of the last setboard on the game board with its castling
+// rights, en-passant square and half-move clock.  A malformed FEN is refused
+// with "Error (bad FEN): <text>" and changes nothing (false).
+bool apply_setboard();

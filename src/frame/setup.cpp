@@ -1,0 +1,148 @@
+#include "frame/setup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "board/position.h"
+#include "frame/console.h"
+#include "search/state.h"
+
+char fen_buffer[FEN_BUFFER_SIZE + 1];
+int32_t fen_length;
+
+namespace {
+
+constexpr int EDIT_LINE_LIMIT = 6;
+
+int piece_of_letter(char c) {
+    switch (c) {
+    case 'P': return 1;
+    case 'N': return 2;
+    case 'B': return 3;
+    case 'R': return 4;
+    case 'Q': return 5;
+    case 'K': return 6;
+    default: return 0;
+    }
+}
+
+// One edit line: upper-cased, '#'..'Z' kept, at most six characters (later
+// ones overwrite the sixth); five blanks when nothing was typed.
+void read_edit_line(char* line) {
+    std::memset(line, 0, EDIT_LINE_LIMIT + 1);
+    std::memset(line, ' ', 5);
+    int i = 0;
+    for (;;) {
+        int c = read_char();
+        if (c == 10 || c == 13) break;
+        if (c == 9 && i > 0) break;
+        if (c > 96) c -= 32;
+        if (c < '#' || c > 'Z') continue;
+        line[i] = static_cast<char>(c);
+        if (++i >= EDIT_LINE_LIMIT) i = EDIT_LINE_LIMIT - 1;
+    }
+}
+
+void find_kings() {
+    for (int s = 21; s <= 98; ++s) {
+        if (game_board[s] == 6) white_king_sq = s;
+        if (game_board[s] == -6) black_king_sq = s;
+    }
+}
+
+}  // namespace
+
+void edit_position() {
+    game_side = 0;
+    int colour = 1;
+    char line[EDIT_LINE_LIMIT + 1];
+    for (;;) {
+        read_edit_line(line);
+        if (frit_mode) std::printf("echo %s\n", line);
+        if (line[0] == 'C') {
+            colour = -colour;
+        } else if (line[0] == '#') {
+            for (int s = 0; s < 120; ++s)
+                if (game_board[s] != OFF_BOARD) game_board[s] = 0;
+        } else if (std::strncmp(line, "EXIT", 4) == 0 || line[0] == '.') {
+            break;
+        } else if (line[1] >= 'A' && line[1] <= 'H' && line[2] >= '1' && line[2] <= '8') {
+            const int square = 21 + (line[1] - 'A') + 10 * (line[2] - '1');
+            if (line[0] == 'X')
+                game_board[square] = 0;
+            else if (const int piece = piece_of_letter(line[0]))
+                game_board[square] = static_cast<int8_t>(piece * colour);
+        }
+    }
+    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
+    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
+    castled[0] = {0, 0};
+    if (game_board[25] != 6) {
+        moved_count[25] = 1;
+        castled[0].white = 1;
+    }
+    if (game_board[95] != -6) {
+        moved_count[95] = 1;
+        castled[0].black = 1;
+    }
+    game_side = colour;
+    find_kings();
+    ep_square[0] = root_ep_square = 0;
+}
+
+void read_fen_line() {
+    std::memset(fen_buffer, ' ', FEN_BUFFER_SIZE);
+    fen_buffer[FEN_BUFFER_SIZE] = 0;
+    int i = 0;
+    fen_length = 0;
+    for (;;) {
+        const int c = read_char();
+        if (c == 13 || c == 27) break;
+        if (c == 10) {
+            if (fen_length > 0) break;  // a line feed alone ends a line too, once it holds something
+            continue;
+        }
+        if (c < 32 || c > 127) continue;
+        fen_buffer[i] = static_cast<char>(c);
+        if (i + 1 > fen_length) fen_length = i + 1;
+        if (++i >= FEN_BUFFER_SIZE) i = FEN_BUFFER_SIZE - 1;
+    }
+}
+
+void set_position_from_fen(const char* text, int length) {
+    game_move_count = 0;
+    for (int s = 0; s < 120; ++s) {
+        const bool border = s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9;
+        game_board[s] = border ? OFF_BOARD : 0;
+    }
+    static const char letters[] = "PNBRQKpnbrqk";
+    int base = 91, offset = 0, colour = 1;
+    for (int k = 0; k < length && text[k] != 0; ++k) {
+        const char c = text[k];
+        if (c == ' ') {
+            colour = k + 1 < length && text[k + 1] == 'w' ? 1 : -1;
+            if (k + 1 >= length) colour = 1;  // nothing after the blank: no side field
+            break;
+        }
+        const char* hit = std::strchr(letters, c);
+        if (hit && c != 0) {
+            const int index = static_cast<int>(hit - letters);
+            const int code = index < 6 ? index + 1 : -(index - 5);
+            if (offset <= 7) game_board[base + offset] = static_cast<int8_t>(code);  // beyond h: lost
+            ++offset;
+        } else if (c >= '1' && c <= '8') {
+            offset += c - '0';
+        } else if (c == '/') {
+            base -= 10;
+            offset = 0;
+        } else {
+            continue;
+        }
+        if (base < 21) break;  // White to move
+    }
+    castled[0] = {0, 0};
+    ep_square[0] = 0;
+    find_kings();
+    game_side = colour;
+}

@@ -1,0 +1,241 @@
+#include "records/game_moves.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/notation.h"
+#include "eval/evaluate.h"
+#include "search/state.h"
+#include "search/timecontrol.h"
+
+MoveEntry game_moves[MAX_GAME_PLIES];
+char move_text[MAX_GAME_PLIES][MOVE_TEXT_SIZE];
+
+namespace {
+
+constexpr int E1 = 25, G1 = 27, C1 = 23, E8 = 95, G8 = 97, C8 = 93;
+
+inline bool is_promotion(int special) { return special >= 1 && special <= 31; }
+
+inline int sign_of(int code) { return code > 0 ? 1 : (code < 0 ? -1 : 0); }
+
+inline bool on_board(int square) {
+    return square >= 21 && square <= 98 && game_board[square] != OFF_BOARD;
+}
+
+char promotion_letter(int special) {
+    switch (special) {
+    case 5: return 'Q';
+    case 4: return 'R';
+    case 3: return 'B';
+    case 2: return 'N';
+    default: return 0;
+    }
+}
+
+// The record text of move m from the position before it; n is its half-move number.
+void build_move_text(const MoveEntry& m, int n, char* out) {
+    const int man = game_board[m.from];
+    const int type = man < 0 ? -man : man;
+    const char from_file = static_cast<char>('a' + m.from % 10 - 1);
+    char body[12] = "";
+    if (m.special == SPECIAL_CASTLE_KING) {
+        std::snprintf(body, sizeof body, "0-0");
+    } else if (m.special == SPECIAL_CASTLE_QUEEN) {
+        std::snprintf(body, sizeof body, "0-0-0");
+    } else {
+        static const char piece_letters[7] = {0, 0, 'N', 'B', 'R', 'Q', 'K'};
+        char piece[3] = "";
+        if (type == 1) {
+            if (m.captured != 0) piece[0] = from_file;
+        } else if (type >= 2 && type <= 6) {
+            piece[0] = piece_letters[type];
+            piece[1] = from_file;
+        }
+        std::snprintf(body, sizeof body, "%s%s%c%c", piece, m.captured != 0 ? "x" : "",
+                      static_cast<char>('a' + m.to % 10 - 1), static_cast<char>('1' + m.to / 10 - 2));
+    }
+    char number[8] = "";
+    if (n % 2 == 0) std::snprintf(number, sizeof number, "%d. ", n / 2 + 1);
+    char promo[2] = {is_promotion(m.special) ? promotion_letter(m.special) : '\0', '\0'};
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%s%s", number, body, promo);
+    std::memcpy(out, text, MOVE_TEXT_SIZE - 1);  // at most "170. Qdxd5" long
+    out[MOVE_TEXT_SIZE - 1] = 0;
+}
+
+}  // namespace
+
+void clear_game_record() {
+    std::memset(game_moves, 0, sizeof game_moves);
+    std::memset(move_text, 0, sizeof move_text);
+}
+
+bool parse_move(char* line) {
+    auto reject_silently = [line]() {
+        std::memset(line, ' ', 21);
+        line[21] = 0;
+        return false;
+    };
+    const int count = root_move_count < 100 ? (root_move_count > 0 ? root_move_count : 0) : 100;
+    // Castling written with zeros.
+    if (line[0] == '0' && line[1] == '0') {
+        const int wanted = line[2] == '0' ? SPECIAL_CASTLE_QUEEN : SPECIAL_CASTLE_KING;
+        for (int i = 0; i < count; ++i)
+            if (root_moves[i].special == wanted) {
+                move_list[ENTERED_MOVE_INDEX] = root_moves[i];
+                return true;
+            }
+    }
+    char cut[10];
+    std::memcpy(cut, line, 9);
+    cut[9] = 0;
+    const int from = text_square(cut);
+    if (from < 0) return reject_silently();
+    const bool separator = cut[2] == '*' || cut[2] == 'x' || cut[2] == '-';
+    const int to = text_square(cut + (separator ? 3 : 2));
+    if (to < 0) return reject_silently();
+    int found = -1;
+    for (int i = 0; i < count; ++i)
+        if (root_moves[i].from == from && root_moves[i].to == to) found = i;
+    if (found < 0) {
+        std::printf("echo Fehlerzug %s\n", cut);
+        return false;
+    }
+    MoveEntry m = root_moves[found];
+    if (is_promotion(m.special)) {
+        m.special = 5;
+        int last = 8;
+        while (last >= 0 && cut[last] == ' ') --last;
+        if (last >= 0 && cut[last] == '+') --last;
+        if (last >= 0) {
+            if (cut[last] == 'B') m.special = 3;
+            if (cut[last] == 'N') m.special = 2;
+            if (cut[last] == 'R') m.special = 4;
+        }
+    }
+    move_list[ENTERED_MOVE_INDEX] = m;
+    return true;
+}
+
+void announce_move(int index, bool echo_only) {
+    if (force_mode == 1) return;
+    sleep_ms(15);
+    const MoveEntry& m = move_list[index];
+    char text[8];
+    square_text(m.from, text);
+    square_text(m.to, text + 2);
+    if (is_promotion(m.special)) {
+        text[4] = promotion_letter(m.special);
+        text[5] = 0;
+    }
+    for (int k = 0; k < 5 && text[k]; ++k)
+        if (text[k] >= 'A' && text[k] <= 'H') text[k] = static_cast<char>(text[k] - 'A' + 'a');
+    if (echo_only || analyze_mode || force_mode) {
+        if (!frit_mode) std::printf("echo %s\n", text);
+        return;
+    }
+    std::printf("move %s\n", text);
+    std::fflush(stdout);
+    sleep_ms(10);
+}
+
+bool play_game_move(int index) {
+    const int n = game_move_count;
+    if (n < 0 || n >= MAX_GAME_PLIES || index < 0 || index >= MOVE_LIST_SIZE) return false;
+    const MoveEntry m = move_list[index];
+    if (!on_board(m.from) || !on_board(m.to)) return false;
+    const int mover = sign_of(game_board[m.from]);
+    if (mover == 0 || mover != game_side) return false;
+
+    // 1. The record slot.
+    game_moves[n] = m;
+    pawn_store_flag = 1;
+    // 2. The text, from the position before the move.
+    build_move_text(m, n, move_text[n]);
+    // 3. A king stepping two files from its home square is castling.
+    const int man = game_board[m.from];
+    if (man == 6 && m.from == E1 && (m.to == G1 || m.to == C1))
+        game_moves[n].special = m.to == G1 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
+    if (man == -6 && m.from == E8 && (m.to == G8 || m.to == C8))
+        game_moves[n].special = m.to == G8 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
+    const int special = game_moves[n].special;
+    // 4. Counters.
+    ++fifty_move_count;
+    ++moved_count[m.from];
+    if (game_board[m.to] != 0 || man == 1 || man == -1) fifty_move_count = 0;
+    // 5. En passant: a capture empties the passed pawn's square, a double step sets the target.
+    ep_square[0] = root_ep_square = 0;
+    if (m.ep != 0 && on_board(m.ep)) {
+        if (game_board[m.ep] != 0)
+            game_board[m.ep] = 0;
+        else
+            ep_square[0] = root_ep_square = m.ep;
+    }
+    // 6. The man moves.
+    game_board[m.to] = game_board[m.from];
+    game_board[m.from] = 0;
+    if (is_promotion(special)) {
+        game_board[m.to] = static_cast<int8_t>(mover * special);
+    } else if (special == SPECIAL_CASTLE_KING || special == SPECIAL_CASTLE_QUEEN) {
+        const int rook_from = special == SPECIAL_CASTLE_KING ? m.to + 1 : m.to - 2;
+        const int rook_to = special == SPECIAL_CASTLE_KING ? m.to - 1 : m.to + 1;
+        game_board[rook_from] = 0;
+        game_board[rook_to] = static_cast<int8_t>(mover * 4);
+        (mover == 1 ? castled[0].white : castled[0].black) = 1;
+    }
+    // 7. Announcement: the engine's own move goes out as "move", any other as an echo.
+    const bool echo_only = (mover == 1 && computer_black == 1) || (mover == -1 && computer_white == 1) ||
+                           (computer_white == 0 && computer_black == 0);
+    announce_move(index, echo_only);
+    // 8. Side to move.
+    game_side = -game_side;
+    // 9. Key of the new position, computed on a borrowed search board that is
+    // put back exactly as it was (a ponder search may be running on it).
+    int8_t saved_board[120];
+    std::memcpy(saved_board, board, sizeof board);
+    const uint32_t keys[4] = {hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi};
+    std::memcpy(board, game_board, sizeof board);
+    compute_keys();
+    const uint32_t new_key = hash_lo;
+    std::memcpy(board, saved_board, sizeof board);
+    hash_lo = keys[0];
+    hash_hi = keys[1];
+    pawn_hash_lo = keys[2];
+    pawn_hash_hi = keys[3];
+    // 10. History and count.
+    position_history[n] = new_key;
+    game_move_count = n + 1;
+    return true;
+}
+
+void take_back_game_move() {
+    const int n = game_move_count - 1;
+    if (n < 0 || n >= MAX_GAME_PLIES) return;
+    const MoveEntry& m = game_moves[n];
+    if (!on_board(m.from) || !on_board(m.to)) return;
+    pawn_store_flag = 1;
+    const int colour = sign_of(game_board[m.to]);
+    game_board[m.from] = game_board[m.to];
+    --moved_count[m.from];
+    game_board[m.to] = 0;
+    fifty_move_count = 0;
+    if (m.ep != 0 && m.captured == 1 && on_board(m.ep)) {
+        game_board[m.ep] = static_cast<int8_t>(-colour);
+    } else if (m.captured != 0) {
+        game_board[m.to] = static_cast<int8_t>(-colour * m.captured);
+    } else if (m.special == SPECIAL_CASTLE_KING) {
+        game_board[m.to - 1] = 0;
+        game_board[m.to + 1] = static_cast<int8_t>(colour * 4);
+        (colour == 1 ? castled[0].white : castled[0].black) = 0;
+    } else if (m.special == SPECIAL_CASTLE_QUEEN) {
+        game_board[m.to + 1] = 0;
+        game_board[m.to - 2] = static_cast<int8_t>(colour * 4);
+        (colour == 1 ? castled[0].white : castled[0].black) = 0;
+    }
+    if (is_promotion(m.special)) game_board[m.from] = static_cast<int8_t>(colour);
+    if (game_board[m.from] == 6) white_king_sq = m.from;
+    if (game_board[m.from] == -6) black_king_sq = m.from;
+    game_side = -game_side;
+    game_move_count = n;
+}

@@ -1,0 +1,43 @@
+// The game record and the moves of the game: recognising a typed move among
+// the root moves, announcing a move to the interface, making a move on the
+// game board with its record text, and taking it back.
+//
+// Everything here works on the game position (game_board, game_side) and
+// never disturbs the search position, because the interpreter plays the
+// opponent's move while a ponder search is running.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+constexpr int MOVE_TEXT_SIZE = 11;  // 10 visible characters and the terminator
+
+// ---- globals --------------------------------------------------------------------
+extern MoveEntry game_moves[MAX_GAME_PLIES];            // moves of the game; slots past the count keep taken-back moves
+extern char move_text[MAX_GAME_PLIES][MOVE_TEXT_SIZE];  // record text of each half-move ("1. e4", "Ngf3")
+
+// ---- functions ----------------------------------------------------------------
+// Empties all record slots (squares 0, texts empty); the count is not touched.
+void clear_game_record();
+
+// Recognises the typed move in the 21-character blank-padded line among
+// root_moves.  Accepted: the move is copied to move_list[ENTERED_MOVE_INDEX]
+// (promotion piece from the typed letter) and true is returned.  Rejected:
+// false; a well-formed but illegal move prints "echo Fehlerzug <9 chars>",
+// a malformed one prints nothing and blanks the line.
+bool parse_move(char* line);
+
+// Prints move_list[index] as "move e2e4" (the engine's own move, flushed) or
+// "echo e2e4" (echo_only, analysis); nothing in force mode, no echo in frit mode.
+void announce_move(int index, bool echo_only);
+
+// Makes move_list[index] on the game board, records it with its text, keys
+// and counters, and announces it.  Refuses (returns false, changes nothing)
+// when the record is full or the entry is not a move of the side to move on
+// the game board.
+bool play_game_move(int index);
+
+// Takes back game_moves[game_move_count - 1] on the game board.  The caller
+// makes sure game_move_count > 0; the entry stays in its slot for a redo.
+void take_back_game_move();
