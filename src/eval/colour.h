@@ -49,7 +49,9 @@ struct Colour {
     static int32_t castled_now() { return C == 1 ? castled[ply].white : castled[ply].black; }
     // 1 when an enemy man other than the king attacks sq, 2 when only the
     // enemy king touches it, else 0.
-    static int enemy_attacks_square(int32_t sq) { return C == 1 ? black_attacks_mailbox(sq) : white_attacks_mailbox(sq); }
+    static int enemy_attacks_square(int32_t sq) {
+        return C == 1 ? black_attacks_mailbox(sq) : white_attacks_mailbox(sq);
+    }
 
     // Rank counted from the own side: 0 = own back rank, 6 = the "seventh".
     static int32_t rel_rank(int32_t s) { return C == 1 ? rank_of[s] : 7 - rank_of[s]; }

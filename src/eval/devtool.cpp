@@ -25,7 +25,7 @@ constexpr const char* kBenchFens[] = {
     "r2q1rk1/1b2bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP2PPP/R2Q1RK1 w - - 0 12",
     "2r2rk1/1p1q1ppp/p2p1n2/3Pp3/4P3/2N2Q2/PP3PPP/2RR2K1 b - - 0 20",
     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 30",
-    "8/5pk1/6p1/3R4/5P2/6P1/r6K/8 b - - 0 40",
+    "8/5pk1/6p1/3R4/5P2/6P1/r6K/8 w - - 0 40",
     "8/8/4k3/3p4/3P4/4K3/8/8 w - - 0 50",
     "8/1p4k1/8/P7/8/8/6K1/8 w - - 0 45",
     "4k3/8/8/8/8/8/8/R3K3 w - - 0 60",
@@ -55,13 +55,13 @@ void use_tool_pawn_table() {
 }
 
 // Evaluations per second over the bench positions, each evaluated `count`
-// times in a row with the full window.
+// times in a row with the full window; -1 when a position does not set up.
 double bench_rate(long count) {
     volatile int32_t sink = 0;
     double seconds = 0;
     long evaluations = 0;
     for (const char* fen : kBenchFens) {
-        if (!setup(fen)) return 0;
+        if (!setup(fen)) return -1;
         auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < count; ++i) sink = sink + evaluate(-32000, 32000);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -77,6 +77,7 @@ int bench(long count) {
     use_tool_pawn_table();
     reset_pawn_stats();
     const double cached = bench_rate(count);
+    if (uncached < 0 || cached < 0) return 1;
     std::printf("positions %zu, evaluations per position %ld\n", std::size(kBenchFens), count);
     std::printf("without pawn table: %.0f eval/s\n", uncached);
     std::printf("with pawn table:    %.0f eval/s (pawn hits %d of %d)\n", cached, pawn_hits, pawn_probes);

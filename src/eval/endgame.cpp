@@ -47,10 +47,14 @@ int32_t support(void) {
         if (r == 6 && K::enemy_piece_count() <= 1 && !K::enemy_queens() &&
             (king == s - 1 || king == s + 1 || king == s + K::step(-1, 1) || king == s + K::step(1, 1)) &&
             enemy_king != s - 1 && enemy_king != s + 1) {
-            if (K::enemy_knights()) v += 200;
-            else if (K::enemy_bishops()) v += 225;
-            else if (K::enemy_rooks()) v += 400;
-            else if (K::enemy_piece_count() == 0) v += 150;
+            if (K::enemy_knights())
+                v += 200;
+            else if (K::enemy_bishops())
+                v += 225;
+            else if (K::enemy_rooks())
+                v += 400;
+            else if (K::enemy_piece_count() == 0)
+                v += 150;
         }
     });
     return v;
@@ -115,8 +119,7 @@ int32_t pieces(SideState& me) {
     const int32_t enemy_king = K::enemy_king();
     const SquareTable& knight_table = C == 1 ? knight_squares_white : knight_squares_black;
     int32_t v = 0;
-    for_each_square(K::own_knights(),
-                    [&](int32_t s) { v += knight_table[s] / 2 - square_distance[s][enemy_king]; });
+    for_each_square(K::own_knights(), [&](int32_t s) { v += knight_table[s] / 2 - square_distance[s][enemy_king]; });
     for_each_square(K::own_bishops(), [&](int32_t s) {
         v += bishop_squares[s] / 4 - square_distance[s][enemy_king];
         ++me.bishops;

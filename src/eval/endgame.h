@@ -7,9 +7,9 @@
 #include "eval/square_tables.h"
 
 // ---- tables -------------------------------------------------------------------
-extern const SquareTable heavy_squares;     // rooks and queens, both colours
-extern const int32_t rook_king_open[8];     // open-file rook by king distance
-extern const int32_t rook_king_near[8];     // half-open-file rook by king distance
+extern const SquareTable heavy_squares;  // rooks and queens, both colours
+extern const int32_t rook_king_open[8];  // open-file rook by king distance
+extern const int32_t rook_king_near[8];  // half-open-file rook by king distance
 
 // ---- functions ----------------------------------------------------------------
 // Positional score in white's view, pawn structure included.  In a mating

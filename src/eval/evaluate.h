@@ -19,26 +19,26 @@ struct PawnEntry {
     Bitboard black_pawn_attacks;
     Bitboard white_weak_pawns;
     Bitboard black_weak_pawns;
-    int16_t pawn_score;   // white's view, truncated to 16 bits
-    int8_t pawn_phase;    // side * 2 middlegame, side endgame, 0 empty
-    uint8_t pawn_context; // castling state bits (middlegame) / pawn-ending bit (endgame)
+    int16_t pawn_score;     // white's view, truncated to 16 bits
+    int8_t pawn_phase;      // side * 2 middlegame, side endgame, 0 empty
+    uint8_t pawn_context;   // castling state bits (middlegame) / pawn-ending bit (endgame)
     uint32_t pawn_knights;  // signature of the knight placement (weak-pawn test)
 };
 static_assert(sizeof(PawnEntry) == 64, "pawn entries are 64 bytes");
 
 // ---- globals --------------------------------------------------------------------
-extern PawnEntry* pawn_table;     // pawn_mask + 32 entries, allocated by the hash tables
-extern uint32_t pawn_mask;        // index mask of the pawn table
-extern int32_t pawn_store_flag;   // set by game moves; the pawn table stores while it is 1
-extern int32_t endgame_mode;      // 0 middlegame, 1 endgame, 2 mating evaluation (set by the root)
-extern int32_t mate_mode;         // 0 none, 1 lone rook/queen, 2 bishop+knight, 3 two bishops
-extern int32_t strong_side;       // +1 / -1: side with the mating material
-extern int32_t bishop_colour;     // +1 light, -1 dark: square colour of the lone bishop
+extern PawnEntry* pawn_table;           // pawn_mask + 32 entries, allocated by the hash tables
+extern uint32_t pawn_mask;              // index mask of the pawn table
+extern int32_t pawn_store_flag;         // set by game moves; the pawn table stores while it is 1
+extern int32_t endgame_mode;            // 0 middlegame, 1 endgame, 2 mating evaluation (set by the root)
+extern int32_t mate_mode;               // 0 none, 1 lone rook/queen, 2 bishop+knight, 3 two bishops
+extern int32_t strong_side;             // +1 / -1: side with the mating material
+extern int32_t bishop_colour;           // +1 light, -1 dark: square colour of the lone bishop
 extern int32_t pawn_hits, pawn_probes;  // pawn-table statistics since the last reset
 
-extern int32_t eval_piece_material;  // piece_material of the ply being evaluated
-extern int32_t positional_score;     // piece terms of the last full evaluation, white's view
-extern int32_t cannot_win[2];        // [0] white, [1] black: no mating material (endgame modes)
+extern int32_t eval_piece_material;     // piece_material of the ply being evaluated
+extern int32_t positional_score;        // piece terms of the last full evaluation, white's view
+extern int32_t cannot_win[2];           // [0] white, [1] black: no mating material (endgame modes)
 extern Bitboard advanced_pawn_mask[8];  // 0x11111111 << 8k: squares checked by the lazy exit
 
 // ---- functions ----------------------------------------------------------------

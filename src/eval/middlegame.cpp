@@ -124,8 +124,7 @@ int32_t bishops(SideState& me) {
         if ((s == K::rel(44) || s == K::rel(45)) && K::own_pawn_on(s + K::step(0, -1))) v -= 20;
         if (K::rel_rank(s) >= 6 && bishop_trapped<C>(s)) v -= 140;
         // Fianchetto bishop in front of the castled king.
-        if (s == K::rel(37) && K::own_king() == K::rel(27) && K::own_pawn_on(K::rel(36)) &&
-            K::own_pawn_on(K::rel(38)))
+        if (s == K::rel(37) && K::own_king() == K::rel(27) && K::own_pawn_on(K::rel(36)) && K::own_pawn_on(K::rel(38)))
             v += 4;
         ++me.bishops;
     });
@@ -195,8 +194,7 @@ int32_t queens(SideState& me, const SideState& enemy) {
         } else {
             const int32_t f = file_of[s];
             v += 2 * K::rel_rank(s) - 2 * square_distance[s][K::enemy_king()];
-            if (enemy.holes >= 1 && std::abs(f - file_of[K::enemy_king()]) < 2 &&
-                (K::ahead(s) & K::own_pawns()) == 0)
+            if (enemy.holes >= 1 && std::abs(f - file_of[K::enemy_king()]) < 2 && (K::ahead(s) & K::own_pawns()) == 0)
                 v += (K::enemy_on_file(f) == 0 ? 10 : 6) * (me.rooks_near + 3);
         }
         if (K::rel_rank(s) >= 6) me.queen_on_seventh = 1;

@@ -48,8 +48,10 @@ int32_t shelter_value() {
     using K = Colour<C>;
     const int32_t home = C == 1 ? 25 : 95;
     int32_t q = K::own_king();
-    if (!K::castled_now() && moved_count[home] == 0) q = home + 2;
-    else if (q == home - 2) q = home - 3;
+    if (!K::castled_now() && moved_count[home] == 0)
+        q = home + 2;
+    else if (q == home - 2)
+        q = home - 3;
     int32_t v = 0;
     if (K::own_pawn_on(q + K::step(-1, 1))) v += 16;
     if (K::own_pawn_on(q + K::step(0, 1))) v += 16;
@@ -68,9 +70,9 @@ template <int C>
 bool is_weak(int32_t s) {
     using K = Colour<C>;
     const int32_t stop = s + K::step(0, 1);
-    const bool defensible = board[stop] != -C && (K::own_pawn_on(s + K::step(-1, 1)) || K::own_pawn_on(s + K::step(1, 1))) &&
-                            count_of(K::enemy_knights() & K::front_pair(stop)) <=
-                                count_of(K::own_knights() & K::back_pair(stop));
+    const bool defensible =
+        board[stop] != -C && (K::own_pawn_on(s + K::step(-1, 1)) || K::own_pawn_on(s + K::step(1, 1))) &&
+        count_of(K::enemy_knights() & K::front_pair(stop)) <= count_of(K::own_knights() & K::back_pair(stop));
     return !defensible;
 }
 

@@ -13,14 +13,14 @@ extern const SquareTable pawn_squares_black;  // the same mirrored for black
 extern const SquareTable king_squares;        // king centralisation, both colours
 
 // ---- working state of one evaluation -------------------------------------------
-extern int32_t pawn_score;               // pawn terms, white's view
-extern Bitboard white_passed_pawns;      // white passed pawns
-extern Bitboard black_passed_pawns;      // black passed pawns
-extern Bitboard white_pawn_attacks;      // squares attacked by white pawns
-extern Bitboard black_pawn_attacks;      // squares attacked by black pawns
-extern Bitboard white_weak_pawns;        // white pawns neither defended nor safely defensible
-extern Bitboard black_weak_pawns;        // black pawns likewise
-extern int32_t pawn_miss;                // 1 when this evaluation computed the structure
+extern int32_t pawn_score;           // pawn terms, white's view
+extern Bitboard white_passed_pawns;  // white passed pawns
+extern Bitboard black_passed_pawns;  // black passed pawns
+extern Bitboard white_pawn_attacks;  // squares attacked by white pawns
+extern Bitboard black_pawn_attacks;  // squares attacked by black pawns
+extern Bitboard white_weak_pawns;    // white pawns neither defended nor safely defensible
+extern Bitboard black_weak_pawns;    // black pawns likewise
+extern int32_t pawn_miss;            // 1 when this evaluation computed the structure
 
 // Entry phases: side * PAWN_PHASE_MIDDLEGAME or side * PAWN_PHASE_ENDGAME.
 constexpr int32_t PAWN_PHASE_MIDDLEGAME = 2;

@@ -12,7 +12,7 @@
 #include "eval/evaluate.h"
 
 class EvalFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         init_all_tables();
         init_eval_tables();
@@ -38,7 +38,7 @@ protected:
     }
     static int sq(const char* name) { return 21 + (name[0] - 'a') + 10 * (name[1] - '1'); }
 
-private:
+  private:
     PawnEntry table_[256 + 32] = {};
     PawnEntry* saved_table_ = nullptr;
     uint32_t saved_mask_ = 0;

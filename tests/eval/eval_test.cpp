@@ -41,10 +41,10 @@ TEST_F(EvalDriver, LazyExitBands) {
     const char* white_e7 = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
     const char* black_e4 = "4k3/8/8/8/4p3/8/8/K7 w - - 0 1";
     const Case cases[] = {
-        {kStart, 0, 6840, 0, 10, false},    {kStart, 0, 6840, 300, 400, true},
-        {kStart, 0, 6840, -210, 400, false}, {bare, 300, 2781, -50, 50, true},
-        {bare, 300, 2780, -50, 50, false},   {bare, 500, 2780, -50, 50, true},
-        {bare, 500, 2000, -50, 50, true},    {white_e7, 500, 2000, -50, 50, false},
+        {kStart, 0, 6840, 0, 10, false},       {kStart, 0, 6840, 300, 400, true},
+        {kStart, 0, 6840, -210, 400, false},   {bare, 300, 2781, -50, 50, true},
+        {bare, 300, 2780, -50, 50, false},     {bare, 500, 2780, -50, 50, true},
+        {bare, 500, 2000, -50, 50, true},      {white_e7, 500, 2000, -50, 50, false},
         {white_e7, 1100, 2000, -50, 50, true}, {black_e4, -500, 2000, -50, 50, false},
         {bare, 5000, 1800, -50, 50, false},
     };
@@ -123,12 +123,9 @@ TEST_F(EvalPawns, WeakPawnKnightTest) {
         bool weak;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/4P3/3P4/8/4K3 w - - 0 1", false},
-        {"4k3/8/8/4n3/4P3/3P4/8/4K3 w - - 0 1", true},
-        {"4k3/8/8/4n3/4P3/2NP4/8/4K3 w - - 0 1", false},
-        {"4k3/8/8/2n1n3/4P3/2NP4/8/4K3 w - - 0 1", true},
-        {"4k3/8/8/3p4/4P3/3P4/8/4K3 w - - 0 1", false},
-        {"4k3/8/8/8/3pP3/3P4/8/4K3 w - - 0 1", true},
+        {"4k3/8/8/8/4P3/3P4/8/4K3 w - - 0 1", false},    {"4k3/8/8/4n3/4P3/3P4/8/4K3 w - - 0 1", true},
+        {"4k3/8/8/4n3/4P3/2NP4/8/4K3 w - - 0 1", false}, {"4k3/8/8/2n1n3/4P3/2NP4/8/4K3 w - - 0 1", true},
+        {"4k3/8/8/3p4/4P3/3P4/8/4K3 w - - 0 1", false},  {"4k3/8/8/8/3pP3/3P4/8/4K3 w - - 0 1", true},
     };
     for (const Case& c : cases) {
         setup(c.fen);
@@ -191,23 +188,19 @@ int32_t middlegame_difference(const char* with, const char* without, void (*prep
 
 TEST_F(EvalMiddlegame, WorkedTerms) {
     // Knight e5 forks rook d7 and king f7 (moving the rook to d8 changes nothing else).
-    EXPECT_EQ(middlegame_difference("8/3r1k2/8/4N3/8/8/8/4K3 b - - 0 1", "3r4/5k2/8/4N3/8/8/8/4K3 b - - 0 1"),
-              120);
+    EXPECT_EQ(middlegame_difference("8/3r1k2/8/4N3/8/8/8/4K3 b - - 0 1", "3r4/5k2/8/4N3/8/8/8/4K3 b - - 0 1"), 120);
     // Bishop a7 behind b7/b6 with b6 guarded by the rook on h6 (not from h5).
-    EXPECT_EQ(middlegame_difference("4k3/Bp6/1p5r/8/8/8/8/4K3 w - - 0 1",
-                                    "4k3/Bp6/1p6/7r/8/8/8/4K3 w - - 0 1"),
-              -140);
+    EXPECT_EQ(middlegame_difference("4k3/Bp6/1p5r/8/8/8/8/4K3 w - - 0 1", "4k3/Bp6/1p6/7r/8/8/8/4K3 w - - 0 1"), -140);
     // Without the b-pawns the same guard costs nothing.
     EXPECT_EQ(middlegame_difference("4k3/B7/7r/8/8/8/8/4K3 w - - 0 1", "4k3/B7/8/7r/8/8/8/4K3 w - - 0 1"), 0);
     // Seventh rank: two rooks and a queen there, king on g8: 12 + 35 + 20 + 10.
     EXPECT_EQ(seventh_rank_bonus(2, 1, true) + 10, 77);
     EXPECT_EQ(seventh_rank_bonus(2, 1, false), 0);
     EXPECT_EQ(seventh_rank_bonus(0, 1, true), 0);
-    EXPECT_EQ(middlegame_difference("6k1/1RR5/8/8/8/8/8/6K1 w - - 0 1", "6k1/8/1RR5/8/8/8/8/6K1 w - - 0 1"),
-              12 + 35);
+    EXPECT_EQ(middlegame_difference("6k1/1RR5/8/8/8/8/8/6K1 w - - 0 1", "6k1/8/1RR5/8/8/8/8/6K1 w - - 0 1"), 12 + 35);
     // Black queen d6 before castling, only the g8 knight developed: +15 for white.
-    EXPECT_EQ(middlegame_difference(
-                  "4k3/8/3q4/8/8/8/8/4K3 w - - 0 1", "4k3/3q4/8/8/8/8/8/4K3 w - - 0 1", [] { moved_count[97] = 1; }),
+    EXPECT_EQ(middlegame_difference("4k3/8/3q4/8/8/8/8/4K3 w - - 0 1", "4k3/3q4/8/8/8/8/8/4K3 w - - 0 1",
+                                    [] { moved_count[97] = 1; }),
               15);
     // A king that has moved without castling: 50 instead of 28.
     EXPECT_EQ(middlegame_difference("4k3/8/8/8/8/8/8/4K2R w - - 0 1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"), -22);
@@ -260,16 +253,11 @@ TEST_F(EvalMating, Classification) {
         int32_t mode, strong, colour;
     };
     const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1, 1, 0},
-        {"4k3/8/8/8/8/8/5q2/7K w - - 0 1", 1, -1, 0},
-        {"4k3/8/8/8/8/8/8/RN2K3 w - - 0 1", 1, 1, 0},
-        {"4k3/8/8/8/8/8/8/1B2K1N1 w - - 0 1", 2, 1, 1},
-        {"4k3/8/8/8/8/8/8/2B1K1N1 w - - 0 1", 2, 1, -1},
-        {"4k3/8/8/8/8/8/8/2B1KBN1 w - - 0 1", 3, 1, 0},
-        {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", 0, 1, 0},
-        {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", 0, 1, 0},
-        {"4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", 0, 1, 0},
-        {"4k2r/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 0, 0},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 1, 1, 0},     {"4k3/8/8/8/8/8/5q2/7K w - - 0 1", 1, -1, 0},
+        {"4k3/8/8/8/8/8/8/RN2K3 w - - 0 1", 1, 1, 0},    {"4k3/8/8/8/8/8/8/1B2K1N1 w - - 0 1", 2, 1, 1},
+        {"4k3/8/8/8/8/8/8/2B1K1N1 w - - 0 1", 2, 1, -1}, {"4k3/8/8/8/8/8/8/2B1KBN1 w - - 0 1", 3, 1, 0},
+        {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", 0, 1, 0},    {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", 0, 1, 0},
+        {"4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", 0, 1, 0},  {"4k2r/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 0, 0},
     };
     for (const Case& c : cases) {
         bishop_colour = 0;
