@@ -1,0 +1,100 @@
+// The root decision and node search: mates, draws, illegal roots, and that
+// a search leaves the position as it found it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/makemove.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "search/hashtable.h"
+#include "search/root.h"
+#include "search/state.h"
+#include "search/thinking.h"
+#include "support/test_position.h"
+
+namespace {
+
+// A fixed-depth decision for the side to move, tables cleared, no output.
+int32_t decide(const char* fen, int depth) {
+    setup_test_position(fen);
+    static bool allocated = false;
+    if (!allocated) {
+        hash_mask = second_mask = 65535;
+        pawn_mask = 4095;
+        init_eval_tables();
+        EXPECT_EQ(allocate_hash(), 0);
+        allocated = true;
+    }
+    book_mode = 0;
+    ponder_enabled = 0;
+    post_mode = 0;
+    force_mode = 0;
+    analyze_mode = 0;
+    time_left = 0;
+    fixed_depth = depth;
+    level_total = white_clock = black_clock = 100000;
+    computer_white = game_side == 1;
+    computer_black = game_side == -1;
+    reset_search_state();
+    clear_hash(-100);
+    return computer_denken();
+}
+
+}  // namespace
+
+TEST(SearchRoot, FindsMates) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int32_t score;  // 31999 - ply of the mate
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 31998},                                 // in 1
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7", 31998},  // in 1
+        {"6k1/8/8/8/8/8/RR6/6K1 w - - 0 1", "", 31996},                                       // in 2
+        {"8/6k1/8/8/8/8/RR6/6K1 w - - 0 1", "", 31994},                                       // in 3
+    };
+    for (const auto& c : cases) {
+        const int32_t score = decide(c.fen, 7);
+        EXPECT_EQ(score, c.score) << c.fen;
+        if (*c.move) {
+            EXPECT_EQ(move_text(move_list[0]), c.move) << c.fen;
+        }
+    }
+    // A mate in four with the rook ladder: at most seven plies.
+    EXPECT_GE(decide("8/8/6k1/8/8/8/RR6/6K1 w - - 0 1", 9), 31999 - 7);
+    EXPECT_EQ(shown_score(31994), 32761);
+    EXPECT_EQ(shown_score(-31994), -32761);
+}
+
+TEST(SearchRoot, CheckmatedAndStalematedRootsEndWithoutAMove) {
+    // Checkmated: every root move lets the king be taken.
+    EXPECT_LE(decide("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 4), -31999);
+    // Stalemated: likewise no legal move, so the game ends too.
+    EXPECT_LE(decide("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 4), -31999);
+    EXPECT_EQ(no_move_flag, 0);
+}
+
+TEST(SearchRoot, SearchLeavesTheGamePositionUntouched) {
+    setup_test_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    int8_t before[120];
+    uint8_t moved_before[120];
+    std::memcpy(before, game_board, sizeof before);
+    std::memcpy(moved_before, moved_count, sizeof moved_before);
+    decide("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5);
+    EXPECT_EQ(std::memcmp(before, game_board, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(moved_before, moved_count, sizeof moved_before), 0);
+    EXPECT_EQ(ply, 0);
+    EXPECT_EQ(position_model_error(), nullptr);
+}
+
+TEST(SearchRoot, BenchPositionsStayInsideTheMoveList) {
+    // Deep searches of wide positions keep every list below the reserved slots.
+    for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                            "1Q6/5k2/8/8/8/8/3Q4/2K1Q3 w - - 0 1"}) {
+        decide(fen, 6);
+        EXPECT_LT(move_top, MOVE_LIST_LIMIT) << fen;
+    }
+}
