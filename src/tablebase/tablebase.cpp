@@ -1,9 +1,50 @@
-// Placeholder until the tablebase access code lands: nothing registered.
 #include "tablebase/tablebase.h"
+
+#include "board/position.h"
 
 int32_t tb_nalimov = 0;
 char tb_path[61] = "";
 
-int tb_probe(int32_t, int32_t, int32_t*) { return 0; }
-int tb_init(const char*) { return 0; }
-int tb_set_cache(void*, int32_t) { return 0; }
+int tb_init(const char* path) { return tb_register_files(path); }
+
+int tb_set_cache(void* buffer, int32_t size) { return tb_use_cache(buffer, size); }
+
+int tb_probe(int32_t, int32_t white_to_move, int32_t* score) {
+    int counts[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    int white_list[16] = {0}, black_list[16] = {0};
+
+    for (int s = 21; s < 100; ++s) {
+        const int code = board[s];
+        if (code == OFF_BOARD || code == 0 || code == 6 || code == -6) continue;
+        if (code > 0 && code <= 5) {
+            if (counts[code - 1] >= 3) return 0;
+            white_list[(code - 1) * 3 + counts[code - 1]++] = square_index[s];
+        } else if (code < 0 && code >= -5) {
+            if (counts[-code + 4] >= 3) return 0;
+            black_list[(-code - 1) * 3 + counts[-code + 4]++] = square_index[s];
+        }
+    }
+    if (square_distance[white_king_sq][black_king_sq] <= 1) return 0;  // no position of any table
+    int table = tb_find_material(counts);
+    if (table == 0) return 0;
+    white_list[TB_KING_SLOT] = square_index[white_king_sq];
+    black_list[TB_KING_SLOT] = square_index[black_king_sq];
+
+    const int* first = white_list;
+    const int* second = black_list;
+    int side_index = white_to_move ? 0 : 1;
+    int invert = 0;
+    if (table < 0) {
+        table = -table;
+        side_index = white_to_move ? 1 : 0;
+        first = black_list;
+        second = white_list;
+        invert = 1;
+    }
+    if (!tb_registered(table, side_index)) return 0;
+    const uint64_t index = tb_index_function(table, side_index)(first, second, TB_EP_NONE, invert);
+    const int v = tb_read_value(table, side_index, index);
+    if (v < -125) return 0;
+    *score = v > 0 ? 32002 - 2 * v : v == 0 ? 0 : -32001 - 2 * v;
+    return 1;
+}

@@ -1,7 +1,16 @@
-// Endgame tablebase interface.
+// Endgame tablebase interface: what the start-up and the search call.
+//
+// The access code behind it lives in tbindex (combinations and indexing),
+// tbfiles (registration, cache, reading) and tbgen (the generator).
 #pragma once
 
 #include <cstdint>
+
+#include "tablebase/tbfiles.h"
+#include "tablebase/tbindex.h"
+
+// ---- constants --------------------------------------------------------------
+constexpr int32_t TB_CACHE_BYTES = 2097152;  // the read cache allocated at start-up
 
 // ---- globals --------------------------------------------------------------------
 extern int32_t tb_nalimov;   // TB_NALIMOV: 1 = register at start-up; afterwards the largest men count (0 none)
@@ -14,5 +23,6 @@ int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score);
 // Registers the tables found in the directories of `path` (',' or ';'
 // separated); returns the largest number of men registered (0, 3, 4, 5).
 int tb_init(const char* path);
-// Hands the cache buffer (`size` bytes) to the access code; 1 on success.
+// Hands the cache buffer (`size` bytes) to the access code; 1 on success,
+// 0 when size is below 32.
 int tb_set_cache(void* buffer, int32_t size);

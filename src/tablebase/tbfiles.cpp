@@ -1,0 +1,225 @@
+#include "tablebase/tbfiles.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "records/log/debug_log.h"
+#include "tablebase/tbindex.h"
+
+namespace {
+
+struct TableFile {
+    std::FILE* file = nullptr;
+    std::string path;
+};
+
+TableFile files[TB_COMBINATIONS][2];
+
+// A cache entry: this header, then one block of a file at kDataOffset.
+struct EntryHead {
+    int32_t key;     // table * 2 + side, -1 when free
+    uint32_t block;  // block number in the file
+    uint32_t stamp;  // last use, for replacing the oldest entry
+    int32_t next;    // next entry of the same hash chain, -1 at the end
+    int32_t length;  // valid bytes of the block
+};
+constexpr int kDataOffset = 64;
+static_assert(sizeof(EntryHead) <= kDataOffset, "entry header fits");
+static_assert(kDataOffset + TB_BLOCK_BYTES <= TB_CACHE_ENTRY_BYTES, "entry holds a block");
+
+constexpr int kHashSlots = 512;
+unsigned char* cache = nullptr;
+int cache_count = 0;
+uint32_t cache_clock = 0;
+uint64_t cache_hit_count = 0;
+int32_t hash_head[kHashSlots];
+
+[[noreturn]] void fail(const char* fmt, const char* name, const char* detail = "") {
+    std::printf(fmt, name);
+    std::printf("%s", detail);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+EntryHead* head_of(int e) { return reinterpret_cast<EntryHead*>(cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES); }
+unsigned char* data_of(int e) { return cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES + kDataOffset; }
+
+int hash_slot(int key, uint32_t block) { return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u + block * 40503u) % kHashSlots); }
+
+void clear_cache() {
+    for (int s = 0; s < kHashSlots; ++s) hash_head[s] = -1;
+    for (int e = 0; e < cache_count; ++e) {
+        EntryHead* h = head_of(e);
+        h->key = -1;
+        h->next = -1;
+        h->stamp = 0;
+    }
+    cache_clock = 0;
+}
+
+void unlink_entry(int e) {
+    EntryHead* h = head_of(e);
+    if (h->key < 0) return;
+    int32_t* link = &hash_head[hash_slot(h->key, h->block)];
+    while (*link != -1 && *link != e) link = &head_of(*link)->next;
+    if (*link == e) *link = h->next;
+    h->key = -1;
+}
+
+// Reads `length` bytes at `offset` of a registered file, or ends the program.
+void read_bytes(const TableFile& tf, uint64_t offset, unsigned char* out, std::size_t length) {
+    if (std::fseek(tf.file, static_cast<long>(offset), SEEK_SET) != 0) fail("*** Seek in %s failed\n", tf.path.c_str());
+    std::size_t got = std::fread(out, 1, length, tf.file);
+    if (got != length) {
+        if (std::ferror(tf.file)) fail("*** Unable to read %s - ", tf.path.c_str(), "read error\n");
+        fail("*** Unable to read %s - ", tf.path.c_str(), "file broken\n");
+    }
+}
+
+bool regular_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Tries the name variants of one table file in one directory.
+bool register_one(const std::string& dir, int table, int side) {
+    const TbCombination& c = tb_combinations[table];
+    std::string base = dir;
+    if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+    base += c.name;
+    const char* suffix = side ? "nbb" : "nbw";
+    std::string plain = base + "." + suffix;
+    if (!regular_file(plain)) {
+        for (const std::string& packed : {plain + ".emd", base + suffix + ".emd"})
+            if (regular_file(packed)) {
+                debug_log("TB: %s is compressed (DATACOMP), which this engine cannot read - skipped\n", packed.c_str());
+                break;
+            }
+        return false;
+    }
+    std::FILE* f = std::fopen(plain.c_str(), "rb");
+    if (!f) return false;
+    if (std::fseek(f, 0, SEEK_END) != 0) {
+        std::fclose(f);
+        fail("*** Seek in %s failed\n", plain.c_str());
+    }
+    long length = std::ftell(f);
+    if (length < 0 || static_cast<uint64_t>(length) != c.size) {
+        std::fclose(f);
+        fail("*** %s corrupted\n", plain.c_str());
+    }
+    files[table][side].file = f;
+    files[table][side].path = plain;
+    return true;
+}
+
+std::string trimmed(const char* begin, const char* end) {
+    while (begin < end && static_cast<unsigned char>(*begin) <= ' ') ++begin;
+    while (end > begin && static_cast<unsigned char>(end[-1]) <= ' ') --end;
+    return std::string(begin, end);
+}
+
+}  // namespace
+
+void tb_close_files() {
+    for (auto& pair : files)
+        for (TableFile& tf : pair) {
+            if (tf.file) std::fclose(tf.file);
+            tf.file = nullptr;
+            tf.path.clear();
+        }
+    clear_cache();
+}
+
+int tb_register_files(const char* path) {
+    tb_index_init();
+    tb_close_files();
+    if (!path) return 0;
+    int highest = 0;
+    const char* p = path;
+    while (true) {
+        const char* end = p;
+        while (*end && *end != ',' && *end != ';') ++end;
+        std::string dir = trimmed(p, end);
+        if (!dir.empty()) {
+            for (int table = 1; table < TB_COMBINATIONS; ++table)
+                for (int side = 0; side < 2; ++side)
+                    if (!files[table][side].file && register_one(dir, table, side) && table > highest) highest = table;
+        }
+        if (!*end) break;
+        p = end + 1;
+    }
+    return highest >= 36 ? 5 : highest >= 6 ? 4 : highest >= 1 ? 3 : 0;
+}
+
+bool tb_registered(int table, int side) {
+    return table > 0 && table < TB_COMBINATIONS && (side == 0 || side == 1) && files[table][side].file != nullptr;
+}
+
+std::string tb_registered_path(int table, int side) {
+    return tb_registered(table, side) ? files[table][side].path : std::string();
+}
+
+int8_t tb_read_value(int table, int side, uint64_t index) {
+    if (!tb_registered(table, side) || index >= tb_combinations[table].size) return TB_VALUE_BROKEN;
+    const TableFile& tf = files[table][side];
+    if (cache_count == 0) {
+        unsigned char byte = 0;
+        read_bytes(tf, index, &byte, 1);
+        return static_cast<int8_t>(byte);
+    }
+    const int key = table * 2 + side;
+    const uint32_t block = static_cast<uint32_t>(index / TB_BLOCK_BYTES);
+    const int offset = static_cast<int>(index % TB_BLOCK_BYTES);
+    const int slot = hash_slot(key, block);
+    for (int e = hash_head[slot]; e != -1; e = head_of(e)->next) {
+        EntryHead* h = head_of(e);
+        if (h->key == key && h->block == block) {
+            h->stamp = ++cache_clock;
+            ++cache_hit_count;
+            return static_cast<int8_t>(data_of(e)[offset]);
+        }
+    }
+    // Miss: take a free entry or the one used longest ago.
+    int victim = 0;
+    for (int e = 0; e < cache_count; ++e) {
+        if (head_of(e)->key < 0) {
+            victim = e;
+            break;
+        }
+        if (head_of(e)->stamp < head_of(victim)->stamp) victim = e;
+    }
+    unlink_entry(victim);
+    uint64_t start = static_cast<uint64_t>(block) * TB_BLOCK_BYTES;
+    uint64_t left = tb_combinations[table].size - start;
+    int length = left < TB_BLOCK_BYTES ? static_cast<int>(left) : TB_BLOCK_BYTES;
+    read_bytes(tf, start, data_of(victim), static_cast<std::size_t>(length));
+    EntryHead* h = head_of(victim);
+    h->key = key;
+    h->block = block;
+    h->length = length;
+    h->stamp = ++cache_clock;
+    h->next = hash_head[slot];
+    hash_head[slot] = victim;
+    return static_cast<int8_t>(data_of(victim)[offset]);
+}
+
+int tb_use_cache(void* buffer, int32_t size) {
+    if (!buffer || size < 32) {
+        cache = nullptr;
+        cache_count = 0;
+        clear_cache();
+        return 0;
+    }
+    cache = static_cast<unsigned char*>(buffer);
+    cache_count = size / TB_CACHE_ENTRY_BYTES;
+    clear_cache();
+    return 1;
+}
+
+int tb_cache_entries() { return cache_count; }
+uint64_t tb_cache_hits() { return cache_hit_count; }

@@ -1,0 +1,41 @@
+// Table files: registration, the block cache and reading one value.
+//
+// A table file is the plain array of its signed bytes, one per index (see
+// docs/tablebase-format.md).  Files are read in blocks of 8192 bytes through
+// the cache handed over by tb_set_cache; without a cache single bytes are
+// read straight from the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- constants --------------------------------------------------------------
+constexpr int TB_BLOCK_BYTES = 8192;        // bytes of a file held by one cache entry
+constexpr int TB_CACHE_ENTRY_BYTES = 8260;  // cache entry: header and one block
+constexpr int8_t TB_VALUE_BROKEN = -128;    // stored for indices that are no legal position
+constexpr int8_t TB_VALUE_UNKNOWN = -127;   // stored when the table cannot tell
+
+// ---- functions ----------------------------------------------------------------
+// Closes the registered files and registers every table file found in the
+// directories of `path` (separated by ',' or ';').  Compressed ".emd" files
+// are reported in the debug log and skipped.  A present file of the wrong
+// length ends the program with status 1.  Returns the largest number of
+// men registered (0, 3, 4 or 5).
+int tb_register_files(const char* path);
+// Closes every registered file; nothing stays registered.
+void tb_close_files();
+// Whether the file of a combination and side to move (0 first side, 1
+// second side) is registered.
+bool tb_registered(int table, int side);
+// Path of a registered file ("" when none).
+std::string tb_registered_path(int table, int side);
+// Stored value at `index`; TB_VALUE_BROKEN for an unregistered file or an
+// index outside it.  A read failure ends the program with status 1.
+int8_t tb_read_value(int table, int side, uint64_t index);
+// Uses `buffer` (`size` bytes, at least 32) as the read cache, divided into
+// entries of TB_CACHE_ENTRY_BYTES; returns 0 when the size is too small.
+// A null buffer or size below 32 leaves the files uncached.
+int tb_use_cache(void* buffer, int32_t size);
+// Number of cache entries in use, and how many reads hit the cache.
+int tb_cache_entries();
+uint64_t tb_cache_hits();

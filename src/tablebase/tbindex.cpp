@@ -1,0 +1,403 @@
+#include "tablebase/tbindex.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+TbCombination tb_combinations[TB_COMBINATIONS];
+
+namespace {
+
+// How the men of a table are turned into one number.  A table is a list of
+// items, most significant first; each item places one or two men.
+enum ItemKind : int8_t {
+    KING_PAIR,   // both kings of a pawnless table: 462 codes
+    LEAD_PAWN,   // the leading pawn on a2-d7: 24 codes
+    LEAD_PAIR,   // two equal leading pawns, ordered, ranks 2-7: 48 * 47 / 2 codes
+    PAWN,        // another pawn, ranks 2-7, skipping the pawns placed before
+    MAN,         // a king or piece anywhere, skipping every man placed before
+    MAN_PAIR,    // two equal pieces, ordered, skipping every man placed before
+};
+
+struct Item {
+    ItemKind kind;
+    int8_t man[2];    // positions in the men order
+    uint64_t radix;   // number of codes
+};
+
+struct Layout {
+    int item_count;
+    Item item[TB_MAX_MEN];
+    TbMan men[TB_MAX_MEN];  // colour and type in men order (squares unused)
+    int men_count;
+};
+
+Layout layouts[TB_COMBINATIONS];
+
+// King pairs of pawnless tables.
+int16_t king_pair_code[64][64];  // -1 for pairs outside the canonical set
+int8_t king_pair_first[462], king_pair_second[462];
+
+const char kLetters[] = " pnbrqk";
+
+constexpr int file_of_sq(int s) { return s & 7; }
+constexpr int rank_of_sq(int s) { return s >> 3; }
+constexpr int flip_diagonal(int s) { return (file_of_sq(s) << 3) | rank_of_sq(s); }
+
+bool kings_touch(int a, int b) {
+    int df = file_of_sq(a) - file_of_sq(b), dr = rank_of_sq(a) - rank_of_sq(b);
+    return df >= -1 && df <= 1 && dr >= -1 && dr <= 1;
+}
+
+void build_king_pairs() {
+    int n = 0;
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b) king_pair_code[a][b] = -1;
+    for (int a = 0; a < 64; ++a) {
+        int f = file_of_sq(a), r = rank_of_sq(a);
+        if (f > 3 || r > f) continue;  // the a1-d1-d4 triangle
+        for (int b = 0; b < 64; ++b) {
+            if (b == a || kings_touch(a, b)) continue;
+            if (f == r && rank_of_sq(b) > file_of_sq(b)) continue;  // a1-h1-h8 triangle
+            king_pair_code[a][b] = static_cast<int16_t>(n);
+            king_pair_first[n] = static_cast<int8_t>(a);
+            king_pair_second[n] = static_cast<int8_t>(b);
+            ++n;
+        }
+    }
+}
+
+void add_combination(int number, const char* first, const char* second) {
+    TbCombination& c = tb_combinations[number];
+    std::memset(&c, 0, sizeof c);
+    std::snprintf(c.name, sizeof c.name, "k%sk%s", first, second);
+    c.men = 2;
+    for (int i = 0; first[i]; ++i, ++c.men) c.first[i] = static_cast<int8_t>(std::strchr(kLetters, first[i]) - kLetters);
+    for (int i = 0; second[i]; ++i, ++c.men) c.second[i] = static_cast<int8_t>(std::strchr(kLetters, second[i]) - kLetters);
+    c.has_pawns = c.first[0] == 1 || c.first[1] == 1 || c.second[0] == 1;
+
+    // Men order: the two kings, the first side's men, the second side's men.
+    Layout& l = layouts[number];
+    l.men_count = 0;
+    l.men[l.men_count++] = {0, 6, 0};
+    l.men[l.men_count++] = {1, 6, 0};
+    for (int i = 0; i < 2 && c.first[i]; ++i) l.men[l.men_count++] = {0, c.first[i], 0};
+    for (int i = 0; i < 1 && c.second[i]; ++i) l.men[l.men_count++] = {1, c.second[i], 0};
+
+    // Items: pawns first in pawn tables, else the king pair; then the rest.
+    l.item_count = 0;
+    int placed = 0;
+    auto add = [&](ItemKind kind, int m0, int m1, uint64_t radix) {
+        l.item[l.item_count++] = {kind, {static_cast<int8_t>(m0), static_cast<int8_t>(m1)}, radix};
+    };
+    auto pair_after = [&](int m) {
+        return m + 1 < l.men_count && l.men[m + 1].colour == l.men[m].colour && l.men[m + 1].type == l.men[m].type;
+    };
+    if (c.has_pawns) {
+        bool lead_done = false;
+        for (int m = 2; m < l.men_count; ++m) {
+            if (l.men[m].type != 1) continue;
+            if (!lead_done && pair_after(m)) {
+                add(LEAD_PAIR, m, m + 1, 48 * 47 / 2);
+                placed += 2;
+                ++m;
+            } else if (!lead_done) {
+                add(LEAD_PAWN, m, -1, 24);
+                placed += 1;
+            } else {
+                add(PAWN, m, -1, static_cast<uint64_t>(48 - placed));
+                placed += 1;
+            }
+            lead_done = true;
+        }
+        add(MAN, 0, -1, static_cast<uint64_t>(64 - placed++));
+        add(MAN, 1, -1, static_cast<uint64_t>(64 - placed++));
+    } else {
+        add(KING_PAIR, 0, 1, 462);
+        placed = 2;
+    }
+    for (int m = 2; m < l.men_count; ++m) {
+        if (l.men[m].type == 1) continue;
+        if (pair_after(m)) {
+            uint64_t free = static_cast<uint64_t>(64 - placed);
+            add(MAN_PAIR, m, m + 1, free * (free - 1) / 2);
+            placed += 2;
+            ++m;
+        } else {
+            add(MAN, m, -1, static_cast<uint64_t>(64 - placed++));
+        }
+    }
+    c.size = 1;
+    for (int i = 0; i < l.item_count; ++i) c.size *= l.item[i].radix;
+}
+
+// Code of square s among the squares of its domain that `placed` leaves free.
+inline int skip_code(int s, uint64_t placed, int domain_start) {
+    uint64_t below = (s == 0) ? 0 : (placed & ((uint64_t{1} << s) - 1));
+    return s - domain_start - __builtin_popcountll(below);
+}
+
+// The code-th free square of a domain starting at domain_start.
+inline int free_square(int code, uint64_t placed, int domain_start) {
+    int s = code + domain_start;
+    uint64_t rest = placed;
+    while (rest) {
+        int p = __builtin_ctzll(rest);
+        rest &= rest - 1;
+        if (p < domain_start) continue;
+        if (p <= s) ++s; else break;
+    }
+    return s;
+}
+
+inline uint64_t pair_code(int x, int y) {  // x < y
+    return static_cast<uint64_t>(y) * static_cast<uint64_t>(y - 1) / 2 + static_cast<uint64_t>(x);
+}
+
+void pair_decode(uint64_t code, int* x, int* y) {
+    int b = 1;
+    while (pair_code(0, b + 1) <= code) ++b;
+    *y = b;
+    *x = static_cast<int>(code - pair_code(0, b));
+}
+
+// Applies the symmetries that bring a position into its table's canonical
+// region.  Returns true when a second arrangement of the same position is
+// canonical too (pawnless: both kings on a1-h8; pawns: two leading pawns that
+// stay on a-d when mirrored); `other` then receives it.
+bool normalize(int table, int* sq, int* other) {
+    const Layout& l = layouts[table];
+    const int n = l.men_count;
+    if (tb_combinations[table].has_pawns) {
+        // Mirror the files so that the lowest leading pawn stands on a-d.
+        const Item& lead = l.item[0];
+        int low = sq[lead.man[0]];
+        if (lead.kind == LEAD_PAIR && sq[lead.man[1]] < low) low = sq[lead.man[1]];
+        if (file_of_sq(low) > 3)
+            for (int m = 0; m < n; ++m) sq[m] ^= 7;
+        if (lead.kind != LEAD_PAIR) return false;
+        int a = sq[lead.man[0]] ^ 7, b = sq[lead.man[1]] ^ 7;
+        if (file_of_sq(a < b ? a : b) > 3) return false;
+        for (int m = 0; m < n; ++m) other[m] = sq[m] ^ 7;
+        return true;
+    }
+    // Bring the first king into a1-d1-d4 and, on the diagonal, the second
+    // king into a1-h1-h8.
+    int flip = 0;
+    if (file_of_sq(sq[0]) > 3) flip |= 7;
+    if (rank_of_sq(sq[0]) > 3) flip |= 56;
+    if (flip)
+        for (int m = 0; m < n; ++m) sq[m] ^= flip;
+    if (rank_of_sq(sq[0]) > file_of_sq(sq[0]) ||
+        (rank_of_sq(sq[0]) == file_of_sq(sq[0]) && rank_of_sq(sq[1]) > file_of_sq(sq[1])))
+        for (int m = 0; m < n; ++m) sq[m] = flip_diagonal(sq[m]);
+    if (rank_of_sq(sq[0]) != file_of_sq(sq[0]) || rank_of_sq(sq[1]) != file_of_sq(sq[1])) return false;
+    for (int m = 0; m < n; ++m) other[m] = flip_diagonal(sq[m]);
+    return true;
+}
+
+// Index of a canonical arrangement.
+uint64_t raw_index(int table, const int* sq) {
+    const Layout& l = layouts[table];
+    uint64_t index = 0, placed = 0;
+    for (int i = 0; i < l.item_count; ++i) {
+        const Item& it = l.item[i];
+        int a = sq[it.man[0]];
+        uint64_t code = 0;
+        switch (it.kind) {
+        case KING_PAIR: {
+            int c = king_pair_code[a][sq[it.man[1]]];
+            code = c < 0 ? 0 : static_cast<uint64_t>(c);
+            placed |= uint64_t{1} << sq[it.man[1]];
+            break;
+        }
+        case LEAD_PAWN:
+            code = static_cast<uint64_t>((rank_of_sq(a) - 1) * 4 + file_of_sq(a));
+            break;
+        case LEAD_PAIR: {
+            int b = sq[it.man[1]];
+            if (a > b) std::swap(a, b);
+            code = pair_code(a - 8, b - 8);
+            placed |= uint64_t{1} << b;
+            break;
+        }
+        case PAWN:
+            code = static_cast<uint64_t>(skip_code(a, placed, 8));
+            break;
+        case MAN:
+            code = static_cast<uint64_t>(skip_code(a, placed, 0));
+            break;
+        case MAN_PAIR: {
+            int b = sq[it.man[1]];
+            if (a > b) std::swap(a, b);
+            code = pair_code(skip_code(a, placed, 0), skip_code(b, placed, 0));
+            placed |= uint64_t{1} << b;
+            break;
+        }
+        }
+        placed |= uint64_t{1} << a;
+        if (code >= it.radix) code = it.radix - 1;  // only for impossible inputs
+        index = index * it.radix + code;
+    }
+    return index;
+}
+
+uint64_t index_from_lists(int table, const int* first, const int* second, int invert) {
+    const TbCombination& c = tb_combinations[table];
+    const int flip = invert ? 56 : 0;
+    int sq[TB_MAX_MEN];
+    int m = 0;
+    sq[m++] = (first[TB_KING_SLOT] & 63) ^ flip;
+    sq[m++] = (second[TB_KING_SLOT] & 63) ^ flip;
+    int used[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 2 && c.first[i]; ++i) {
+        int t = c.first[i];
+        sq[m++] = (first[(t - 1) * 3 + used[t]++] & 63) ^ flip;
+    }
+    if (c.second[0]) sq[m++] = (second[(c.second[0] - 1) * 3] & 63) ^ flip;
+    int other[TB_MAX_MEN];
+    normalize(table, sq, other);
+    return raw_index(table, sq);
+}
+
+template <int Table>
+uint64_t index_function(const int* first, const int* second, int, int invert) {
+    return index_from_lists(Table, first, second, invert);
+}
+
+template <std::size_t... I>
+constexpr auto make_function_table(std::index_sequence<I...>) {
+    return std::array<TbIndexFunction, sizeof...(I)>{&index_function<static_cast<int>(I)>...};
+}
+
+const std::array<TbIndexFunction, TB_COMBINATIONS> index_functions =
+    make_function_table(std::make_index_sequence<TB_COMBINATIONS>{});
+
+}  // namespace
+
+void tb_index_init() {
+    static const char* const kTypes[5] = {"p", "n", "b", "r", "q"};
+    build_king_pairs();
+    int n = 0;
+    add_combination(n++, "", "");
+    for (int x = 0; x < 5; ++x) add_combination(n++, kTypes[x], "");
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y <= x; ++y) add_combination(n++, kTypes[x], kTypes[y]);
+    char pair[3] = {0, 0, 0};
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y <= x; ++y) {
+            pair[0] = kTypes[x][0];
+            pair[1] = kTypes[y][0];
+            add_combination(n++, pair, "");
+        }
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y <= x; ++y)
+            for (int z = 0; z < 5; ++z) {
+                pair[0] = kTypes[x][0];
+                pair[1] = kTypes[y][0];
+                add_combination(n++, pair, kTypes[z]);
+            }
+}
+
+int tb_find_name(const char* name) {
+    if (!tb_combinations[0].name[0]) tb_index_init();
+    for (int t = 0; t < TB_COMBINATIONS; ++t)
+        if (std::strcmp(tb_combinations[t].name, name) == 0) return t;
+    return -1;
+}
+
+int tb_find_material(const int* counts) {
+    if (!tb_combinations[0].name[0]) tb_index_init();
+    for (int t = 1; t < TB_COMBINATIONS; ++t) {
+        const TbCombination& c = tb_combinations[t];
+        int first[6] = {0, 0, 0, 0, 0, 0}, second[6] = {0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 2; ++i) ++first[c.first[i]];
+        ++second[c.second[0]];
+        ++second[c.second[1]];
+        bool same = true, exchanged = true;
+        for (int type = 1; type <= 5; ++type) {
+            same = same && counts[type - 1] == first[type] && counts[type + 4] == second[type];
+            exchanged = exchanged && counts[type + 4] == first[type] && counts[type - 1] == second[type];
+        }
+        if (same) return t;
+        if (exchanged) return -t;
+    }
+    return 0;
+}
+
+TbIndexFunction tb_index_function(int table, int) {
+    if (table < 0 || table >= TB_COMBINATIONS) return nullptr;
+    return index_functions[static_cast<std::size_t>(table)];
+}
+
+uint64_t tb_index_of(int table, const TbPosition& pos) {
+    int sq[TB_MAX_MEN], other[TB_MAX_MEN];
+    for (int m = 0; m < pos.count; ++m) sq[m] = pos.man[m].square;
+    normalize(table, sq, other);
+    return raw_index(table, sq);
+}
+
+int tb_all_indices(int table, const TbPosition& pos, uint64_t* out) {
+    int sq[TB_MAX_MEN], other[TB_MAX_MEN];
+    for (int m = 0; m < pos.count; ++m) sq[m] = pos.man[m].square;
+    const bool two = normalize(table, sq, other);
+    out[0] = raw_index(table, sq);
+    if (!two) return 1;
+    out[1] = raw_index(table, other);
+    return out[1] == out[0] ? 1 : 2;
+}
+
+bool tb_decode(int table, uint64_t index, TbPosition* pos) {
+    const TbCombination& c = tb_combinations[table];
+    const Layout& l = layouts[table];
+    if (index >= c.size) return false;
+    uint64_t code[TB_MAX_MEN];
+    for (int i = l.item_count - 1; i >= 0; --i) {
+        code[i] = index % l.item[i].radix;
+        index /= l.item[i].radix;
+    }
+    pos->count = l.men_count;
+    for (int m = 0; m < l.men_count; ++m) pos->man[m] = l.men[m];
+    uint64_t placed = 0;
+    for (int i = 0; i < l.item_count; ++i) {
+        const Item& it = l.item[i];
+        int a = 0, b = -1;
+        switch (it.kind) {
+        case KING_PAIR:
+            a = king_pair_first[code[i]];
+            b = king_pair_second[code[i]];
+            break;
+        case LEAD_PAWN:
+            a = 8 + static_cast<int>(code[i] / 4) * 8 + static_cast<int>(code[i] % 4);
+            break;
+        case LEAD_PAIR: {
+            int x, y;
+            pair_decode(code[i], &x, &y);
+            a = x + 8;
+            b = y + 8;
+            break;
+        }
+        case PAWN:
+            a = free_square(static_cast<int>(code[i]), placed, 8);
+            break;
+        case MAN:
+            a = free_square(static_cast<int>(code[i]), placed, 0);
+            break;
+        case MAN_PAIR: {
+            int x, y;
+            pair_decode(code[i], &x, &y);
+            a = free_square(x, placed, 0);
+            b = free_square(y, placed, 0);
+            break;
+        }
+        }
+        pos->man[it.man[0]].square = static_cast<int8_t>(a);
+        placed |= uint64_t{1} << a;
+        if (b >= 0) {
+            pos->man[it.man[1]].square = static_cast<int8_t>(b);
+            placed |= uint64_t{1} << b;
+        }
+    }
+    return true;
+}
