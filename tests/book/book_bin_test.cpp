@@ -173,7 +173,7 @@ TEST_F(BookBin, ProbeCases) {
             EXPECT_EQ(probe_book(), c.result);
             EXPECT_EQ(book_misses, c.misses);
             if (c.result == 0) {
-                EXPECT_EQ(move_text(move_list[0]), c.move);
+                EXPECT_EQ(coord_text(move_list[0]), c.move);
             } else {
                 EXPECT_EQ(0, std::memcmp(before.data(), move_list, before.size() * sizeof(MoveEntry)));
             }
@@ -192,8 +192,8 @@ TEST_F(BookBin, CloseWeightsAreChosenWithNoise) {
         regenerate_root();
         srand15(seed);
         ASSERT_EQ(probe_book(), 0);
-        if (move_text(move_list[0]) == second) ++second_chosen;
-        else ASSERT_EQ(move_text(move_list[0]), first);
+        if (coord_text(move_list[0]) == second) ++second_chosen;
+        else ASSERT_EQ(coord_text(move_list[0]), first);
     }
     // The 95 wins when the margin r is at most 4: 5 of 21 values.
     EXPECT_GT(second_chosen, 400 * 3 / 21);
@@ -284,7 +284,7 @@ TEST_F(BookBin, BadFiles) {
             EXPECT_EQ(book_misses, 0);
         }
         if (result == 0) {
-            EXPECT_GE(root_index(move_text(move_list[0])), 0);
+            EXPECT_GE(root_index(coord_text(move_list[0])), 0);
         }
     }
 }

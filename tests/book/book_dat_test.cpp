@@ -113,7 +113,7 @@ TEST_F(BookDat, ProbeCases) {
             EXPECT_EQ(probe_book(), c.result);
             EXPECT_EQ(book_misses, c.misses);
             if (c.result == 0) {
-                EXPECT_EQ(move_text(move_list[0]), c.move);
+                EXPECT_EQ(coord_text(move_list[0]), c.move);
             } else {
                 EXPECT_EQ(0, std::memcmp(before.data(), move_list, before.size() * sizeof(MoveEntry)));
             }
@@ -136,7 +136,7 @@ TEST_F(BookDat, EqualWeightsChooseEitherMove) {
         regenerate_root();
         srand15(seed);
         ASSERT_EQ(probe_book(), 0);
-        seen.push_back(move_text(move_list[0]));
+        seen.push_back(coord_text(move_list[0]));
     }
     EXPECT_NE(std::count(seen.begin(), seen.end(), "d2d4"), 0);
     EXPECT_NE(std::count(seen.begin(), seen.end(), "e2e4"), 0);
@@ -162,7 +162,7 @@ TEST_F(BookDat, RecordsFoundAnywhereInASortedFile) {
             open_with(records);
             srand15(static_cast<uint32_t>(below * 31 + above));
             ASSERT_EQ(probe_book(), 0);
-            EXPECT_EQ(move_text(move_list[0]), "g1f3");
+            EXPECT_EQ(coord_text(move_list[0]), "g1f3");
             EXPECT_EQ(book_candidate_count, 5);
         }
     }
@@ -242,9 +242,9 @@ TEST_F(BookDat, BadFiles) {
             EXPECT_EQ(result, c.result);
         }
         if (result == 0) {
-            EXPECT_GE(root_index(move_text(move_list[0])), 0);
+            EXPECT_GE(root_index(coord_text(move_list[0])), 0);
             if (c.move) {
-                EXPECT_EQ(move_text(move_list[0]), c.move);
+                EXPECT_EQ(coord_text(move_list[0]), c.move);
             }
         }
     }

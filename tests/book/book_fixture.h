@@ -26,7 +26,7 @@ constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ
 inline int square_of(const char* text) { return 21 + (text[0] - 'a') + 10 * (text[1] - '1'); }
 
 // Coordinate text of a move entry, with the promotion letter.
-inline std::string move_text(const MoveEntry& m) {
+inline std::string coord_text(const MoveEntry& m) {
     std::string s = {static_cast<char>('a' + m.from % 10 - 1), static_cast<char>('1' + m.from / 10 - 2),
                      static_cast<char>('a' + m.to % 10 - 1), static_cast<char>('1' + m.to / 10 - 2)};
     if (m.special >= 2 && m.special <= 5) s += "nbrq"[m.special - 2];
@@ -85,8 +85,8 @@ protected:
     // Index of the root move "e2e4" (optionally "e7e8n"), -1 when absent.
     static int root_index(const std::string& text) {
         for (int i = 0; i < moves_added; ++i)
-            if (move_text(move_list[i]) == text ||
-                (text.size() == 4 && move_text(move_list[i]) == text + "q"))
+            if (coord_text(move_list[i]) == text ||
+                (text.size() == 4 && coord_text(move_list[i]) == text + "q"))
                 return i;
         return -1;
     }

@@ -84,7 +84,7 @@ TEST_F(BookMakebook, ResolvesSan) {
         const int index = resolve_san(c.san);
         const std::string got = index == SAN_NONE        ? "none"
                                 : index == SAN_AMBIGUOUS ? "ambiguous"
-                                                         : move_text(move_list[index]);
+                                                         : coord_text(move_list[index]);
         EXPECT_EQ(got, c.move);
     }
 }
@@ -197,7 +197,7 @@ TEST_F(BookMakebook, BuildsASortedBookTheReaderPlays) {
             set_root(p.fen);
             srand15(seed);
             ASSERT_EQ(probe_book(), 0) << p.fen;
-            EXPECT_EQ(move_text(move_list[0]), p.move);
+            EXPECT_EQ(coord_text(move_list[0]), p.move);
         }
     }
 }
