@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
+#include "eval/mating.h"
 #include "records/log/debug_log.h"
 #include "search/alphabeta.h"
 #include "search/hashtable.h"
@@ -58,29 +59,6 @@ int legal_root_moves() {
         unmake_move(i);
     }
     return legal;
-}
-
-// Sets mate_mode, strong_side and bishop_colour when one side has only its
-// king and the other a pawnless classic mating force.
-void classify_mate_position() {
-    const int white_men = popcount64(white_pieces), black_men = popcount64(black_pieces);
-    if (white_men > 1 && black_men > 1) return;
-    strong_side = white_men == 1 ? -1 : 1;
-    const bool white_strong = strong_side == 1;
-    if (white_strong ? white_pawns : black_pawns) return;
-    const int knights = popcount64(white_strong ? white_knights : black_knights);
-    const Bitboard bishops_bb = white_strong ? white_bishops : black_bishops;
-    const int bishops = popcount64(bishops_bb);
-    const int rooks = popcount64(white_strong ? white_rooks : black_rooks);
-    const int queens = popcount64(white_strong ? white_queens : black_queens);
-    if (bishops == 1) {
-        const int sq = lowest_square(bishops_bb);
-        bishop_colour = (rank_of[sq] + file_of[sq] - 1) % 2 == 1 ? 1 : -1;
-    }
-    if (rooks == 1 && queens == 0) mate_mode = 1;
-    if (rooks == 0 && queens == 1) mate_mode = 1;
-    if (rooks == 0 && queens == 0 && bishops >= 1 && knights >= 1) mate_mode = 2;
-    if (rooks == 0 && queens == 0 && bishops == 2) mate_mode = 3;
 }
 
 void set_depth_bounds() {
