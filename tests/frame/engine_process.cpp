@@ -1,0 +1,144 @@
+#include "frame/engine_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+EngineProcess::EngineProcess(const std::string& config) {
+    char pattern[] = "/tmp/zaza-frame-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
+    dir_ = pattern;
+    fs::copy_file(ZAZA_BINARY, dir_ + "/zazadiziv");
+    fs::permissions(dir_ + "/zazadiziv", fs::perms::owner_all);
+    if (!config.empty()) write_file("velkch.ini", config);
+    int to_engine[2], from_engine[2];
+    if (pipe(to_engine) != 0 || pipe(from_engine) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(to_engine[0], 0);
+        dup2(from_engine[1], 1);
+        close(to_engine[0]);
+        close(to_engine[1]);
+        close(from_engine[0]);
+        close(from_engine[1]);
+        if (chdir(dir_.c_str()) != 0) _exit(127);
+        execl("./zazadiziv", "zazadiziv", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_engine[0]);
+    close(from_engine[1]);
+    in_ = to_engine[1];
+    out_ = from_engine[0];
+    ::signal(SIGPIPE, SIG_IGN);  // a test writing to an engine that ended must not die
+}
+
+EngineProcess::~EngineProcess() {
+    if (in_ >= 0) close(in_);
+    if (status_ == -2 && pid_ > 0) {
+        if (wait_exit(3000) == -1 && status_ == -2) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    if (out_ >= 0) close(out_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+void EngineProcess::send_raw(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size() && in_ >= 0) {
+        const ssize_t n = write(in_, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+        read_some(0);  // keep the engine's output pipe from filling up
+    }
+}
+
+void EngineProcess::close_input() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+}
+
+void EngineProcess::read_some(int timeout_ms) {
+    if (out_ < 0) return;
+    struct pollfd p {out_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return;
+    char buffer[4096];
+    const ssize_t n = read(out_, buffer, sizeof buffer);
+    if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) {
+        close(out_);
+        out_ = -1;
+    }
+}
+
+bool EngineProcess::expect(const std::string& text, int timeout_ms) {
+    const long long end = now_ms() + timeout_ms;
+    for (;;) {
+        const std::size_t at = output_.find(text, mark_);
+        if (at != std::string::npos) {
+            mark_ = at + text.size();
+            return true;
+        }
+        const long long left = end - now_ms();
+        if (left <= 0 || out_ < 0) return false;
+        read_some(static_cast<int>(left < 50 ? left : 50));
+    }
+}
+
+void EngineProcess::drain(int ms) {
+    const long long end = now_ms() + ms;
+    while (out_ >= 0 && now_ms() < end) read_some(static_cast<int>(end - now_ms()));
+}
+
+int EngineProcess::wait_exit(int timeout_ms) {
+    if (status_ != -2) return status_;
+    const long long end = now_ms() + timeout_ms;
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            drain(50);
+            return status_;
+        }
+        if (now_ms() >= end) return -1;
+        read_some(20);
+    }
+}
+
+void EngineProcess::signal(int sig) { kill(pid_, sig); }
+
+std::string EngineProcess::file(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void EngineProcess::write_file(const std::string& name, const std::string& contents) const {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << contents;
+}
+
+bool EngineProcess::exists(const std::string& name) const { return fs::exists(dir_ + "/" + name); }

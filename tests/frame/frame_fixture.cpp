@@ -1,0 +1,46 @@
+#include "frame/frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frame/interpreter.h"
+#include "records/game_moves.h"
+#include "search/state.h"
+
+void generate_game_root_moves() {
+    setup_search_position();
+    move_top = 0;
+    ply_list_start[0] = 0;
+    in_check = king_attacked(side) ? 1 : 0;
+    generate_moves();
+    root_move_count = moves_added;
+    std::memcpy(root_moves, move_list, sizeof root_moves);
+}
+
+void frame_position(const std::string& fen) {
+    static bool tables = false;
+    if (!tables) {
+        init_all_tables();
+        tables = true;
+    }
+    std::string error;
+    ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
+    clear_game_record();
+    force_mode = 1;
+    force_command = 0;
+    analyze_mode = frit_mode = ponder_search = 0;
+    computer_white = computer_black = 0;
+    infinite_search = 0;
+    side_on_first_move = 0;
+    auto_side = 1;
+    color_request = 0;
+    generate_game_root_moves();
+}
+
+std::string initial_par() {
+    return "W" "TPLDKLPT" "BBBBBBBB" + std::string(32, ' ') + "bbbbbbbb" "tpldklpt" ".";
+}

@@ -1,0 +1,16 @@
+// In-process set-up for frame and records tests: a game position from a FEN
+// with its root moves generated the way the search leaves them.
+#pragma once
+
+#include <string>
+
+// Builds the tables once, sets `fen` on the game board, resets the game
+// record and the mode flags (force mode on, engine on no side) and fills
+// root_moves with the moves of the side to move.
+void frame_position(const std::string& fen);
+// root_moves of the current game position.
+void generate_game_root_moves();
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+// The .PAR bytes of the initial position with White to move.
+std::string initial_par();

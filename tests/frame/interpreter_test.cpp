@@ -1,0 +1,183 @@
+// The command interpreter in-process: line reading, the command table rows
+// with their results and effects, LEVEL and TIME, the filter while thinking.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "board/position.h"
+#include "frame/frame_fixture.h"
+#include "frame/interpreter.h"
+#include "frame/stdin_feed.h"
+#include "records/game_moves.h"
+#include "search/state.h"
+
+namespace {
+
+struct Outcome {
+    int32_t result;
+    int32_t reason;
+    std::string printed;
+};
+
+Outcome interpret(const std::string& bytes) {
+    StdinFeed feed(bytes);
+    StdoutCapture capture;
+    abort_reason = -5;
+    const int32_t r = command_interpreter();
+    return {r, abort_reason, capture.text()};
+}
+
+struct RowCase {
+    const char* line;
+    int32_t result;  // 0 or ABORT_SCORE
+    int32_t reason;
+    std::function<bool()> effect;
+};
+
+class FrameInterpreter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame_position(START_FEN);
+        ponder_enabled = 1;
+        post_mode = 1;
+        whisper_mode = 0;
+        fixed_depth = 0;
+        engine_time = engine_time_previous = time_left = 0;
+        seconds_per_move = 40;
+        level_moves = level_moves_given = 60;
+        level_increment = 0;
+    }
+    void TearDown() override { fixed_depth = 0; }
+};
+
+TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
+    const RowCase cases[] = {
+        {"ponder", 0, 0, [] { return true; }},
+        {"hard", ABORT_SCORE, 0, [] { return ponder_enabled == 1; }},
+        {"easy", ABORT_SCORE, 0, [] { return ponder_enabled == 0; }},
+        {"force", ABORT_SCORE, 11, [] { return force_mode == 1 && force_command == 1 && auto_side == 0; }},
+        {"quit", ABORT_SCORE, 9, [] { return force_mode == 0; }},
+        {"QUIT", ABORT_SCORE, 9, [] { return true; }},
+        {"Qxyz", ABORT_SCORE, 9, [] { return true; }},
+        {"end", ABORT_SCORE, 9, [] { return true; }},
+        {"?", ABORT_SCORE, 7, [] { return true; }},
+        {"FT5", 0, 0, [] { return fixed_depth == 5; }},
+        {"ft12", 0, 0, [] { return fixed_depth == 12; }},
+        {"sd 3", 0, 0, [] { return fixed_depth == 3; }},
+        {"edit", ABORT_SCORE, 44, [] { return true; }},
+        {"new", ABORT_SCORE, 10, [] { return force_mode == 1; }},
+        {"an", ABORT_SCORE, 10, [] { return side_on_first_move == 1 && force_mode == 1; }},
+        {"result 1-0 {mate}", ABORT_SCORE, 10, [] { return true; }},
+        {"T30", ABORT_SCORE, 12, [] { return seconds_per_move == 30; }},
+        {"T0", 0, 0, [] { return seconds_per_move == 40; }},
+        {"time 30000", 0, 0, [] { return engine_time == 300 && time_left == 300; }},
+        {"time 3000000", 0, 0, [] { return engine_time == 20000 && time_left == 20000; }},
+        {"whisper+", 0, 0, [] { return whisper_mode == 1; }},
+        {"nopost", 0, 0, [] { return post_mode == 0; }},
+        {"black", 0, 0, [] { return game_side == -1 && computer_black == 1 && color_request == -1; }},
+        {"white", 0, 0, [] { return game_side == 1 && computer_white == 1 && color_request == 1; }},
+        {"sp", ABORT_SCORE, 11, [] { return force_mode == 0 && computer_white == 1 && previous_score == -1; }},
+        {"go", ABORT_SCORE, 11, [] { return force_mode == 0 && computer_white == 1 && analyze_mode == 0; }},
+        {"analyze", ABORT_SCORE, 11, [] { return analyze_mode == 1 && computer_white == 1; }},
+        {"exit", 0, 0, [] { return analyze_mode == 0; }},  // not analysing: a rejected move
+        {"undo", 0, 0, [] { return true; }},               // nothing to take back
+        {"+", 0, 0, [] { return game_move_count == 0; }},  // nothing taken back
+        {"xboard", 0, 0, [] { return true; }},
+        {"accepted setboard", 0, 0, [] { return true; }},
+        {"otim 1000", 0, 0, [] { return true; }},
+    };
+    for (const RowCase& c : cases) {
+        SetUp();
+        const Outcome o = interpret(std::string(c.line) + "\n");
+        EXPECT_EQ(o.result, c.result) << c.line;
+        EXPECT_EQ(o.reason, c.reason) << c.line;
+        EXPECT_TRUE(c.effect()) << c.line;
+    }
+}
+
+TEST_F(FrameInterpreter, LevelSetsMovesSecondsAndClocks) {
+    struct {
+        const char* line;
+        const char* echo;
+        int32_t clocks;
+        int32_t increment;
+    } cases[] = {
+        {"level 40 5 0", "echo level 40 6\n", 240, 0},
+        {"level 0 2 12", "echo level 60 13\n", 780, 12},
+        {"level 40 5:30 0", "echo level 40 7\n", 280, 0},
+        {"level 1 9999 0", "echo level 1 4000\n", 4000, 0},  // 20000 seconds at most
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const Outcome o = interpret(std::string(c.line) + "\n");
+        EXPECT_EQ(o.result, ABORT_SCORE);
+        EXPECT_EQ(o.reason, 11);
+        EXPECT_EQ(o.printed, c.echo);
+        EXPECT_EQ(white_clock, c.clocks) << c.line;
+        EXPECT_EQ(black_clock, c.clocks) << c.line;
+        EXPECT_EQ(level_increment, c.increment) << c.line;
+    }
+}
+
+TEST_F(FrameInterpreter, LineKeepsEighteenCharactersAndTheLastAsNineteenth) {
+    frit_mode = 1;  // the echo shows the line as read
+    EXPECT_EQ(interpret("abcdefghijklmnopqrstuvwxy\n").printed, "echo ABCDEFGHIJKLMNOPQRY  \n");
+    // A tab before any character is dropped, so are '*', '=', '!', '#', '_' and '{'..'}'.
+    EXPECT_EQ(interpret("\te2*e4=!#_{}~\x7f\x80\xff\n").printed, "echo E2E4                 \n");
+    EXPECT_EQ(interpret("e2\te4\n").printed, "echo E2                   \n");  // a tab after a character ends it
+    EXPECT_EQ(interpret("a\rb\n").printed, "echo A                    \n");
+    frit_mode = 0;
+}
+
+TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveDropsAllButAFewLines) {
+    const struct {
+        const char* line;
+        bool passes;
+    } cases[] = {
+        {"post", false}, {"time 100", false}, {"e2e4", false}, {"level 40 5 0", false},
+        {"force", true}, {"?", true},         {"new", true},   {"quit", true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        force_mode = 0;
+        ponder_search = 0;
+        computer_white = 1;
+        post_mode = 0;
+        const Outcome o = interpret(std::string(c.line) + "\n");
+        EXPECT_EQ(o.result == ABORT_SCORE, c.passes) << c.line;
+        EXPECT_EQ(post_mode, 0) << c.line;
+        EXPECT_EQ(game_move_count, 0) << c.line;
+    }
+}
+
+TEST_F(FrameInterpreter, FritModeEchoesEveryLine) {
+    frit_mode = 1;
+    const Outcome o = interpret("post\n");
+    EXPECT_EQ(o.printed, "echo POST                 \n");
+    frit_mode = 0;
+}
+
+TEST_F(FrameInterpreter, EnteredMovesUndoRemoveAndRedo) {
+    const Outcome first = interpret("e2e4\n");
+    EXPECT_EQ(first.result, ABORT_SCORE);
+    EXPECT_EQ(first.reason, 11);  // first move: the engine takes the side to move
+    EXPECT_EQ(computer_black, 1);
+    EXPECT_EQ(game_move_count, 1);
+    force_mode = 1;
+    computer_black = 0;
+    generate_game_root_moves();
+    EXPECT_EQ(interpret("e7e5\n").reason, 11);
+    EXPECT_EQ(game_move_count, 2);
+    EXPECT_EQ(interpret("remove\n").reason, 11);
+    EXPECT_EQ(game_move_count, 0);
+    EXPECT_EQ(interpret("+\n").reason, 11);  // replays 1. e4
+    EXPECT_EQ(game_move_count, 1);
+    EXPECT_EQ(game_board[55], 1);
+    EXPECT_EQ(interpret("undo\n").reason, 11);
+    EXPECT_EQ(game_move_count, 0);
+    EXPECT_EQ(game_board[35], 1);
+    EXPECT_EQ(force_mode, 1);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Typed move recognition, announcements, record texts and take-backs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/position.h"
+#include "frame/frame_fixture.h"
+#include "frame/stdin_feed.h"
+#include "records/game_moves.h"
+#include "search/state.h"
+
+namespace {
+
+std::string padded(const std::string& typed) {
+    std::string line = typed;
+    line.resize(21, ' ');
+    return line;
+}
+
+// Plays the typed coordinate moves on the game board, regenerating the root moves each time.
+void play(std::initializer_list<const char*> moves) {
+    for (const char* typed : moves) {
+        std::string line = padded(typed);
+        ASSERT_TRUE(parse_move(line.data())) << typed;
+        ASSERT_TRUE(play_game_move(ENTERED_MOVE_INDEX)) << typed;
+        generate_game_root_moves();
+    }
+}
+
+TEST(RecordsParseMove, RecognisesTypedMovesAmongTheRootMoves) {
+    struct {
+        const char* fen;
+        const char* typed;  // as the interpreter leaves it: upper case, filtered
+        bool accepted;
+        const char* printed;
+        int from, to, special;
+    } cases[] = {
+        {START_FEN, "E2E4", true, "", 35, 55, 0},
+        {START_FEN, "E2-E4", true, "", 35, 55, 0},
+        {START_FEN, "E2XE4", false, "", 0, 0, 0},
+        {START_FEN, "E2E5", false, "echo Fehlerzug E2E5     \n", 0, 0, 0},
+        {START_FEN, "I2I4", false, "", 0, 0, 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "00", true, "", 25, 27, 65},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "000", true, "", 25, 23, 66},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "0-0", false, "", 0, 0, 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "00", true, "", 95, 97, 65},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8", true, "", 81, 91, 5},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8N", true, "", 81, 91, 2},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8N+", true, "", 81, 91, 2},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8B", true, "", 81, 91, 3},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8R", true, "", 81, 91, 4},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8K", true, "", 81, 91, 5},
+    };
+    for (const auto& c : cases) {
+        frame_position(c.fen);
+        std::string line = padded(c.typed);
+        StdoutCapture capture;
+        const bool accepted = parse_move(line.data());
+        EXPECT_EQ(accepted, c.accepted) << c.typed;
+        EXPECT_EQ(capture.text(), c.printed) << c.typed;
+        if (!accepted) continue;
+        const MoveEntry& m = move_list[ENTERED_MOVE_INDEX];
+        EXPECT_EQ(m.from, c.from) << c.typed;
+        EXPECT_EQ(m.to, c.to) << c.typed;
+        EXPECT_EQ(m.special, c.special) << c.typed;
+    }
+}
+
+TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
+    frame_position("r3k2r/pppq1ppp/2n2n2/3pp3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1");
+    play({"E4D5", "F6D5", "00", "000", "F3E5", "C6E5"});
+    const char* texts[] = {"1. exd5", "Nfxd5", "2. 0-0", "0-0-0", "3. Nfxe5", "Ncxe5"};
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(move_text[i], texts[i]) << i;
+    EXPECT_EQ(game_board[26], 4);  // f1 rook
+    EXPECT_EQ(game_board[94], -4);  // d8 rook
+    EXPECT_EQ(castled[0].white, 1);
+    EXPECT_EQ(castled[0].black, 1);
+    EXPECT_EQ(game_moves[2].special, 65);
+    EXPECT_EQ(fifty_move_count, 0);
+    EXPECT_EQ(game_move_count, 6);
+
+    frame_position(START_FEN);
+    play({"E2E4", "E7E5", "G1F3"});
+    EXPECT_STREQ(move_text[0], "1. e4");
+    EXPECT_STREQ(move_text[1], "e5");
+    EXPECT_STREQ(move_text[2], "2. Ngf3");
+    EXPECT_EQ(fifty_move_count, 1);
+    EXPECT_EQ(ep_square[0], 0);
+    EXPECT_EQ(game_side, -1);
+}
+
+TEST(RecordsGameMoves, EnPassantAndPromotionAreMadeAndTakenBack) {
+    frame_position("4k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    int8_t start[120];
+    std::memcpy(start, game_board, sizeof start);
+    play({"E5D6", "E8F7", "B7B8N"});
+    EXPECT_STREQ(move_text[0], "1. exd6");
+    EXPECT_STREQ(move_text[2], "2. b8N");
+    EXPECT_EQ(game_board[64], 0);  // the pawn taken en passant on d5
+    EXPECT_EQ(game_board[92], 2);
+    take_back_game_move();
+    take_back_game_move();
+    take_back_game_move();
+    EXPECT_EQ(std::memcmp(start, game_board, sizeof start), 0);
+    EXPECT_EQ(game_side, 1);
+    EXPECT_EQ(game_moves[0].to, 74);  // kept for a redo
+}
+
+TEST(RecordsGameMoves, KeysComeFromTheGameBoardAndTheSearchBoardStaysPut) {
+    frame_position(START_FEN);
+    int8_t search[120];
+    std::memcpy(search, board, sizeof search);
+    const uint32_t key = hash_lo;
+    play({"E2E4"});
+    // play() regenerates root moves from the new game position; check the key against a rebuild
+    setup_search_position();
+    EXPECT_EQ(position_history[0], hash_lo);
+    EXPECT_NE(position_history[0], key);
+    // Playing from inside a search leaves board and keys alone.
+    std::memcpy(search, board, sizeof search);
+    const uint32_t keys[4] = {hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi};
+    generate_game_root_moves();
+    std::string line = padded("E7E5");
+    ASSERT_TRUE(parse_move(line.data()));
+    setup_search_position();
+    std::memcpy(search, board, sizeof search);
+    ASSERT_TRUE(play_game_move(ENTERED_MOVE_INDEX));
+    EXPECT_EQ(std::memcmp(search, board, sizeof search), 0);
+    EXPECT_EQ(hash_lo, keys[0]);
+    EXPECT_EQ(pawn_hash_hi, keys[3]);
+}
+
+TEST(RecordsGameMoves, AnnouncementCaseRules) {
+    frame_position("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    force_mode = 0;
+    computer_white = 1;
+    const struct {
+        int special;
+        bool echo;
+        const char* printed;
+    } cases[] = {
+        {5, false, "move a7a8Q\n"}, {3, false, "move a7a8b\n"}, {2, false, "move a7a8N\n"},
+        {4, true, "echo a7a8R\n"},
+    };
+    for (const auto& c : cases) {
+        move_list[0] = MoveEntry{0, 81, 91, 0, 0, static_cast<int8_t>(c.special), 0};
+        StdoutCapture capture;
+        announce_move(0, c.echo);
+        EXPECT_EQ(capture.text(), c.printed);
+    }
+    force_mode = 1;
+    StdoutCapture quiet;
+    announce_move(0, false);
+    EXPECT_EQ(quiet.text(), "");
+}
+
+TEST(RecordsGameMoves, TheRecordIsNeverWrittenPastItsEnd) {
+    frame_position(START_FEN);
+    const char* cycle[] = {"G1F3", "G8F6", "F3G1", "F6G8"};
+    for (int i = 0; i < MAX_GAME_PLIES; ++i) play({cycle[i % 4]});
+    EXPECT_EQ(game_move_count, MAX_GAME_PLIES);
+    std::string line = padded(cycle[0]);
+    ASSERT_TRUE(parse_move(line.data()));
+    EXPECT_FALSE(play_game_move(ENTERED_MOVE_INDEX));
+    EXPECT_EQ(game_move_count, MAX_GAME_PLIES);
+    EXPECT_EQ(game_board[27], 2);  // the knight stays on g1
+}
+
+}  // namespace
