@@ -15,12 +15,12 @@
 constexpr int BOOK_CANDIDATES = 69;  // capacity of book_candidates
 
 // ---- globals --------------------------------------------------------------------
-extern int32_t book_mode;     // OPENBOOK: 0 no book moves, 2 book.bin, other values book.dat
-extern int32_t book_misses;   // consecutive decisions without a book move
-extern char book_path[99];    // BOOK_PATH: directory of book.bin
-extern std::FILE* book_handle;                    // the open book file of either format, nullptr when none
+extern int32_t book_mode;                           // OPENBOOK: 0 no book moves, 2 book.bin, other values book.dat
+extern int32_t book_misses;                         // consecutive decisions without a book move
+extern char book_path[99];                          // BOOK_PATH: directory of book.bin
+extern std::FILE* book_handle;                      // the open book file of either format, nullptr when none
 extern MoveEntry book_candidates[BOOK_CANDIDATES];  // moves of the last probe: score = weight, from, to
-extern int32_t book_candidate_count;              // used entries of book_candidates
+extern int32_t book_candidate_count;                // used entries of book_candidates
 
 // ---- functions ----------------------------------------------------------------
 // Opens the selected book; 0 on success, -1 when the run must end.  A book

@@ -87,7 +87,7 @@ uint64_t bin_key() {
 
 int16_t bin_weight(const BinRecord& record) {
     int16_t weight = 0;
-    const float learn = record.learn;
+    const float learn = record.bin_learn;
     if (std::isnan(learn))
         weight = 0;
     else if (learn >= 32767.0f)
@@ -96,27 +96,27 @@ int16_t bin_weight(const BinRecord& record) {
         weight = -32768;
     else
         weight = static_cast<int16_t>(learn);  // truncates toward zero
-    const uint32_t flags = record.status & 0xFF;
+    const uint32_t flags = record.bin_status & 0xFF;
     if (flags & 8) weight = 2000;
     if (flags & 16) weight = 3000;
     return weight;
 }
 
 void pack_bin_record(const BinRecord& r, unsigned char out[BIN_RECORD_SIZE]) {
-    put32(out, static_cast<uint32_t>(r.key));
-    put32(out + 4, static_cast<uint32_t>(r.key >> 32));
-    put32(out + 8, r.status);
+    put32(out, static_cast<uint32_t>(r.bin_key));
+    put32(out + 4, static_cast<uint32_t>(r.bin_key >> 32));
+    put32(out + 8, r.bin_status);
     uint32_t bits;
-    std::memcpy(&bits, &r.learn, sizeof bits);
+    std::memcpy(&bits, &r.bin_learn, sizeof bits);
     put32(out + 12, bits);
 }
 
 BinRecord unpack_bin_record(const unsigned char in[BIN_RECORD_SIZE]) {
     BinRecord r;
-    r.key = static_cast<uint64_t>(get32(in)) | static_cast<uint64_t>(get32(in + 4)) << 32;
-    r.status = get32(in + 8);
+    r.bin_key = static_cast<uint64_t>(get32(in)) | static_cast<uint64_t>(get32(in + 4)) << 32;
+    r.bin_status = get32(in + 8);
     const uint32_t bits = get32(in + 12);
-    std::memcpy(&r.learn, &bits, sizeof bits);
+    std::memcpy(&r.bin_learn, &bits, sizeof bits);
     return r;
 }
 
@@ -160,8 +160,8 @@ int probe_bin_book() {
             uint64_t child = bin_key() ^ bin_side_keys[side == 1 ? 0 : 1];
             child = (child & ~BIN_TOP_MASK) | top;
             for (int k = 0; k < bin_bucket_count; ++k) {
-                if (bin_bucket[k].key != child) continue;
-                if ((bin_bucket[k].status & 3) == 0) {
+                if (bin_bucket[k].bin_key != child) continue;
+                if ((bin_bucket[k].bin_status & 3) == 0) {
                     book_candidates[book_candidate_count] = move_list[i];
                     book_candidates[book_candidate_count].score = bin_weight(bin_bucket[k]);
                     ++book_candidate_count;

@@ -12,16 +12,16 @@
 #include <cstdint>
 
 // ---- constants ------------------------------------------------------------------
-constexpr int BIN_BUCKETS = 32768;        // entries of the bucket index
-constexpr int BIN_RECORD_SIZE = 16;       // bytes per position record
-constexpr int BIN_BUCKET_LIMIT = 600;     // records read from one bucket
+constexpr int BIN_BUCKETS = 32768;                        // entries of the bucket index
+constexpr int BIN_RECORD_SIZE = 16;                       // bytes per position record
+constexpr int BIN_BUCKET_LIMIT = 600;                     // records read from one bucket
 constexpr uint64_t BIN_TOP_MASK = 0xFFFF000000000000ULL;  // bits a child shares with its parent
 
 // One position record of "book.bin", unpacked.
 struct BinRecord {
-    uint64_t key;     // position key with the side-to-move key
-    uint32_t status;  // flags, only the lowest byte matters
-    float learn;      // learned value
+    uint64_t bin_key;     // position key with the side-to-move key
+    uint32_t bin_status;  // flags, only the lowest byte matters
+    float bin_learn;      // learned value
 };
 
 // ---- globals --------------------------------------------------------------------

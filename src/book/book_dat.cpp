@@ -25,8 +25,8 @@ int64_t find_key(uint32_t key) {
     while (lo <= hi) {
         const int64_t mid = lo + (hi - lo) / 2;
         if (!read_record(mid, &record)) return -1;
-        if (record.key == key) return mid;
-        if (record.key < key)
+        if (record.book_key == key) return mid;
+        if (record.book_key < key)
             lo = mid + 1;
         else
             hi = mid - 1;
@@ -46,29 +46,29 @@ uint32_t book_position_key() {
 }
 
 void pack_book_record(const BookRecord& r, unsigned char out[BOOK_RECORD_SIZE]) {
-    const uint16_t weight = static_cast<uint16_t>(r.weight);
+    const uint16_t weight = static_cast<uint16_t>(r.book_weight);
     for (int b = 0; b < 4; ++b) {
-        out[b] = static_cast<unsigned char>(r.key >> (8 * b));
-        out[4 + b] = static_cast<unsigned char>(r.check >> (8 * b));
+        out[b] = static_cast<unsigned char>(r.book_key >> (8 * b));
+        out[4 + b] = static_cast<unsigned char>(r.book_check >> (8 * b));
     }
     out[8] = static_cast<unsigned char>(weight);
     out[9] = static_cast<unsigned char>(weight >> 8);
-    out[10] = static_cast<unsigned char>(r.side);
-    out[11] = r.from;
-    out[12] = r.to;
+    out[10] = static_cast<unsigned char>(r.book_side);
+    out[11] = r.book_from;
+    out[12] = r.book_to;
 }
 
 BookRecord unpack_book_record(const unsigned char in[BOOK_RECORD_SIZE]) {
     BookRecord r;
-    r.key = r.check = 0;
+    r.book_key = r.book_check = 0;
     for (int b = 0; b < 4; ++b) {
-        r.key |= static_cast<uint32_t>(in[b]) << (8 * b);
-        r.check |= static_cast<uint32_t>(in[4 + b]) << (8 * b);
+        r.book_key |= static_cast<uint32_t>(in[b]) << (8 * b);
+        r.book_check |= static_cast<uint32_t>(in[4 + b]) << (8 * b);
     }
-    r.weight = static_cast<int16_t>(static_cast<uint16_t>(in[8] | in[9] << 8));
-    r.side = static_cast<int8_t>(in[10]);
-    r.from = in[11];
-    r.to = in[12];
+    r.book_weight = static_cast<int16_t>(static_cast<uint16_t>(in[8] | in[9] << 8));
+    r.book_side = static_cast<int8_t>(in[10]);
+    r.book_from = in[11];
+    r.book_to = in[12];
     return r;
 }
 
@@ -91,14 +91,14 @@ int collect_book_moves(uint32_t key) {
     int64_t index = find_key(key);
     if (index < 0) return 0;
     BookRecord record;
-    while (index > 0 && read_record(index - 1, &record) && record.key == key) --index;
-    while (book_candidate_count < BOOK_CANDIDATES && read_record(index, &record) && record.key == key) {
-        if (record.side == side && record.weight != -1) {
+    while (index > 0 && read_record(index - 1, &record) && record.book_key == key) --index;
+    while (book_candidate_count < BOOK_CANDIDATES && read_record(index, &record) && record.book_key == key) {
+        if (record.book_side == side && record.book_weight != -1) {
             MoveEntry& c = book_candidates[book_candidate_count++];
             c = MoveEntry{};
-            c.score = static_cast<int16_t>(record.weight * side);
-            c.from = record.from;
-            c.to = record.to;
+            c.score = static_cast<int16_t>(record.book_weight * side);
+            c.from = record.book_from;
+            c.to = record.book_to;
         }
         ++index;
     }

@@ -15,12 +15,12 @@ constexpr int BOOK_RECORD_SIZE = 13;  // bytes per record in the file
 
 // One record of "book.dat", unpacked.
 struct BookRecord {
-    uint32_t key;    // position key before the move
-    uint32_t check;  // not read by the engine
-    int16_t weight;  // White's view; -1 marks a move never to be played
-    int8_t side;     // +1 White, -1 Black to move
-    uint8_t from;    // mailbox squares of the move
-    uint8_t to;
+    uint32_t book_key;    // position key before the move
+    uint32_t book_check;  // not read by the engine
+    int16_t book_weight;  // White's view; -1 marks a move never to be played
+    int8_t book_side;     // +1 White, -1 Black to move
+    uint8_t book_from;    // mailbox squares of the move
+    uint8_t book_to;
 };
 
 // ---- functions ----------------------------------------------------------------

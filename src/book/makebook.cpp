@@ -59,8 +59,7 @@ bool replay(const PgnGame& game, int plies, std::vector<Played>* played, std::st
 
 }  // namespace
 
-int16_t makebook_weight(int side_to_move, int64_t wins, int64_t draws, int64_t losses,
-                        const MakebookOptions& options) {
+int16_t makebook_weight(int side_to_move, int64_t wins, int64_t draws, int64_t losses, const MakebookOptions& options) {
     const int64_t games = wins + draws + losses;
     if (losses * 100 > static_cast<int64_t>(options.max_loss) * games) return -1;
     const int64_t points = std::min<int64_t>(4 * wins + 2 * draws, 32766);
@@ -87,7 +86,8 @@ int build_book(const std::string& pgn_path, const std::string& book_path_out, co
         if (!game.malformed && result != 2 && !replay(game, options.plies, &played, &why)) game.malformed = true;
         if (game.malformed) {
             ++stats->malformed;
-            if (messages) std::fprintf(messages, "game %lld skipped: %s\n", static_cast<long long>(stats->games), why.c_str());
+            if (messages)
+                std::fprintf(messages, "game %lld skipped: %s\n", static_cast<long long>(stats->games), why.c_str());
             continue;
         }
         if (result == 2) {
@@ -113,17 +113,17 @@ int build_book(const std::string& pgn_path, const std::string& book_path_out, co
         if (t.wins + t.draws + t.losses < options.min_games) continue;
         const int side_to_move = (index >> 16 & 1) ? 1 : -1;
         BookRecord r;
-        r.key = static_cast<uint32_t>(index >> 32);
-        r.check = t.check;
-        r.weight = makebook_weight(side_to_move, t.wins, t.draws, t.losses, options);
-        r.side = static_cast<int8_t>(side_to_move);
-        r.from = static_cast<uint8_t>(index >> 8);
-        r.to = static_cast<uint8_t>(index);
+        r.book_key = static_cast<uint32_t>(index >> 32);
+        r.book_check = t.check;
+        r.book_weight = makebook_weight(side_to_move, t.wins, t.draws, t.losses, options);
+        r.book_side = static_cast<int8_t>(side_to_move);
+        r.book_from = static_cast<uint8_t>(index >> 8);
+        r.book_to = static_cast<uint8_t>(index);
         unsigned char packed[BOOK_RECORD_SIZE];
         pack_book_record(r, packed);
         bytes.insert(bytes.end(), packed, packed + BOOK_RECORD_SIZE);
         ++stats->records;
-        if (r.weight == -1) ++stats->banned;
+        if (r.book_weight == -1) ++stats->banned;
     }
     std::FILE* out = std::fopen(book_path_out.c_str(), "wb");
     if (!out) {

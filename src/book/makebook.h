@@ -16,12 +16,12 @@ struct MakebookOptions {
 
 // What a build read and wrote.
 struct MakebookStats {
-    int64_t games = 0;       // games found in the file
-    int64_t used = 0;        // games whose moves went into the book
-    int64_t malformed = 0;   // games skipped: broken PGN, bad FEN, unknown or illegal move
-    int64_t no_result = 0;   // games skipped: result "*" or none
-    int64_t records = 0;     // records written
-    int64_t banned = 0;      // of them with weight -1
+    int64_t games = 0;      // games found in the file
+    int64_t used = 0;       // games whose moves went into the book
+    int64_t malformed = 0;  // games skipped: broken PGN, bad FEN, unknown or illegal move
+    int64_t no_result = 0;  // games skipped: result "*" or none
+    int64_t records = 0;    // records written
+    int64_t banned = 0;     // of them with weight -1
 };
 
 // ---- functions ----------------------------------------------------------------

@@ -138,9 +138,7 @@ bool PgnReader::next_game(PgnGame* game) {
             any = in_moves = true;
             break;
         case Kind::Nag:
-        case Kind::Number:
-            any = in_moves = true;
-            break;
+        case Kind::Number: any = in_moves = true; break;
         case Kind::Move:
             if (depth == 0) game->moves.push_back(t.text);
             any = in_moves = true;

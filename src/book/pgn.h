@@ -20,14 +20,14 @@ struct PgnGame {
 
 // Streams games out of a PGN text.
 class PgnReader {
-public:
+  public:
     explicit PgnReader(std::istream& in) : in_(in) {}
     // Reads the next game into `game`; false when the text holds no more
     // game.  A game ends at its result token, or where the tag section of
     // the next game begins.
     bool next_game(PgnGame* game);
 
-private:
+  private:
     enum class Kind { End, Tag, Open, Close, Nag, Number, Move, Result, Broken };
     struct Token {
         Kind kind = Kind::End;

@@ -68,8 +68,7 @@ int resolve_san(const std::string& san) {
     if (piece == 1 && text.size() >= 3) {
         const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
         const size_t eq = text.size() - 2;
-        if (piece_of_letter(last) >= 2 && piece_of_letter(last) <= 5 &&
-            (text[eq] == '=' || is_rank(text[eq]))) {
+        if (piece_of_letter(last) >= 2 && piece_of_letter(last) <= 5 && (text[eq] == '=' || is_rank(text[eq]))) {
             promotion = piece_of_letter(last);
             text.erase(text[eq] == '=' ? eq : eq + 1);
         }

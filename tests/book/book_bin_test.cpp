@@ -1,5 +1,7 @@
 // The "book.bin" reader: the fixed key generator, position keys, bucket
 // loading and the noisy weighted choice.
+#include "book/book_bin.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,7 +10,6 @@
 
 #include "board/makemove.h"
 #include "board/random.h"
-#include "book/book_bin.h"
 #include "book_fixture.h"
 
 using namespace book_test;
@@ -40,7 +41,7 @@ std::vector<unsigned char> bin_image(const std::map<uint32_t, std::vector<BinRec
 }
 
 class BookBin : public BookFixture {
-protected:
+  protected:
     void SetUp() override {
         BookFixture::SetUp();
         book_mode = 2;
@@ -75,9 +76,9 @@ TEST_F(BookBin, GeneratorMatchesReference) {
     EXPECT_EQ(book_random64(), 0x4890D6A4039B11BFULL);
 
     init_bin_keys();
-    EXPECT_EQ(bin_piece_keys[0][0], 0x4890D6A4039B11BFULL);   // white pawn, a1
-    EXPECT_EQ(bin_piece_keys[1][0], 0xA7E3A10437539B8AULL);   // black pawn, a1
-    EXPECT_EQ(bin_piece_keys[11][63], 0x9475361B15B45CD5ULL); // black king, h8
+    EXPECT_EQ(bin_piece_keys[0][0], 0x4890D6A4039B11BFULL);    // white pawn, a1
+    EXPECT_EQ(bin_piece_keys[1][0], 0xA7E3A10437539B8AULL);    // black pawn, a1
+    EXPECT_EQ(bin_piece_keys[11][63], 0x9475361B15B45CD5ULL);  // black king, h8
     EXPECT_EQ(bin_side_keys[0], 0xF09E5EFD02768135ULL);
     EXPECT_EQ(bin_side_keys[1], 0x8FDC91EE2D536CE9ULL);
     const uint64_t first = bin_side_keys[1];
@@ -102,9 +103,9 @@ TEST_F(BookBin, RecordLayout) {
     const unsigned char expected[BIN_RECORD_SIZE] = {8, 7, 6, 5, 4, 3, 2, 1, 0x10, 0, 0, 0, 0, 0, 0, 0xBF};
     EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
     const BinRecord back = unpack_bin_record(bytes);
-    EXPECT_EQ(back.key, r.key);
-    EXPECT_EQ(back.status, r.status);
-    EXPECT_EQ(back.learn, r.learn);
+    EXPECT_EQ(back.bin_key, r.bin_key);
+    EXPECT_EQ(back.bin_status, r.bin_status);
+    EXPECT_EQ(back.bin_learn, r.bin_learn);
 }
 
 TEST_F(BookBin, Weights) {
@@ -113,10 +114,10 @@ TEST_F(BookBin, Weights) {
         uint32_t status;
         float learn;
         int weight;
-    } cases[] = {{0, 57.9f, 57},   {0, -0.9f, 0},   {0, -5.5f, -5},     {8, -40.0f, 2000},
-                 {16, 7.0f, 3000}, {24, 7.0f, 3000}, {0x800, 12.0f, 12}, {0, nan, 0},
-                 {0, 1e9f, 32767}, {0, -1e9f, -32768}};
-    for (const auto& c : cases) EXPECT_EQ(bin_weight(BinRecord{0, c.status, c.learn}), c.weight) << c.status << " " << c.learn;
+    } cases[] = {{0, 57.9f, 57},   {0, -0.9f, 0},      {0, -5.5f, -5}, {8, -40.0f, 2000}, {16, 7.0f, 3000},
+                 {24, 7.0f, 3000}, {0x800, 12.0f, 12}, {0, nan, 0},    {0, 1e9f, 32767},  {0, -1e9f, -32768}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bin_weight(BinRecord{0, c.status, c.learn}), c.weight) << c.status << " " << c.learn;
 }
 
 struct Entry {
@@ -192,8 +193,10 @@ TEST_F(BookBin, CloseWeightsAreChosenWithNoise) {
         regenerate_root();
         srand15(seed);
         ASSERT_EQ(probe_book(), 0);
-        if (coord_text(move_list[0]) == second) ++second_chosen;
-        else ASSERT_EQ(coord_text(move_list[0]), first);
+        if (coord_text(move_list[0]) == second)
+            ++second_chosen;
+        else
+            ASSERT_EQ(coord_text(move_list[0]), first);
     }
     // The 95 wins when the margin r is at most 4: 5 of 21 values.
     EXPECT_GT(second_chosen, 400 * 3 / 21);
@@ -264,7 +267,8 @@ TEST_F(BookBin, BadFiles) {
     } cases[] = {
         {"sound", sound, 0},
         {"empty file", {}, -1},
-        {"index cut off before the bucket", std::vector<unsigned char>(sound.begin(), sound.begin() + 4 * bucket + 2), -1},
+        {"index cut off before the bucket", std::vector<unsigned char>(sound.begin(), sound.begin() + 4 * bucket + 2),
+         -1},
         {"bucket cut off", std::vector<unsigned char>(sound.begin(), sound.end() - 1), -1},
         {"offset past the end", with_offset(static_cast<uint32_t>(sound.size())), -1},
         {"offset far outside", with_offset(0xFFFFFFF0u), -1},

@@ -1,11 +1,12 @@
 // The "book.dat" reader: record layout, key search, candidate collection and
 // the weighted choice among the root moves.
+#include "book/book_dat.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "board/random.h"
-#include "book/book_dat.h"
 #include "book_fixture.h"
 
 using namespace book_test;
@@ -21,8 +22,12 @@ struct Rec {
 };
 
 BookRecord make_record(uint32_t key, int side_to_move, int weight, const char* move) {
-    return BookRecord{key, 0, static_cast<int16_t>(weight), static_cast<int8_t>(side_to_move),
-                      static_cast<uint8_t>(square_of(move)), static_cast<uint8_t>(square_of(move + 2))};
+    return BookRecord{key,
+                      0,
+                      static_cast<int16_t>(weight),
+                      static_cast<int8_t>(side_to_move),
+                      static_cast<uint8_t>(square_of(move)),
+                      static_cast<uint8_t>(square_of(move + 2))};
 }
 
 std::vector<unsigned char> pack(const std::vector<BookRecord>& records) {
@@ -32,7 +37,7 @@ std::vector<unsigned char> pack(const std::vector<BookRecord>& records) {
 }
 
 class BookDat : public BookFixture {
-protected:
+  protected:
     // Writes `records`, opens the book and sets up `fen`.
     void open_with(const std::vector<BookRecord>& records, const char* fen = kStart) {
         write_file("book.dat", pack(records));
@@ -52,14 +57,14 @@ TEST_F(BookDat, RecordLayoutIsThirteenLittleEndianBytes) {
     unsigned char bytes[BOOK_RECORD_SIZE];
     pack_book_record(r, bytes);
     const unsigned char expected[BOOK_RECORD_SIZE] = {0x44, 0x33, 0x22, 0x11, 0xDD, 0xCC, 0xBB,
-                                                      0xAA, 0xEC, 0xFF, 0xFF, 35, 55};
+                                                      0xAA, 0xEC, 0xFF, 0xFF, 35,   55};
     EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
     const BookRecord back = unpack_book_record(bytes);
-    EXPECT_EQ(back.key, r.key);
-    EXPECT_EQ(back.weight, -20);
-    EXPECT_EQ(back.side, -1);
-    EXPECT_EQ(back.from, 35);
-    EXPECT_EQ(back.to, 55);
+    EXPECT_EQ(back.book_key, r.book_key);
+    EXPECT_EQ(back.book_weight, -20);
+    EXPECT_EQ(back.book_side, -1);
+    EXPECT_EQ(back.book_from, 35);
+    EXPECT_EQ(back.book_to, 55);
 }
 
 TEST_F(BookDat, PositionKeyIsXorOfZobristLoOverTheMen) {

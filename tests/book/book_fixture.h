@@ -34,7 +34,7 @@ inline std::string coord_text(const MoveEntry& m) {
 }
 
 class BookFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         init_all_tables();
         close_book();
@@ -85,15 +85,14 @@ protected:
     // Index of the root move "e2e4" (optionally "e7e8n"), -1 when absent.
     static int root_index(const std::string& text) {
         for (int i = 0; i < moves_added; ++i)
-            if (coord_text(move_list[i]) == text ||
-                (text.size() == 4 && coord_text(move_list[i]) == text + "q"))
+            if (coord_text(move_list[i]) == text || (text.size() == 4 && coord_text(move_list[i]) == text + "q"))
                 return i;
         return -1;
     }
 
     std::filesystem::path dir_;
 
-private:
+  private:
     char saved_program_dir_[sizeof program_dir] = {};
     char saved_book_path_[sizeof book_path] = {};
     int32_t saved_mode_ = 1;

@@ -1,12 +1,13 @@
 // The book builder: PGN reading, SAN resolution, weights and the written file
 // as the book.dat reader sees it.
+#include "book/makebook.h"
+
 #include <cstdio>
 #include <sstream>
 
 #include "board/random.h"
 #include "book/book_dat.h"
 #include "book/devtool.h"
-#include "book/makebook.h"
 #include "book/pgn.h"
 #include "book/san.h"
 #include "book_fixture.h"
@@ -29,7 +30,7 @@ std::string join(const std::vector<std::string>& moves) {
 }
 
 class BookMakebook : public BookFixture {
-protected:
+  protected:
     std::string path(const char* name) const { return (dir_ / name).string(); }
     void write_text(const char* name, const std::string& text) {
         write_file(name, std::vector<unsigned char>(text.begin(), text.end()));
@@ -62,20 +63,20 @@ TEST_F(BookMakebook, ResolvesSan) {
         const char* san;
         const char* move;  // "none" or "ambiguous" when no single move fits
     } cases[] = {
-        {start, "e4", "e2e4"},        {start, "Nf3", "g1f3"},      {start, "Nf3+", "g1f3"},
-        {start, "e4!?", "e2e4"},      {start, "e2-e4", "e2e4"},    {start, "Pe4", "e2e4"},
-        {start, "e5", "none"},        {start, "Ke2", "none"},      {start, "Nd4", "none"},
-        {knights, "Nd2", "ambiguous"}, {knights, "Nbd2", "b1d2"},  {knights, "Nfd2", "f1d2"},
-        {rooks, "Ra3", "ambiguous"},  {rooks, "R1a3", "a1a3"},     {rooks, "R5a3", "a5a3"},
+        {start, "e4", "e2e4"},         {start, "Nf3", "g1f3"},        {start, "Nf3+", "g1f3"},
+        {start, "e4!?", "e2e4"},       {start, "e2-e4", "e2e4"},      {start, "Pe4", "e2e4"},
+        {start, "e5", "none"},         {start, "Ke2", "none"},        {start, "Nd4", "none"},
+        {knights, "Nd2", "ambiguous"}, {knights, "Nbd2", "b1d2"},     {knights, "Nfd2", "f1d2"},
+        {rooks, "Ra3", "ambiguous"},   {rooks, "R1a3", "a1a3"},       {rooks, "R5a3", "a5a3"},
         {queens, "Qab2", "ambiguous"}, {queens, "Q1b2", "ambiguous"}, {queens, "Qa1b2", "a1b2"},
-        {queens, "Qcb2", "c1b2"},     {capture, "exd5", "e4d5"},   {capture, "ed5", "e4d5"},
-        {capture, "e5", "e4e5"},      {en_passant, "exd6", "e5d6"}, {promote, "e8=Q", "e7e8q"},
-        {promote, "e8=N+", "e7e8n"},  {promote, "e8Q", "e7e8q"},   {promote, "e8=q", "e7e8q"},
-        {promote, "e8", "e7e8q"},     {promote, "exd8=R", "e7d8r"}, {promote, "e8=K", "none"},
-        {castle, "O-O", "e1g1"},      {castle, "0-0-0", "e1c1"},   {castle, "O-O-O+", "e1c1"},
-        {castle, "Kg1", "none"},      {no_rights, "O-O", "none"},  {pinned, "Nc3", "none"},
-        {start, "", "none"},          {start, "Zz9", "none"},      {start, "e9", "none"},
-        {start, "Nxx", "none"},       {start, "N", "none"},        {start, "a1b2c3d4", "none"},
+        {queens, "Qcb2", "c1b2"},      {capture, "exd5", "e4d5"},     {capture, "ed5", "e4d5"},
+        {capture, "e5", "e4e5"},       {en_passant, "exd6", "e5d6"},  {promote, "e8=Q", "e7e8q"},
+        {promote, "e8=N+", "e7e8n"},   {promote, "e8Q", "e7e8q"},     {promote, "e8=q", "e7e8q"},
+        {promote, "e8", "e7e8q"},      {promote, "exd8=R", "e7d8r"},  {promote, "e8=K", "none"},
+        {castle, "O-O", "e1g1"},       {castle, "0-0-0", "e1c1"},     {castle, "O-O-O+", "e1c1"},
+        {castle, "Kg1", "none"},       {no_rights, "O-O", "none"},    {pinned, "Nc3", "none"},
+        {start, "", "none"},           {start, "Zz9", "none"},        {start, "e9", "none"},
+        {start, "Nxx", "none"},        {start, "N", "none"},          {start, "a1b2c3d4", "none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.san);
@@ -144,8 +145,8 @@ TEST_F(BookMakebook, Weights) {
     const struct {
         int side, wins, draws, losses, max_loss, weight;
     } cases[] = {
-        {1, 1, 0, 0, 50, 4},   {-1, 1, 0, 0, 50, -4},    {-1, 0, 1, 0, 50, -2},  {1, 0, 1, 0, 50, 2},
-        {1, 0, 0, 1, 50, -1},  {-1, 0, 0, 1, 50, -1},    {1, 1, 0, 1, 50, 4},    {1, 1, 0, 2, 50, -1},
+        {1, 1, 0, 0, 50, 4},   {-1, 1, 0, 0, 50, -4},       {-1, 0, 1, 0, 50, -2},         {1, 0, 1, 0, 50, 2},
+        {1, 0, 0, 1, 50, -1},  {-1, 0, 0, 1, 50, -1},       {1, 1, 0, 1, 50, 4},           {1, 1, 0, 2, 50, -1},
         {-1, 0, 0, 1, 100, 0}, {1, 20000, 0, 0, 50, 32766}, {-1, 0, 20000, 0, 50, -32766}, {1, 3, 2, 4, 40, -1},
     };
     for (const auto& c : cases) {
@@ -180,7 +181,7 @@ TEST_F(BookMakebook, BuildsASortedBookTheReaderPlays) {
 
     const std::vector<BookRecord> records = read_book("book.dat");
     ASSERT_EQ(records.size(), 5u);
-    for (size_t k = 1; k < records.size(); ++k) EXPECT_LE(records[k - 1].key, records[k].key);
+    for (size_t k = 1; k < records.size(); ++k) EXPECT_LE(records[k - 1].book_key, records[k].book_key);
 
     book_mode = 1;
     ASSERT_EQ(open_book(), 0);
@@ -215,18 +216,18 @@ TEST_F(BookMakebook, WholeGameCastlingAndPromotions) {
     ASSERT_EQ(build_book(path("games.pgn"), path("book.dat"), options, &stats, quiet, &error), 0) << error;
     std::fclose(quiet);
     EXPECT_EQ(stats.used, 3);
-    EXPECT_EQ(stats.malformed, 1);      // the bad FEN
+    EXPECT_EQ(stats.malformed, 1);     // the bad FEN
     EXPECT_EQ(stats.records, 33 + 1);  // every ply of the game, the queen promotion, not the knight one
     const std::vector<BookRecord> records = read_book("book.dat");
     int castling = 0, promotion = 0;
     for (const BookRecord& r : records) {
-        if (r.from == square_of("e1") && r.to == square_of("c1")) ++castling;
-        if (r.from == square_of("e7") && r.to == square_of("d8")) {
+        if (r.book_from == square_of("e1") && r.book_to == square_of("c1")) ++castling;
+        if (r.book_from == square_of("e7") && r.book_to == square_of("d8")) {
             ++promotion;
-            EXPECT_EQ(r.weight, 4);
+            EXPECT_EQ(r.book_weight, 4);
         }
-        if (r.side == -1) {
-            EXPECT_EQ(r.weight, -1);  // Black lost every move
+        if (r.book_side == -1) {
+            EXPECT_EQ(r.book_weight, -1);  // Black lost every move
         }
     }
     EXPECT_EQ(castling, 1);
@@ -237,8 +238,13 @@ TEST_F(BookMakebook, GarbageInputNeverCrashes) {
     std::string garbage;
     uint32_t x = 7;
     for (int k = 0; k < 20000; ++k) garbage += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
-    const std::string texts[] = {garbage, "[[[[", "]]]] }}} ((((", "1. e4 e5 2. Nf3 (((( 1-0", "1-0 0-1 * 1/2-1/2",
-                                 "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 1-0", "1... e5 2.... Nf6 1-0"};
+    const std::string texts[] = {garbage,
+                                 "[[[[",
+                                 "]]]] }}} ((((",
+                                 "1. e4 e5 2. Nf3 (((( 1-0",
+                                 "1-0 0-1 * 1/2-1/2",
+                                 "[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n1. e4 1-0",
+                                 "1... e5 2.... Nf6 1-0"};
     for (const std::string& text : texts) {
         write_text("games.pgn", text);
         MakebookStats stats;
