@@ -35,8 +35,12 @@ class PgnReader {
         std::string value;  // tag value
     };
 
+    // Next token of the text, comments and escape lines skipped; Broken for
+    // an unclosed comment or tag, End at the end of the text.
     Token next_token();
+    // One character (EOF at the end), noting whether a line starts after it.
     int get();
+    // Skips the rest of the current line.
     void skip_line();
 
     std::istream& in_;

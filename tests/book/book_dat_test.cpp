@@ -136,16 +136,38 @@ TEST_F(BookDat, CastlingRecordYieldsTheCastlingEntry) {
 TEST_F(BookDat, EqualWeightsChooseEitherMove) {
     const uint32_t key = key_of(kStart);
     open_with({make_record(key, 1, 5, "d2d4"), make_record(key, 1, 5, "e2e4")});
-    std::vector<std::string> seen;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
+    // The move later in the root list replaces the earlier one when
+    // random_range(0, 2) >= 1, two times in three.
+    const std::string later = root_index("d2d4") > root_index("e2e4") ? "d2d4" : "e2e4";
+    int later_chosen = 0;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
         regenerate_root();
         srand15(seed);
         ASSERT_EQ(probe_book(), 0);
-        seen.push_back(coord_text(move_list[0]));
+        const std::string chosen = coord_text(move_list[0]);
+        ASSERT_TRUE(chosen == "d2d4" || chosen == "e2e4") << chosen;
+        if (chosen == later) ++later_chosen;
     }
-    EXPECT_NE(std::count(seen.begin(), seen.end(), "d2d4"), 0);
-    EXPECT_NE(std::count(seen.begin(), seen.end(), "e2e4"), 0);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), "d2d4") + std::count(seen.begin(), seen.end(), "e2e4"), 40);
+    EXPECT_GT(later_chosen, 300 * 55 / 100);
+    EXPECT_LT(later_chosen, 300 * 78 / 100);
+}
+
+// random_range over the 15-bit generator, including its top value 32767,
+// which gives hi + 1.
+TEST_F(BookDat, RandomRange) {
+    uint32_t inverse = 1103515245u;  // Newton steps: the multiplier's inverse mod 2^32
+    for (int k = 0; k < 5; ++k) inverse *= 2u - 1103515245u * inverse;
+    // The state whose next step is output << 16 yields `output`.
+    auto next_output_is = [inverse](uint32_t output) { srand15(((output << 16) - 12345u) * inverse); };
+    const struct {
+        uint32_t output;
+        int lo, hi, result;
+    } cases[] = {{0, 0, 2, 0},     {32767, 0, 2, 3}, {32767, 0, 20, 21}, {16383, 0, 20, 10},
+                 {10922, 0, 2, 0}, {10923, 0, 2, 1}, {0, -10, 10, -10},  {32766, 5, 5, 5}};
+    for (const auto& c : cases) {
+        next_output_is(c.output);
+        EXPECT_EQ(random_range(c.lo, c.hi), c.result) << c.output << " " << c.lo << ".." << c.hi;
+    }
 }
 
 // The position's records are found wherever they lie in a sorted file: at
