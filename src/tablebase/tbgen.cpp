@@ -582,11 +582,11 @@ bool generate_table(const std::string& dir, int table, std::FILE* progress, std:
     }
     if (progress) {
         std::fprintf(progress,
-                     "%s: %llu positions, longest mate %d/%d moves (%s/%s to move), %.1f s\n",
-                     tb_combinations[table].name, static_cast<unsigned long long>(r.positions),
-                     r.longest_win[0] > r.longest_loss[0] ? r.longest_win[0] : r.longest_loss[0],
-                     r.longest_win[1] > r.longest_loss[1] ? r.longest_win[1] : r.longest_loss[1], "first side",
-                     "second side", r.seconds);
+                     "%s: %llu positions; first side to move wins in at most %d, loses in at most %d moves; "
+                     "second side to move wins in at most %d, loses in at most %d moves; %.1f s%s\n",
+                     tb_combinations[table].name, static_cast<unsigned long long>(r.positions), r.longest_win[0],
+                     r.longest_loss[0], r.longest_win[1], r.longest_loss[1], r.seconds,
+                     r.overflow ? " (some distances too long for a byte: stored as unknown)" : "");
         std::fflush(progress);
     }
     if (reports) reports->push_back(r);

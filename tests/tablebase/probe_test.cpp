@@ -1,0 +1,260 @@
+// Registration, the cache, and tb_probe on engine positions.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "records/log/debug_log.h"
+#include "tablebase/tablebase.h"
+#include "tb_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void set_fen(const std::string& fen) {
+    std::string error;
+    ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
+}
+
+// The probe as the search uses it: the node's score, or nothing.
+bool node_score(int* score) {
+    int32_t out = 0;
+    if (!tb_probe(ply, side == 1, &out)) return false;
+    *score = -out;
+    return true;
+}
+
+// Copies table files of the generated directory into `dir`.
+void copy_tables(const std::string& dir, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        for (const char* suffix : {".nbw", ".nbb"})
+            fs::copy_file(generated_table_dir() + "/" + name + suffix, dir + "/" + name + suffix);
+}
+
+std::string fen_of(const char* placement_pieces, const int* squares, int count, bool white_to_move) {
+    char cells[64];
+    for (char& c : cells) c = 0;
+    for (int i = 0; i < count; ++i) cells[squares[i]] = placement_pieces[i];
+    std::string fen;
+    for (int r = 7; r >= 0; --r) {
+        int empty = 0;
+        for (int f = 0; f < 8; ++f) {
+            const char c = cells[r * 8 + f];
+            if (!c) {
+                ++empty;
+                continue;
+            }
+            if (empty) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += c;
+        }
+        if (empty) fen += static_cast<char>('0' + empty);
+        if (r) fen += '/';
+    }
+    return fen + (white_to_move ? " w - - 0 1" : " b - - 0 1");
+}
+
+// The search's view of the table: every position's score follows from its
+// children's (one move further from mate), captures to bare kings are draws.
+void expect_consistent_with_children(const std::string& fen) {
+    set_fen(fen);
+    int own = 0;
+    ASSERT_TRUE(node_score(&own)) << fen;
+    ply_list_start[0] = move_top = 0;
+    in_check = king_attacked(side) == 1 ? 1 : 0;
+    generate_moves();
+    ply_list_start[1] = move_top;
+    int best = -32001;
+    int legal = 0;
+    for (int i = ply_list_start[0]; i < ply_list_start[1]; ++i) {
+        make_move(i);
+        if (!king_attacked(-side)) {
+            ++legal;
+            int child = 0;
+            if (!node_score(&child)) {
+                EXPECT_EQ(popcount64(occupied), 2) << fen << ": only bare kings have no table";
+                child = 0;
+            }
+            if (-child > best) best = -child;
+        }
+        unmake_move(i);
+    }
+    if (legal == 0) {
+        EXPECT_EQ(own, in_check ? -32000 : 0) << fen;
+    } else if (own == 0) {
+        EXPECT_EQ(best, 0) << fen;
+    } else {
+        EXPECT_EQ(own, own > 0 ? best - 1 : best + 1) << fen;
+    }
+}
+
+}  // namespace
+
+TEST(TablebaseProbe, RegistersFromEachDirectoryOfThePath) {
+    init_all_tables();
+    const std::string dir = generated_table_dir();
+    const std::string empty = fresh_temp_dir();
+    struct Case {
+        std::string path;
+        int men;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"/nonexistent/zaza", 0},
+        {empty, 0},
+        {dir, 4},
+        {"/nonexistent/zaza;" + dir, 4},
+        {empty + "," + dir, 4},
+        {" " + dir + "/\r\n", 4},
+        {";;", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tb_init(c.path.c_str()), c.men) << c.path;
+
+    const std::string only3 = fresh_temp_dir();
+    copy_tables(only3, {"kqk"});
+    EXPECT_EQ(tb_init(only3.c_str()), 3);
+    EXPECT_TRUE(tb_registered(tb_find_name("kqk"), 0));
+    EXPECT_TRUE(tb_registered(tb_find_name("kqk"), 1));
+    EXPECT_FALSE(tb_registered(tb_find_name("krk"), 0));
+
+    // A table found in an earlier directory is not looked for again.
+    EXPECT_EQ(tb_init((only3 + ";" + dir).c_str()), 4);
+    EXPECT_EQ(tb_registered_path(tb_find_name("kqk"), 1), only3 + "/kqk.nbb");
+    EXPECT_EQ(tb_registered_path(tb_find_name("krk"), 0), dir + "/krk.nbw");
+
+    // A 5-men file of the right length counts as 5 (a sparse file will do).
+    const std::string five = fresh_temp_dir();
+    std::ofstream(five + "/kqqkq.nbw").close();
+    fs::resize_file(five + "/kqqkq.nbw", tb_combinations[tb_find_name("kqqkq")].size);
+    EXPECT_EQ(tb_init(five.c_str()), 5);
+    EXPECT_TRUE(tb_registered(tb_find_name("kqqkq"), 0));
+    EXPECT_FALSE(tb_registered(tb_find_name("kqqkq"), 1));
+    tb_init("");
+}
+
+TEST(TablebaseProbe, CompressedAndOddFilesAreSkippedAndLogged) {
+    const std::string dir = fresh_temp_dir();
+    std::ofstream(dir + "/krk.nbw.emd") << "DATACOMP 8192\n";
+    std::ofstream(dir + "/krknbb.emd") << "DATACOMP 8192\n";
+    fs::create_directory(dir + "/kqk.nbw");  // a directory, not a file
+    open_debug_log((dir + "/").c_str());
+    EXPECT_EQ(tb_init(dir.c_str()), 0);
+    close_debug_log();
+    std::ifstream in(dir + "/velkdeb.txt");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("krk.nbw.emd"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("krknbb.emd"), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find("kqk"), std::string::npos) << log.str();
+}
+
+TEST(TablebaseProbeDeathTest, WrongLengthEndsTheRunWithStatusOne) {
+    for (long delta : {-1L, 1L}) {
+        const std::string dir = fresh_temp_dir();
+        copy_tables(dir, {"krk"});
+        fs::resize_file(dir + "/krk.nbb", static_cast<uintmax_t>(static_cast<long>(tb_combinations[4].size) + delta));
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                tb_init(dir.c_str());
+            },
+            testing::ExitedWithCode(1), "\\*\\*\\* .*/krk.nbb corrupted");
+    }
+}
+
+TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
+    init_all_tables();
+    const std::string dir = fresh_temp_dir();
+    copy_tables(dir, {"krk"});
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            tb_init(dir.c_str());
+            fs::resize_file(dir + "/krk.nbw", 0);
+            set_position_from_full_fen("8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
+            int32_t score;
+            tb_probe(0, 1, &score);
+        },
+        testing::ExitedWithCode(1), "\\*\\*\\* Unable to read .*/krk.nbw - file broken");
+}
+
+TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
+    init_all_tables();
+    ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
+    struct Case {
+        const char* fen;
+        bool found;
+        int32_t score;  // tb_probe's out value
+    };
+    const Case cases[] = {
+        {"k7/2K5/8/8/8/8/8/R7 b - - 0 1", true, 32000},     // Black is mated
+        {"K7/2k5/8/8/8/8/8/r7 w - - 0 1", true, 32000},     // the same with the colours exchanged
+        {"k7/2K5/8/8/8/8/8/1R6 w - - 0 1", true, -31999},   // White mates in one: node score 31999
+        {"K7/2k5/8/8/8/8/8/1r6 b - - 0 1", true, -31999},
+        {"8/8/8/8/8/8/1k6/R2K4 b - - 0 1", true, 0},        // Black takes the rook
+        {"8/8/8/8/8/8/1K6/r2k4 w - - 0 1", true, 0},
+        {"8/8/3k4/2pp4/2PP4/3K4/8/8 w - - 0 1", false, 0},  // four pawns: no table
+        {"8/8/8/8/2k5/8/PPP5/K7 w - - 0 1", false, 0},      // three men against a bare king
+        {"7k/8/8/8/8/8/8/KQQ5 w - - 0 1", false, 0},       // kqqk not registered
+        {"8/8/8/8/8/2k5/8/K7 w - - 0 1", false, 0},         // bare kings
+    };
+    for (const Case& c : cases) {
+        set_fen(c.fen);
+        int32_t score = 12345;
+        EXPECT_EQ(tb_probe(0, side == 1, &score), c.found ? 1 : 0) << c.fen;
+        if (c.found) {
+            EXPECT_EQ(score, c.score) << c.fen;
+        }
+    }
+    tb_init("");
+}
+
+TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCache) {
+    init_all_tables();
+    ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
+    std::vector<char> cache(TB_CACHE_BYTES);
+    EXPECT_EQ(tb_set_cache(cache.data(), 16), 0);
+    std::mt19937 rng(3);
+    // FEN letters, the two kings first.
+    const char* const materials[] = {"KkQ", "KkR", "KkP", "KkBN", "kKq", "kKr", "kKp", "kKbn"};
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            EXPECT_EQ(tb_set_cache(cache.data(), TB_CACHE_BYTES), 1);
+            EXPECT_EQ(tb_cache_entries(), 253);
+        }
+        for (const char* men : materials) {
+            const int count = static_cast<int>(std::strlen(men));
+            int tested = 0;
+            while (tested < 60) {
+                int squares[4] = {0, 0, 0, 0};
+                uint64_t used = 0;
+                bool ok = true;
+                for (int i = 0; i < count; ++i) {
+                    squares[i] = static_cast<int>(rng() % 64);
+                    if ((men[i] == 'P' || men[i] == 'p') && (squares[i] < 8 || squares[i] >= 56)) ok = false;
+                    if (used & (uint64_t{1} << squares[i])) ok = false;
+                    used |= uint64_t{1} << squares[i];
+                }
+                const int df = (squares[0] & 7) - (squares[1] & 7), dr = (squares[0] >> 3) - (squares[1] >> 3);
+                if (!ok || (df * df <= 1 && dr * dr <= 1)) continue;
+                const std::string fen = fen_of(men, squares, count, rng() % 2 == 0);
+                if (!set_position_from_full_fen(fen, nullptr)) continue;
+                expect_consistent_with_children(fen);
+                ++tested;
+            }
+        }
+    }
+    EXPECT_GT(tb_cache_hits(), 0u);
+    tb_set_cache(nullptr, 0);
+    tb_init("");
+}

@@ -1,0 +1,59 @@
+#include "tb_fixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "board/position.h"
+#include "tablebase/tbindex.h"
+
+namespace {
+
+// Removed by the process that made them, not by a death test's child.
+struct TempDirs {
+    std::vector<std::string> dirs;
+    pid_t owner = ::getpid();
+    ~TempDirs() {
+        if (::getpid() != owner) return;
+        std::error_code ec;
+        for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+};
+TempDirs temp_dirs;
+std::map<std::string, TbGenReport> reports;
+
+}  // namespace
+
+std::string fresh_temp_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zaza_tb_XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    temp_dirs.dirs.push_back(pattern);
+    return pattern;
+}
+
+const std::string& generated_table_dir() {
+    static const std::string dir = [] {
+        init_all_tables();
+        tb_index_init();
+        std::string d = fresh_temp_dir();
+        std::vector<TbGenReport> made;
+        for (const char* name : {"kqk", "krk", "kpk", "kbnk", "kbbk"}) {
+            std::string error;
+            EXPECT_TRUE(tb_generate(d, tb_find_name(name), nullptr, &made, &error)) << name << ": " << error;
+        }
+        tb_generator_forget();
+        for (const TbGenReport& r : made) reports[tb_combinations[r.table].name] = r;
+        return d;
+    }();
+    return dir;
+}
+
+const TbGenReport& generated_report(const char* name) {
+    generated_table_dir();
+    return reports.at(name);
+}
