@@ -2,6 +2,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/ordering.h"
 #include "board/random.h"
 #include "book/book_bin.h"
 #include "book/book_dat.h"
@@ -32,8 +33,10 @@ int probe_book() {
 int random_range(int lo, int hi) { return lo + static_cast<int>(rand15() / 32767.0 * (hi - lo + 1)); }
 
 bool book_move_is_legal(int index) {
+    const int32_t saved_follow_pv = follow_pv;  // unmake clears it
     make_move(index);
     const bool legal = king_attacked(-side) == 0;
     unmake_move(index);
+    follow_pv = saved_follow_pv;
     return legal;
 }

@@ -35,5 +35,5 @@ int probe_book();
 // lo + trunc(rand15() / 32767.0 * (hi - lo + 1)); hi + 1 when rand15() is 32767.
 int random_range(int lo, int hi);
 // Does root move move_list[index] leave the mover's own king unattacked?
-// Makes and unmakes the move on the search position.
+// Makes and unmakes the move on the search position (follow_pv kept).
 bool book_move_is_legal(int index);

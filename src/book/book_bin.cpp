@@ -6,6 +6,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/ordering.h"
 #include "book/book.h"
 #include "records/log/debug_log.h"
 
@@ -153,6 +154,7 @@ int probe_bin_book() {
 
     book_candidate_count = 0;
     const int count = moves_added < MOVE_LIST_LIMIT ? moves_added : MOVE_LIST_LIMIT;
+    const int32_t saved_follow_pv = follow_pv;  // unmake clears it
     for (int i = 0; i < count; ++i) {
         make_move(i);
         // A move that leaves the own king attacked cannot lead into the book.
@@ -171,6 +173,7 @@ int probe_bin_book() {
         }
         unmake_move(i);
     }
+    follow_pv = saved_follow_pv;
     if (book_candidate_count == 0) {
         ++book_misses;
         return -1;

@@ -95,6 +95,11 @@ int build_book(const std::string& pgn_path, const std::string& book_path_out, co
             continue;
         }
         ++stats->used;
+        // A move played twice in one game (a repeated position) counts once.
+        std::sort(played.begin(), played.end(), [](const Played& a, const Played& b) { return a.index < b.index; });
+        played.erase(std::unique(played.begin(), played.end(),
+                                 [](const Played& a, const Played& b) { return a.index == b.index; }),
+                     played.end());
         for (const Played& p : played) {
             Tally& t = tallies[p.index];
             t.check = p.check;

@@ -234,6 +234,17 @@ TEST_F(BookMakebook, WholeGameCastlingAndPromotions) {
     EXPECT_EQ(promotion, 1);
 }
 
+TEST_F(BookMakebook, ARepeatedPositionCountsOnceForTheGame) {
+    write_text("games.pgn", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 1-0\n");
+    MakebookOptions options;
+    options.max_loss = 100;
+    MakebookStats stats;
+    std::string error;
+    ASSERT_EQ(build_book(path("games.pgn"), path("book.dat"), options, &stats, nullptr, &error), 0) << error;
+    EXPECT_EQ(stats.records, 4);
+    for (const BookRecord& r : read_book("book.dat")) EXPECT_EQ(r.book_weight, r.book_side == 1 ? 4 : 0);
+}
+
 TEST_F(BookMakebook, GarbageInputNeverCrashes) {
     std::string garbage;
     uint32_t x = 7;
