@@ -1,0 +1,83 @@
+// velkch.ini: keys, values, quirks and hostile files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "board/ordering.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "frame/main_loop.h"
+#include "frame/startup.h"
+#include "records/pgn.h"
+#include "search/state.h"
+#include "tablebase/tablebase.h"
+
+namespace {
+
+void defaults() {
+    hash_mask = second_mask = 1048575;
+    pawn_mask = 65535;
+    ponder_enabled = 1;
+    resign_threshold = 32202;
+    tb_nalimov = 0;
+    tb_path[0] = 0;
+    book_path[0] = 0;
+    book_mode = 1;
+    debug_enabled = 1;
+    pgn_enabled = 1;
+}
+
+void parse(const std::string& text) { parse_config(text.data(), static_cast<int>(text.size())); }
+
+TEST(FrameConfig, SettingsTable) {
+    const struct {
+        std::string text;
+        std::function<bool()> holds;
+    } cases[] = {
+        {"@HASH 262144 ;", [] { return hash_mask == 262143; }},
+        {"@HASHSECOND 1024 ;\r\n@HASHBAUER 16 ;", [] { return second_mask == 1023 && pawn_mask == 15; }},
+        {"@RESIGN 3.5 ;", [] { return resign_threshold == 3500; }},
+        {"@RESIGN -1 ;", [] { return resign_threshold == -1000; }},
+        {"@X ;\n@PONDER 0 ;", [] { return ponder_enabled == 1; }},
+        {"@PONDER 0 ;\n@X ;", [] { return ponder_enabled == 0; }},
+        {"@TB_PATH C:\\tb\\ ;", [] { return std::string(tb_path) == "C:\\tb\\"; }},
+        {"@TB_PATH C:\\tb\r\n@X ;", [] { return std::string(tb_path) == "C:\\tb\r\n"; }},
+        {"@TB_PATH /var/tb/ ;", [] { return std::string(tb_path) == "/var/tb/"; }},
+        {"@BOOK_PATH /opt/books;", [] { return std::string(book_path) == "/opt/books"; }},
+        {"@PONDER 0/comment", [] { return ponder_enabled == 0; }},
+        {"@hash 1024 ;", [] { return hash_mask == 1048575; }},
+        {"@HASH 1024 ;\n@HASH 2048 ;", [] { return hash_mask == 2047; }},
+        {"@OPENBOOK 2 ;\n@DEBUG 0 ;\n@PGNS 0 ;\n@TB_NALIMOV 1 ;",
+         [] { return book_mode == 2 && debug_enabled == 0 && pgn_enabled == 0 && tb_nalimov == 1; }},
+        {"@PONDER abc ;", [] { return ponder_enabled == 0; }},
+        {"@PONDER                         1 ;", [] { return ponder_enabled == 0; }},  // blanks end at index 25
+        {std::string(2200, ' ') + "@PONDER 0 ;", [] { return ponder_enabled == 1; }},
+        {std::string(2199, ' ') + "@PONDER 0 ;", [] { return ponder_enabled == 0; }},
+        {"@HASH 99999999999999999999 ;", [] { return hash_mask == 2147483646u; }},
+        {"@RESIGN 1e300 ;", [] { return resign_threshold == 2147483647; }},
+        {"@PONDER", [] { return ponder_enabled == 0; }},  // truncated last line
+        {"@TB_PATH " + std::string(200, 'x'), [] { return std::string(tb_path).size() == 32; }},
+        {std::string("@PONDER\0 0 ;", 12), [] { return ponder_enabled == 0; }},
+        {"no at sign at all\n\x01\x02\x80\xff", [] { return hash_mask == 1048575 && ponder_enabled == 1; }},
+    };
+    for (const auto& c : cases) {
+        defaults();
+        parse(c.text);
+        EXPECT_TRUE(c.holds()) << c.text.substr(0, 60);
+    }
+    defaults();
+}
+
+TEST(FrameConfig, ProgramDirectoryFromTheExecutable) {
+    const std::string saved = program_dir;
+    find_program_dir("ignored");
+    const std::string dir = program_dir;
+    std::snprintf(program_dir, sizeof program_dir, "%s", saved.c_str());
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_NE(dir.find('/'), std::string::npos);
+}
+
+}  // namespace

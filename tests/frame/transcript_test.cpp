@@ -1,0 +1,300 @@
+// The real engine through pipes: the protocol examples, one transcript each.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+
+#include "frame/engine_process.h"
+#include "frame/frame_fixture.h"
+
+namespace {
+
+const char* const GREETING = "Hier ist ZazaDiziv\n";
+// A clock that gives the first move several minutes.
+const char* const LONG_THINK = "level 1 100 0";
+
+// An initial-position .PAR with the given squares (index 0 = a1) replaced.
+std::string par(char side, std::initializer_list<std::pair<int, char>> squares, bool initial = false) {
+    std::string bytes = initial ? initial_par() : std::string(1, side) + std::string(64, ' ') + ".";
+    bytes[0] = side;
+    for (auto [k, letter] : squares) bytes[1 + k] = letter;
+    return bytes;
+}
+
+// Sends a ping and waits for its pong: everything before it has been read.
+void sync(EngineProcess& e, int n = 1) {
+    e.send("ping " + std::to_string(n));
+    ASSERT_TRUE(e.expect("pong " + std::to_string(n) + "\n")) << e.output();
+}
+
+void quit(EngineProcess& e) {
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0) << e.output();
+}
+
+TEST(FrameTranscript, GreetsAtEveryGameStart) {
+    EngineProcess e;
+    ASSERT_TRUE(e.expect(GREETING));
+    for (const char* input : {"new", "T30", "edit\n#\nKE1\nC\nKE8\n.", "fenpos\n4k3/8/8/8/8/8/8/4K3 w",
+                              "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "result 1/2-1/2"}) {
+        e.send(input);
+        EXPECT_TRUE(e.expect(GREETING)) << input << "\n" << e.output();
+    }
+    quit(e);
+}
+
+TEST(FrameTranscript, LevelAndIllegalMoveReplies) {
+    EngineProcess e;
+    e.send("level 40 5 0");
+    EXPECT_TRUE(e.expect("echo level 40 6\n"));
+    e.send("e2e5");
+    EXPECT_TRUE(e.expect("echo Fehlerzug E2E5     \n"));
+    e.send("e2xe4");  // not a separator: rejected without a word
+    sync(e);
+    EXPECT_EQ(e.output().find("E2XE4"), std::string::npos);
+    quit(e);
+}
+
+TEST(FrameTranscript, FirstMoveMakesTheEngineTakeBlackAndReply) {
+    EngineProcess e;
+    e.send("sd 2");
+    e.send("e2e4");
+    ASSERT_TRUE(e.expect("move ")) << e.output();
+    quit(e);
+    const std::string record = e.file("   1.pgn");
+    EXPECT_NE(record.find("[White \"Opponent \"]\r\n[Black \"Zazadiziv\"]\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("1. e4 "), std::string::npos) << record;
+}
+
+TEST(FrameTranscript, QuestionMarkMovesAtOnceAndForceStops) {
+    EngineProcess e;
+    e.send(LONG_THINK);
+    e.send("go");
+    e.drain(400);
+    EXPECT_EQ(e.output().find("move "), std::string::npos);
+    e.send("?");
+    EXPECT_TRUE(e.expect("move ", 3000)) << e.output();
+    e.send("e7e5");  // engine played White; reply and let it think again
+    e.drain(400);
+    e.send("force");
+    sync(e);
+    e.drain(1000);
+    EXPECT_EQ(e.unread().find("move "), std::string::npos) << e.output();
+    quit(e);
+}
+
+TEST(FrameTranscript, QuitEndsTheProcessWhileThinking) {
+    EngineProcess e;
+    e.send(LONG_THINK);
+    e.send("go");
+    e.drain(300);
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(3000), 0);
+}
+
+TEST(FrameTranscript, UndoRemoveAndRedoShapeTheRecord) {
+    EngineProcess e;
+    for (const char* line : {"force", "e2e4", "e7e5", "g1f3", "remove", "+", "b1c3", "undo", "new"}) e.send(line);
+    ASSERT_TRUE(e.expect(GREETING));
+    ASSERT_TRUE(e.expect(GREETING));
+    quit(e);
+    EXPECT_NE(e.file("   1.pgn").find("  \r\n1. e4 e5\r\n"), std::string::npos) << e.file("   1.pgn");
+}
+
+TEST(FrameTranscript, DrawClaims) {
+    EngineProcess e;
+    e.send("sd 1");
+    e.send("force");
+    for (int i = 0; i < 3; ++i)
+        for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) e.send(move);
+    e.send("go");
+    EXPECT_TRUE(e.expect("RESULT 1/2 1/2 {Draw by repetition}\n")) << e.output();
+    EXPECT_TRUE(e.expect("move "));
+    e.send("setboard 4k3/8/8/8/8/8/8/4K2R w - - 101 80");
+    e.send("go");
+    EXPECT_TRUE(e.expect("RESULT 1/2 1/2 {50 move rule}\n")) << e.output();
+    quit(e);
+}
+
+TEST(FrameTranscript, EditAndFenposPositions) {
+    EngineProcess e;
+    const struct {
+        const char* input;
+        std::string par;
+    } cases[] = {
+        {"edit\n#\nPE2\nKE1\nC\nKE8\n.", par('S', {{4, 'K'}, {12, 'B'}, {60, 'k'}})},
+        {"edit\n#\npe2\npd2\nke1\nc\nxe2\nke8\npi1\npa9\n.", par('S', {{4, 'K'}, {11, 'B'}, {60, 'k'}})},
+        {"edit\nc\nc\nexit", par('W', {}, true)},
+        {"fenpos\nrnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+         par('S', {{12, ' '}, {28, 'B'}}, true)},
+        {"fenpos\n8/8/8/8/8/8/8/K6k", par('W', {{0, 'K'}, {7, 'k'}})},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        e.send("new");
+        e.send(c.input);
+        e.send("save\nP" + std::to_string(++n));
+        sync(e, n);
+        EXPECT_EQ(e.file("sav/P" + std::to_string(n) + ".PAR"), c.par) << c.input;
+    }
+    quit(e);
+}
+
+TEST(FrameTranscript, SaveLoadPositionAndLoadGameRoundTrips) {
+    EngineProcess e;
+    e.send("force");
+    for (const char* move : {"e2e4", "d7d5", "e4d5", "c7c5", "d5c6", "g8f6", "c6b7", "e7e6", "b7a8n", "f8e7",
+                             "b1c3", "00", "d2d3", "b8c6", "c1e3", "d8c7", "d1d2", "h7h6", "000"})
+        e.send(move);
+    e.send("save\nGAME");
+    e.send("new");
+    sync(e);
+    ASSERT_EQ(e.file("sav/GAME.PAR").size(), 66u);
+    e.write_file("G.PGN", e.file("   1.pgn"));
+    e.send("lg\ng");
+    e.send("save\nLOADED");
+    e.send("lp\ngame");
+    ASSERT_TRUE(e.expect(GREETING));
+    e.send("save\nAGAIN");
+    sync(e, 2);
+    EXPECT_EQ(e.file("sav/LOADED.PAR"), e.file("sav/GAME.PAR"));
+    EXPECT_EQ(e.file("sav/AGAIN.PAR"), e.file("sav/GAME.PAR"));
+    quit(e);
+}
+
+TEST(FrameTranscript, ProtocolTwoHandshakeAndPing) {
+    EngineProcess e;
+    e.send("xboard");
+    e.send("protover 2");
+    EXPECT_TRUE(e.expect("feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 "
+                         "analyze=1 colors=1 myname=\"ZazaDiziv V03.05w\" done=1\n", 1000));
+    e.send("accepted ping");
+    e.send("ping 7");
+    EXPECT_TRUE(e.expect("pong 7\n", 1000));
+    quit(e);
+}
+
+TEST(FrameTranscript, PingWhileThinkingIsAnsweredAfterTheMove) {
+    EngineProcess e;
+    e.send(LONG_THINK);
+    e.send("go");
+    e.drain(300);
+    e.send("ping 9");
+    e.drain(500);
+    EXPECT_EQ(e.output().find("pong"), std::string::npos);
+    e.send("?");
+    ASSERT_TRUE(e.expect("move ", 3000));
+    EXPECT_TRUE(e.expect("pong 9\n", 2000)) << e.output();
+    quit(e);
+}
+
+TEST(FrameTranscript, SetboardCastlingRightsAndEnPassant) {
+    const struct {
+        const char* fen;
+        const char* move;
+        bool legal;
+    } cases[] = {
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "e5f6", true},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3", "e5f6", false},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "e1g1", false},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Q - 0 1", "e1g1", false},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Q - 0 1", "e1c1", true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b k - 0 1", "e8g8", true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1", "e8g8", false},
+    };
+    EngineProcess e;
+    int n = 0;
+    for (const auto& c : cases) {
+        e.send(std::string("setboard ") + c.fen);
+        ASSERT_TRUE(e.expect(GREETING));
+        e.send(c.move);
+        sync(e, ++n);
+        const bool refused = e.output().rfind("Fehlerzug") != std::string::npos &&
+                             e.output().rfind("Fehlerzug") > e.output().rfind(GREETING);
+        EXPECT_EQ(!refused, c.legal) << c.fen << " " << c.move;
+    }
+    e.send("setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+    e.send("e5f6");
+    e.send("save\nEP");
+    sync(e, 99);
+    const std::string after = e.file("sav/EP.PAR");
+    ASSERT_EQ(after.size(), 66u);
+    EXPECT_EQ(after[1 + 37], ' ');  // f5: the pawn taken en passant
+    EXPECT_EQ(after[1 + 45], 'B');  // f6: the white pawn
+    quit(e);
+}
+
+TEST(FrameTranscript, BadFenIsRefusedWithoutChange) {
+    EngineProcess e;
+    e.send("force");
+    e.send("e2e4");
+    for (const char* fen : {"8/8/8 w - - 0 1", "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "rnbqkbnr w", "",
+                            "8/8/8/8/8/8/8/8 w - - 0 1"}) {
+        e.send(std::string("setboard ") + fen);
+        EXPECT_TRUE(e.expect(std::string("Error (bad FEN): ") + fen + "\n")) << fen;
+    }
+    e.send("save\nSAME");
+    sync(e);
+    EXPECT_EQ(e.file("sav/SAME.PAR"), par('S', {{12, ' '}, {28, 'B'}}, true));
+    EXPECT_EQ(e.output().find(GREETING, 20), std::string::npos);  // no new game started
+    quit(e);
+}
+
+TEST(FrameTranscript, SdLimitsTheDepth) {
+    EngineProcess e;
+    e.send("sd 3");
+    e.send("go");
+    ASSERT_TRUE(e.expect("move "));
+    const std::string out = e.output();
+    EXPECT_NE(out.find("\n 3 "), std::string::npos) << out;
+    EXPECT_EQ(out.find("\n 4 "), std::string::npos) << out;
+    quit(e);
+}
+
+TEST(FrameTranscript, EndOfInputActsLikeQuit) {
+    EngineProcess e;
+    e.send("force");
+    e.send("e2e4");
+    sync(e);
+    e.close_input();
+    EXPECT_EQ(e.wait_exit(), 0);
+    EXPECT_NE(e.file("   1.pgn").find("1. e4 "), std::string::npos);
+}
+
+TEST(FrameTranscript, SignalsKeepTheRecord) {
+    {
+        EngineProcess e;  // SIGINT is ignored, SIGTERM ends the engine like quit
+        e.send("force");
+        e.send("e2e4");
+        sync(e);
+        e.signal(SIGINT);
+        sync(e, 2);
+        e.signal(SIGTERM);
+        EXPECT_EQ(e.wait_exit(), 0);
+        EXPECT_NE(e.file("   1.pgn").find("1. e4 "), std::string::npos);
+    }
+    {
+        EngineProcess e;  // SIGTERM right after quit, as xboard sends it
+        e.send("force");
+        e.send("e2e4");
+        sync(e);
+        e.send("quit");
+        e.signal(SIGTERM);
+        EXPECT_EQ(e.wait_exit(), 0);
+        EXPECT_NE(e.file("   1.pgn").find("1. e4 "), std::string::npos);
+        EXPECT_NE(e.file("velkdeb.txt").find("E2E4"), std::string::npos);
+    }
+    {
+        EngineProcess e;  // SIGTERM while thinking
+        e.send(LONG_THINK);
+        e.send("go");
+        e.drain(300);
+        e.signal(SIGTERM);
+        EXPECT_EQ(e.wait_exit(3000), 0);
+        EXPECT_TRUE(e.exists("   1.pgn"));
+    }
+}
+
+}  // namespace
