@@ -7,22 +7,12 @@
 
 namespace {
 
-inline Bitboard* piece_set(int code) {
-    switch (code) {
-    case 1: return &white_pawns;
-    case 2: return &white_knights;
-    case 3: return &white_bishops;
-    case 4: return &white_rooks;
-    case 5: return &white_queens;
-    case 6: return &white_king_bb;
-    case -1: return &black_pawns;
-    case -2: return &black_knights;
-    case -3: return &black_bishops;
-    case -4: return &black_rooks;
-    case -5: return &black_queens;
-    default: return &black_king_bb;
-    }
-}
+// Bitboard of each piece code, indexed by code + 6.
+Bitboard* const piece_sets[13] = {&black_king_bb, &black_queens, &black_rooks, &black_bishops, &black_knights,
+                                  &black_pawns,   &black_king_bb, &white_pawns, &white_knights, &white_bishops,
+                                  &white_rooks,   &white_queens, &white_king_bb};
+
+inline Bitboard* piece_set(int code) { return piece_sets[code + 6]; }
 
 inline void xor_keys(int sq, int code) {
     hash_lo ^= zob_lo(sq, code);
@@ -35,7 +25,8 @@ inline void xor_pawn_keys(int sq, int code) {
 }
 
 inline int32_t& pawn_file_count(int colour, int sq) {
-    return colour == 1 ? file_pawns[sq % 10].white : file_pawns[sq % 10].black;
+    ColourPair& f = file_pawns[file_of[sq]];
+    return colour == 1 ? f.white : f.black;
 }
 
 #ifdef ZAZA_VALIDATE
