@@ -91,7 +91,7 @@ int bench_tool(int argc, char** argv) {
     level_moves = level_moves_given = 60;
     level_total = 1000000;
 
-    uint64_t total = 0;
+    uint64_t total = 0, pawn_hit_total = 0, pawn_probe_total = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const char* fen : kBenchPositions) {
         std::string error;
@@ -104,11 +104,17 @@ int bench_tool(int argc, char** argv) {
         computer_black = game_side == -1;
         white_clock = black_clock = level_total;
         clear_hash(-100);
+        reset_hash_stats();
         computer_denken();
         total += static_cast<uint32_t>(node_count);
+        pawn_hit_total += static_cast<uint32_t>(pawn_hits);
+        pawn_probe_total += static_cast<uint32_t>(pawn_probes);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     free_hash();
+    std::printf("pawn table: %llu hits of %llu probes (%.1f%%)\n",
+                 static_cast<unsigned long long>(pawn_hit_total), static_cast<unsigned long long>(pawn_probe_total),
+                pawn_probe_total ? 100.0 * pawn_hit_total / pawn_probe_total : 0.0);
     std::printf("%llu nodes %llu nps\n", static_cast<unsigned long long>(total),
                 static_cast<unsigned long long>(seconds > 0 ? total / seconds : 0));
     return 0;
