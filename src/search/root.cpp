@@ -179,6 +179,10 @@ restart:
     side = game_side;
     position_count = game_move_count;
     compute_keys();
+    // Material and file counts are recomputed after the ponder move below;
+    // computing them here keeps the model whole for that move too.
+    compute_material();
+    count_file_pawns();
     if (side == 0) std::printf("Wrong color  \n");
 
     // 4. Root list of the game position.
