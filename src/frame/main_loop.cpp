@@ -142,6 +142,9 @@ int main_loop() {
                 last_score = 0;
             }
             reset_hash_stats();
+            // The game's en-passant target: a ponder search moves root_ep_square
+            // to the predicted move's, and the decision must start from the game's.
+            root_ep_square = ep_square[0];
             const int32_t r = computer_denken();
             if (r == ABORT_SCORE) {
                 answer_pending_pings();

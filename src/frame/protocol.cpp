@@ -34,6 +34,14 @@ long number_after(const char* line, std::size_t keyword_length) {
     return end == p ? 0 : value;
 }
 
+// The raw line from the blank after its first word on.
+const char* raw_word_end(const char* raw) {
+    const char* p = raw;
+    while (*p == ' ' || *p == '\t') ++p;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    return p;
+}
+
 // The text of the raw line after its first word and the blanks behind it.
 std::string rest_of_raw(const char* raw) {
     const char* p = raw;
@@ -58,7 +66,7 @@ int32_t protocol_command(const char* line, const char* raw) {
         return 0;
     }
     if (starts(line, "PING")) {
-        std::printf("pong %ld\n", number_after(line, 4));
+        std::printf("pong %ld\n", number_after(raw_word_end(raw), 0));
         abort_reason = 0;
         return 0;
     }

@@ -143,7 +143,8 @@ void save_pgn() {
 }
 
 std::FILE* open_game_file(const char* name) {
-    std::string path = std::string(name) + ".PGN";
+    std::string path = name;
+    path = path.substr(0, path.find(' ')) + ".PGN";
     if (std::FILE* f = std::fopen(path.c_str(), "r")) return f;
     for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return std::fopen(path.c_str(), "r");

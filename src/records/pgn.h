@@ -14,7 +14,7 @@ extern int32_t pgn_enabled;  // PGNS setting: 1 = write a record at every game e
 // Does nothing when pgn_enabled is not 1 or the file cannot be created.
 void save_pgn();
 
-// Opens name + ".PGN" (or, when that does not exist, the same name in lower
+// Opens name (cut at its first blank) + ".PGN" (or, when that does not exist, the same name in lower
 // case) in the current directory for reading; nullptr when neither opens.
 std::FILE* open_game_file(const char* name);
 

@@ -209,6 +209,7 @@ TEST(FrameTranscript, SetboardCastlingRightsAndEnPassant) {
     for (const auto& c : cases) {
         e.send(std::string("setboard ") + c.fen);
         ASSERT_TRUE(e.expect(GREETING));
+        e.send("force");  // otherwise the first move of the game makes the engine take the other side
         e.send(c.move);
         sync(e, ++n);
         const bool refused = e.output().rfind("Fehlerzug") != std::string::npos &&
@@ -216,6 +217,7 @@ TEST(FrameTranscript, SetboardCastlingRightsAndEnPassant) {
         EXPECT_EQ(!refused, c.legal) << c.fen << " " << c.move;
     }
     e.send("setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+    e.send("force");
     e.send("e5f6");
     e.send("save\nEP");
     sync(e, 99);

@@ -117,7 +117,7 @@ TEST(RecordsLoadPgn, ReplaysSavedGamesAndStopsAtTheFirstUnclearToken) {
     save_pgn();
     work.write("G1.PGN", work.read("   1.pgn"));
     frame_position("4k3/8/8/8/8/8/8/4K2R b K - 0 1");
-    load_pgn(open_game_file("G1"));
+    load_pgn(open_game_file("G1      "));  // as typed: blank padded
     EXPECT_EQ(game_move_count, count);
     EXPECT_EQ(std::memcmp(final_board, game_board, sizeof final_board), 0);
     EXPECT_EQ(game_side, -1);
