@@ -85,7 +85,10 @@ const char* position_model_error() {
     piece_material[0] = saved_pm0;
 
     if (std::memcmp(inc, now, sizeof inc) != 0) return "bitboards";
-    if (std::memcmp(inc_counts, now_counts, sizeof inc_counts) != 0) return "king squares or counts";
+    // A set-up position may lack a king; its square is then meaningless.
+    if ((now[5] && inc_counts[0] != now_counts[0]) || (now[11] && inc_counts[1] != now_counts[1]) ||
+        std::memcmp(inc_counts + 2, now_counts + 2, sizeof inc_counts - 2 * sizeof inc_counts[0]) != 0)
+        return "king squares or counts";
     if (!files_ok) return "file_pawns";
     if (inc_material != now_material) return "material";
     if (inc_piece_material != now_piece_material) return "piece_material";
