@@ -178,6 +178,9 @@ restart:
     ply = 0;
     side = game_side;
     position_count = game_move_count;
+    // A ponder search moved the root's en-passant target to the predicted
+    // move's; a restart works on the game position again.
+    root_ep_square = ep_square[0];
     compute_keys();
     // Material and file counts are recomputed after the ponder move below;
     // computing them here keeps the model whole for that move too.
