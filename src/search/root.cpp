@@ -188,6 +188,20 @@ restart:
     count_file_pawns();
     if (side == 0) std::printf("Wrong color  \n");
 
+    // A set-up position without exactly one king per colour cannot be
+    // searched: the engine makes no move in it and waits for the next command.
+    if (popcount64(white_king_bb) != 1 || popcount64(black_king_bb) != 1) {
+        if (engine_to_move() && !force_mode && !analyze_mode) {
+            no_move_flag = 1;
+            return 0;
+        }
+        ponder_search = 1;
+        do infinite_search = INFINITE_WAIT;
+        while (poll_search() != ABORT_SCORE);
+        if (abort_reason >= 9) return ABORT_SCORE;
+        goto restart;
+    }
+
     // 4. Root list of the game position.
     generate_root_list();
     root_move_count = moves_added;
