@@ -29,7 +29,6 @@ namespace {
 
 constexpr int LAST_STORED = 18;           // the 19th and later characters overwrite this position
 constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large
-int32_t opponent_reading;                  // last reading of the opponent's stopwatch, ms
 
 inline bool starts(const char* keyword) { return std::strncmp(input_line, keyword, std::strlen(keyword)) == 0; }
 
@@ -140,8 +139,8 @@ bool file_name_typed(char* name) { return read_file_name(name) != 27; }
 // The opponent's move was recognised and stands at ENTERED_MOVE_INDEX.
 int32_t entered_move() {
     move_entered = 1;
-    if (!force_mode) opponent_reading = timer(OPPONENT_TIMER, 2);
-    const int32_t s = opponent_reading / 1000;
+    // In force mode the stopwatch's last reading, by whoever read it, counts.
+    const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, 2)) / 1000;
     opponent_move_time = s;
     (computer_black == 1 ? white_clock : black_clock) -= s;
     if (!play_game_move(ENTERED_MOVE_INDEX)) {
