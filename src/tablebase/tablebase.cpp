@@ -9,7 +9,7 @@ int tb_init(const char* path) { return tb_register_files(path); }
 
 int tb_set_cache(void* buffer, int32_t size) { return tb_use_cache(buffer, size); }
 
-int tb_probe(int32_t, int32_t white_to_move, int32_t* score) {
+int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score) {
     int counts[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     int white_list[16] = {0}, black_list[16] = {0};
 
@@ -45,6 +45,11 @@ int tb_probe(int32_t, int32_t white_to_move, int32_t* score) {
     const uint64_t index = tb_index_function(table, side_index)(first, second, TB_EP_NONE, invert);
     const int v = tb_read_value(table, side_index, index);
     if (v < -125) return 0;
-    *score = v > 0 ? 32002 - 2 * v : v == 0 ? 0 : -32001 - 2 * v;
+    // Mates on the search's own scale: the mate falls at ply ply_now + 2n - 1
+    // (we mate in n) or ply_now + 2n (we are mated after n moves), and a mate
+    // at ply q is worth 31999 - q to the winner.  Unadjusted scores would
+    // rank a table mate in two like a mate on the board.
+    const int32_t p = ply_now;
+    *score = v > 0 ? 32001 - p - 2 * v : v == 0 ? 0 : -32000 + p - 2 * v;
     return 1;
 }

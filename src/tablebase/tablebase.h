@@ -18,7 +18,10 @@ extern char tb_path[61];     // TB_PATH: directories of the table files
 
 // ---- functions ----------------------------------------------------------------
 // Probes the search position; on success stores the score (from the view of
-// the side that made the last move) and returns 1, else 0.
+// the side that made the last move) and returns 1, else 0.  Mate scores are
+// relative to the root like the search's: the side to move at ply p that
+// mates in n moves scores 32000 - p - 2n, one mated after n moves of its own
+// -(31999 - p - 2n); the stored score is the negation.
 int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score);
 // Registers the tables found in the directories of `path` (',' or ';'
 // separated); returns the largest number of men registered (0, 3, 4, 5).

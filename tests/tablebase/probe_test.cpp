@@ -64,8 +64,9 @@ std::string fen_of(const char* placement_pieces, const int* squares, int count, 
     return fen + (white_to_move ? " w - - 0 1" : " b - - 0 1");
 }
 
-// The search's view of the table: every position's score follows from its
-// children's (one move further from mate), captures to bare kings are draws.
+// The search's view of the table: every position's score is the best of its
+// children's (mates counted from the root, as the search counts them);
+// captures to bare kings are draws.
 void expect_consistent_with_children(const std::string& fen) {
     set_fen(fen);
     int own = 0;
@@ -90,11 +91,9 @@ void expect_consistent_with_children(const std::string& fen) {
         unmake_move(i);
     }
     if (legal == 0) {
-        EXPECT_EQ(own, in_check ? -32000 : 0) << fen;
-    } else if (own == 0) {
-        EXPECT_EQ(best, 0) << fen;
+        EXPECT_EQ(own, in_check ? -31999 : 0) << fen;  // mated at ply 0
     } else {
-        EXPECT_EQ(own, own > 0 ? best - 1 : best + 1) << fen;
+        EXPECT_EQ(own, best) << fen;
     }
 }
 
@@ -193,25 +192,28 @@ TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
     ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
     struct Case {
         const char* fen;
+        int probe_ply;
         bool found;
         int32_t score;  // tb_probe's out value
     };
     const Case cases[] = {
-        {"k7/2K5/8/8/8/8/8/R7 b - - 0 1", true, 32000},     // Black is mated
-        {"K7/2k5/8/8/8/8/8/r7 w - - 0 1", true, 32000},     // the same with the colours exchanged
-        {"k7/2K5/8/8/8/8/8/1R6 w - - 0 1", true, -31999},   // White mates in one: node score 31999
-        {"K7/2k5/8/8/8/8/8/1r6 b - - 0 1", true, -31999},
-        {"8/8/8/8/8/8/1k6/R2K4 b - - 0 1", true, 0},        // Black takes the rook
-        {"8/8/8/8/8/8/1K6/r2k4 w - - 0 1", true, 0},
-        {"8/8/3k4/2pp4/2PP4/3K4/8/8 w - - 0 1", false, 0},  // four pawns: no table
-        {"8/8/8/8/2k5/8/PPP5/K7 w - - 0 1", false, 0},      // three men against a bare king
-        {"7k/8/8/8/8/8/8/KQQ5 w - - 0 1", false, 0},       // kqqk not registered
-        {"8/8/8/8/8/2k5/8/K7 w - - 0 1", false, 0},         // bare kings
+        {"k7/2K5/8/8/8/8/8/R7 b - - 0 1", 0, true, 31999},     // Black is mated: -(31999 - 0) for Black
+        {"K7/2k5/8/8/8/8/8/r7 w - - 0 1", 0, true, 31999},     // the same with the colours exchanged
+        {"k7/2K5/8/8/8/8/8/R7 b - - 0 1", 1, true, 31998},     // mated at ply 1, as the search scores it
+        {"k7/2K5/8/8/8/8/8/1R6 w - - 0 1", 0, true, -31998},   // White mates in one: node 31998 at the root
+        {"K7/2k5/8/8/8/8/8/1r6 b - - 0 1", 0, true, -31998},
+        {"K7/2k5/8/8/8/8/8/1r6 b - - 0 1", 6, true, -31992},   // the mate falls at ply 7
+        {"8/8/8/8/8/8/1k6/R2K4 b - - 0 1", 0, true, 0},        // Black takes the rook
+        {"8/8/8/8/8/8/1K6/r2k4 w - - 0 1", 3, true, 0},
+        {"8/8/3k4/2pp4/2PP4/3K4/8/8 w - - 0 1", 0, false, 0},  // four pawns: no table
+        {"8/8/8/8/2k5/8/PPP5/K7 w - - 0 1", 0, false, 0},      // three men against a bare king
+        {"7k/8/8/8/8/8/8/KQQ5 w - - 0 1", 0, false, 0},        // kqqk not registered
+        {"8/8/8/8/8/2k5/8/K7 w - - 0 1", 0, false, 0},         // bare kings
     };
     for (const Case& c : cases) {
         set_fen(c.fen);
         int32_t score = 12345;
-        EXPECT_EQ(tb_probe(0, side == 1, &score), c.found ? 1 : 0) << c.fen;
+        EXPECT_EQ(tb_probe(c.probe_ply, side == 1, &score), c.found ? 1 : 0) << c.fen;
         if (c.found) {
             EXPECT_EQ(score, c.score) << c.fen;
         }
