@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
@@ -97,4 +98,29 @@ TEST(SearchRoot, BenchPositionsStayInsideTheMoveList) {
         decide(fen, 6);
         EXPECT_LT(move_top, MOVE_LIST_LIMIT) << fen;
     }
+}
+
+TEST(SearchRoot, StoppedByTheClockPlaysTheBestCompletedLegalMove) {
+    // Fifteen seconds for the rest of the game: one second a move, and the
+    // clock stops the deepening inside an iteration.
+    decide("r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", 1);
+    fixed_depth = 0;
+    level_moves_given = 0;
+    time_left = 15;
+    computer_white = 1;
+    computer_black = 0;
+    const int32_t score = computer_denken();
+    EXPECT_LT(score < 0 ? -score : score, 31000);
+    EXPECT_GE(iteration_depth, min_depth);
+    // The chosen move is a root move that does not leave the king attacked.
+    bool found = false;
+    for (int i = 0; i < root_move_count; ++i)
+        if (root_moves[i].from == move_list[0].from && root_moves[i].to == move_list[0].to) found = true;
+    EXPECT_TRUE(found) << move_text(move_list[0]);
+    setup_search_position();
+    move_list[MOVE_LIST_LIMIT - 1] = move_list[0];
+    make_move(MOVE_LIST_LIMIT - 1);
+    EXPECT_EQ(king_attacked(-side), 0);
+    unmake_move(MOVE_LIST_LIMIT - 1);
+    level_moves_given = 60;
 }
