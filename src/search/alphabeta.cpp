@@ -128,6 +128,15 @@ bool pawnless_draw(int32_t own_check) {
     return t <= 350 || t == 650 || (t <= 700 && m < 100);
 }
 
+bool king_en_prise_at_entry(int32_t* own_check) {
+    if (side == 1 ? white_attacks(black_king_sq) : black_attacks(white_king_sq)) return true;
+    *own_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
+    in_check = *own_check;
+    ++node_count;
+    pv[ply][ply].from = 0;
+    return false;
+}
+
 int32_t poll_search() { return ponder_search ? poll_ponder() : poll_normal(); }
 
 int32_t pick_next_move(int32_t tried) {
@@ -191,14 +200,9 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     // 1. Poll the clock and the input.
     if (poll_search() == ABORT_SCORE) return ABORT_SCORE;
 
-    // 2. The previous move left its king en prise.
-    if (side == 1 ? white_attacks(black_king_sq) : black_attacks(white_king_sq)) return MATE_SCORE - ply;
-    const int32_t own_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
-    in_check = own_check;
-
-    // 3. Count the node, clear its PV row.
-    ++node_count;
-    pv[ply][ply].from = 0;
+    // 2-3. King capture, check, node count, PV row.
+    int32_t own_check;
+    if (king_en_prise_at_entry(&own_check)) return MATE_SCORE - ply;
 
     // 4. Ply limit.
     if (ply >= 35) return evaluate(alpha, beta);

@@ -142,11 +142,8 @@ void generate_captures(int32_t stand, int32_t beta) {
 
 int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) {
     if (poll_search() == ABORT_SCORE) return ABORT_SCORE;
-    if (side == 1 ? white_attacks(black_king_sq) : black_attacks(white_king_sq)) return MATE_SCORE - ply;
-    const int32_t own_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
-    in_check = own_check;
-    ++node_count;
-    pv[ply][ply].from = 0;
+    int32_t own_check;
+    if (king_en_prise_at_entry(&own_check)) return MATE_SCORE - ply;
 
     if (pawnless_draw(own_check)) return 0;
 

@@ -53,14 +53,14 @@ void walk(int depth) {
         const Snapshot before = Snapshot::take();
         const int count_before = position_count;
         make_move(i);
-        ASSERT_EQ(position_model_error(), nullptr) << "after make " << move_text(move_list[i]);
+        ASSERT_EQ(position_model_error(), nullptr) << "after make " << coord_text(move_list[i]);
         check_bitboards(move_list[i].from, move_list[i].to);
         ASSERT_STREQ(bitboard_error_text, "");
         if (depth > 1 && !king_attacked(-side)) walk(depth - 1);
         unmake_move(i);
         ++checked_moves;
-        ASSERT_EQ(position_model_error(), nullptr) << "after unmake " << move_text(move_list[i]);
-        ASSERT_TRUE(before == Snapshot::take()) << "model changed by " << move_text(move_list[i]);
+        ASSERT_EQ(position_model_error(), nullptr) << "after unmake " << coord_text(move_list[i]);
+        ASSERT_TRUE(before == Snapshot::take()) << "model changed by " << coord_text(move_list[i]);
         ASSERT_EQ(position_count, count_before);
         ASSERT_EQ(follow_pv, 0);
     }
@@ -98,7 +98,7 @@ TEST(BoardMakeMove, SpecialMovesUpdateStacks) {
         generate_moves();
         int index = -1;
         for (int i = 0; i < move_top; ++i)
-            if (move_text(move_list[i]) == c.move) index = i;
+            if (coord_text(move_list[i]) == c.move) index = i;
         ASSERT_GE(index, 0) << c.move;
         const uint32_t pawn_lo = pawn_hash_lo;
         make_move(index);

@@ -13,7 +13,7 @@ namespace {
 // Generates at ply 0 and returns the score of `move`, or -99999 when absent.
 int score_of(const std::string& move) {
     for (int i = ply_list_start[ply]; i < move_top; ++i)
-        if (move_text(move_list[i]) == move) return move_list[i].score;
+        if (coord_text(move_list[i]) == move) return move_list[i].score;
     return -99999;
 }
 
@@ -111,7 +111,7 @@ TEST(BoardMovegen, EvasionsScoreTheCheckingManFirst) {
     generate_at_root();
     int index = -1;
     for (int i = 0; i < move_top; ++i)
-        if (move_text(move_list[i]) == "e5d3") index = i;
+        if (coord_text(move_list[i]) == "e5d3") index = i;
     ASSERT_GE(index, 0);
     make_move(index);
     ply_list_start[1] = move_top;

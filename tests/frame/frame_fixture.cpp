@@ -10,6 +10,7 @@
 #include "frame/interpreter.h"
 #include "records/game_moves.h"
 #include "search/state.h"
+#include "support/test_position.h"
 
 void generate_game_root_moves() {
     setup_search_position();
@@ -22,13 +23,7 @@ void generate_game_root_moves() {
 }
 
 void frame_position(const std::string& fen) {
-    static bool tables = false;
-    if (!tables) {
-        init_all_tables();
-        tables = true;
-    }
-    std::string error;
-    ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
+    setup_test_position(fen);
     clear_game_record();
     force_mode = 1;
     force_command = 0;

@@ -60,7 +60,7 @@ TEST(SearchRoot, FindsMates) {
         const int32_t score = decide(c.fen, 7);
         EXPECT_EQ(score, c.score) << c.fen;
         if (*c.move) {
-            EXPECT_EQ(move_text(move_list[0]), c.move) << c.fen;
+            EXPECT_EQ(coord_text(move_list[0]), c.move) << c.fen;
         }
     }
     // A mate in four with the rook ladder: at most seven plies.
@@ -116,7 +116,7 @@ TEST(SearchRoot, StoppedByTheClockPlaysTheBestCompletedLegalMove) {
     bool found = false;
     for (int i = 0; i < root_move_count; ++i)
         if (root_moves[i].from == move_list[0].from && root_moves[i].to == move_list[0].to) found = true;
-    EXPECT_TRUE(found) << move_text(move_list[0]);
+    EXPECT_TRUE(found) << coord_text(move_list[0]);
     setup_search_position();
     move_list[MOVE_LIST_LIMIT - 1] = move_list[0];
     make_move(MOVE_LIST_LIMIT - 1);

@@ -14,7 +14,7 @@ void setup_test_position(const std::string& fen) {
     ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
 }
 
-std::string move_text(const MoveEntry& m) {
+std::string coord_text(const MoveEntry& m) {
     std::string s;
     s += static_cast<char>('a' + m.from % 10 - 1);
     s += static_cast<char>('1' + m.from / 10 - 2);
@@ -26,6 +26,6 @@ std::string move_text(const MoveEntry& m) {
 
 std::vector<std::string> move_texts(int begin, int end) {
     std::vector<std::string> out;
-    for (int i = begin; i < end; ++i) out.push_back(move_text(move_list[i]));
+    for (int i = begin; i < end; ++i) out.push_back(coord_text(move_list[i]));
     return out;
 }

@@ -10,6 +10,6 @@
 // Builds the tables once and sets up `fen` (game and search position).
 void setup_test_position(const std::string& fen);
 // "e2e4" (plus promotion letter) of a move entry.
-std::string move_text(const MoveEntry& m);
+std::string coord_text(const MoveEntry& m);
 // The entries [begin, end) of move_list as texts.
 std::vector<std::string> move_texts(int begin, int end);
