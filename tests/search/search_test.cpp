@@ -124,3 +124,17 @@ TEST(SearchRoot, StoppedByTheClockPlaysTheBestCompletedLegalMove) {
     unmake_move(MOVE_LIST_LIMIT - 1);
     level_moves_given = 60;
 }
+
+TEST(SearchRoot, TheBookIsConsultedUntilSixMissesInARow) {
+    // No book file is open, so every probe is a miss.
+    decide("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1);
+    book_mode = 1;
+    for (int32_t before : {0, 5, 6, 9}) {
+        book_misses = before;
+        computer_denken();
+        EXPECT_EQ(book_misses, before < 6 ? before + 1 : before) << before;
+        EXPECT_EQ(book_move_found, 0);
+    }
+    book_mode = 0;
+    book_misses = 0;
+}
