@@ -128,24 +128,6 @@ void reset_search_state() {
     previous_score = -1;
 }
 
-bool stop_before_iteration(int32_t) {
-    const int32_t e = timer(MOVE_TIMER, 2) / 1000;
-    maxtzeit = saved_maxtzeit;
-    const int32_t t = static_cast<int32_t>(e + 0.7 * opponent_move_time);
-    if (e > maxtzeit / 2) return true;
-    const int32_t d = move_list[0].score - move_list[1].score;
-    if (new_best_count == 0) {
-        if (t > maxtzeit * 0.5555555555555555) return true;
-        if (d >= 350 && t > maxtzeit / 3) return true;
-        return false;
-    }
-    if (t > maxtzeit * 0.7142857142857143) return true;
-    if (d >= 350 && t > maxtzeit / 2) return true;
-    if (d < 150) return false;
-    if (t > maxtzeit * 0.6666666666666666) return true;
-    return false;
-}
-
 int32_t computer_denken() {
     allocate_time();
 
@@ -346,7 +328,7 @@ restart:
         if (iteration > 29 && infinite_search == 0) infinite_search = INFINITE_WAIT;
         if (fixed_depth != 0 && iteration > fixed_depth) goto finish;
         if (infinite_search == 0 && !force_mode && fixed_depth == 0 && iteration >= min_depth && !ponder_search &&
-            stop_before_iteration(iteration))
+            stop_before_iteration(saved_maxtzeit))
             goto finish;
         if (iteration >= MAX_PLY - 1) {
             // Deeper iterations cannot fit the per-ply stacks; only wait.

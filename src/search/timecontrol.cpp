@@ -125,3 +125,21 @@ void charge_clock() {
     else white_clock -= e + 1;
     if (time_left > 0) time_left -= e;
 }
+
+bool stop_before_iteration(int32_t remembered_maxtzeit) {
+    const int32_t e = timer(MOVE_TIMER, 2) / 1000;
+    maxtzeit = remembered_maxtzeit;
+    const int32_t t = static_cast<int32_t>(e + 0.7 * opponent_move_time);
+    if (e > maxtzeit / 2) return true;
+    const int32_t d = move_list[0].score - move_list[1].score;
+    if (new_best_count == 0) {
+        if (t > maxtzeit * 0.5555555555555555) return true;
+        if (d >= 350 && t > maxtzeit / 3) return true;
+        return false;
+    }
+    if (t > maxtzeit * 0.7142857142857143) return true;
+    if (d >= 350 && t > maxtzeit / 2) return true;
+    if (d < 150) return false;
+    if (t > maxtzeit * 0.6666666666666666) return true;
+    return false;
+}

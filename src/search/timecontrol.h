@@ -18,7 +18,8 @@ void wall_clock(int64_t* seconds, int32_t* millis);
 void sleep_ms(int ms);
 // Computes maxtzeit and hard_limit for the coming decision.
 void allocate_time();
-// Iteration test: true when the next iteration should not start.
-bool stop_before_iteration(int32_t iteration);
+// Iteration test: true when the next iteration should not start.  Restores
+// maxtzeit to the value remembered at the start of the deepening.
+bool stop_before_iteration(int32_t remembered_maxtzeit);
 // Finishing bookkeeping of the clocks after a decision (seconds elapsed + 1).
 void charge_clock();
