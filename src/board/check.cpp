@@ -20,8 +20,10 @@ void check_bitboards(int from, int to) {
         white_union |= sets[t + 6];
         black_union |= sets[-t + 6];
     }
-    const Bitboard* white_sets[6] = {&white_pawns, &white_knights, &white_bishops, &white_rooks, &white_queens, &white_king_bb};
-    const Bitboard* black_sets[6] = {&black_pawns, &black_knights, &black_bishops, &black_rooks, &black_queens, &black_king_bb};
+    const Bitboard* white_sets[6] = {&white_pawns, &white_knights, &white_bishops,
+                                     &white_rooks, &white_queens,  &white_king_bb};
+    const Bitboard* black_sets[6] = {&black_pawns, &black_knights, &black_bishops,
+                                     &black_rooks, &black_queens,  &black_king_bb};
     int error = 0;
     if (white_union != white_pieces || black_union != black_pieces) error = 8;
     for (int t = 1; t <= 6; ++t)
@@ -48,11 +50,11 @@ void check_bitboards(int from, int to) {
 
 const char* position_model_error() {
     // Save the incremental state, recompute from the board, compare, restore.
-    const Bitboard inc[15] = {white_pawns, white_knights, white_bishops, white_rooks, white_queens,
-                              white_king_bb, black_pawns, black_knights, black_bishops, black_rooks,
-                              black_queens, black_king_bb, white_pieces, black_pieces, occupied};
-    const int32_t inc_counts[6] = {white_king_sq, black_king_sq, white_piece_count, black_piece_count,
-                                   white_pawn_count, black_pawn_count};
+    const Bitboard inc[15] = {white_pawns,   white_knights, white_bishops, white_rooks,   white_queens,
+                              white_king_bb, black_pawns,   black_knights, black_bishops, black_rooks,
+                              black_queens,  black_king_bb, white_pieces,  black_pieces,  occupied};
+    const int32_t inc_counts[6] = {white_king_sq,     black_king_sq,    white_piece_count,
+                                   black_piece_count, white_pawn_count, black_pawn_count};
     const uint32_t inc_keys[4] = {hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi};
     ColourPair inc_files[10];
     std::memcpy(inc_files, file_pawns, sizeof inc_files);
@@ -63,23 +65,41 @@ const char* position_model_error() {
     compute_keys();
     compute_material();
     count_file_pawns();
-    const Bitboard now[15] = {white_pawns, white_knights, white_bishops, white_rooks, white_queens,
-                              white_king_bb, black_pawns, black_knights, black_bishops, black_rooks,
-                              black_queens, black_king_bb, white_pieces, black_pieces, occupied};
-    const int32_t now_counts[6] = {white_king_sq, black_king_sq, white_piece_count, black_piece_count,
-                                   white_pawn_count, black_pawn_count};
+    const Bitboard now[15] = {white_pawns,   white_knights, white_bishops, white_rooks,   white_queens,
+                              white_king_bb, black_pawns,   black_knights, black_bishops, black_rooks,
+                              black_queens,  black_king_bb, white_pieces,  black_pieces,  occupied};
+    const int32_t now_counts[6] = {white_king_sq,     black_king_sq,    white_piece_count,
+                                   black_piece_count, white_pawn_count, black_pawn_count};
     const uint32_t now_keys[4] = {hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi};
     const int32_t now_material = material[0], now_piece_material = piece_material[0];
     const bool files_ok = std::memcmp(inc_files, file_pawns, sizeof inc_files) == 0;
 
     // Restore the incremental values (they are what the caller works with).
-    white_pawns = inc[0]; white_knights = inc[1]; white_bishops = inc[2]; white_rooks = inc[3];
-    white_queens = inc[4]; white_king_bb = inc[5]; black_pawns = inc[6]; black_knights = inc[7];
-    black_bishops = inc[8]; black_rooks = inc[9]; black_queens = inc[10]; black_king_bb = inc[11];
-    white_pieces = inc[12]; black_pieces = inc[13]; occupied = inc[14];
-    white_king_sq = inc_counts[0]; black_king_sq = inc_counts[1]; white_piece_count = inc_counts[2];
-    black_piece_count = inc_counts[3]; white_pawn_count = inc_counts[4]; black_pawn_count = inc_counts[5];
-    hash_lo = inc_keys[0]; hash_hi = inc_keys[1]; pawn_hash_lo = inc_keys[2]; pawn_hash_hi = inc_keys[3];
+    white_pawns = inc[0];
+    white_knights = inc[1];
+    white_bishops = inc[2];
+    white_rooks = inc[3];
+    white_queens = inc[4];
+    white_king_bb = inc[5];
+    black_pawns = inc[6];
+    black_knights = inc[7];
+    black_bishops = inc[8];
+    black_rooks = inc[9];
+    black_queens = inc[10];
+    black_king_bb = inc[11];
+    white_pieces = inc[12];
+    black_pieces = inc[13];
+    occupied = inc[14];
+    white_king_sq = inc_counts[0];
+    black_king_sq = inc_counts[1];
+    white_piece_count = inc_counts[2];
+    black_piece_count = inc_counts[3];
+    white_pawn_count = inc_counts[4];
+    black_pawn_count = inc_counts[5];
+    hash_lo = inc_keys[0];
+    hash_hi = inc_keys[1];
+    pawn_hash_lo = inc_keys[2];
+    pawn_hash_hi = inc_keys[3];
     std::memcpy(file_pawns, inc_files, sizeof inc_files);
     material[0] = saved_m0;
     piece_material[0] = saved_pm0;

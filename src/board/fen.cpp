@@ -11,10 +11,18 @@ namespace {
 
 int code_of(char c) {
     switch (c) {
-    case 'P': return 1; case 'N': return 2; case 'B': return 3;
-    case 'R': return 4; case 'Q': return 5; case 'K': return 6;
-    case 'p': return -1; case 'n': return -2; case 'b': return -3;
-    case 'r': return -4; case 'q': return -5; case 'k': return -6;
+    case 'P': return 1;
+    case 'N': return 2;
+    case 'B': return 3;
+    case 'R': return 4;
+    case 'Q': return 5;
+    case 'K': return 6;
+    case 'p': return -1;
+    case 'n': return -2;
+    case 'b': return -3;
+    case 'r': return -4;
+    case 'q': return -5;
+    case 'k': return -6;
     default: return 0;
     }
 }
@@ -37,8 +45,7 @@ bool set_position_from_full_fen(const std::string& fen, std::string* error) {
     if (halfmove < 0 || halfmove > 10000) return fail(error, "bad half-move clock");
 
     int8_t cells[120];
-    for (int s = 0; s < 120; ++s)
-        cells[s] = (s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9) ? OFF_BOARD : 0;
+    for (int s = 0; s < 120; ++s) cells[s] = (s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9) ? OFF_BOARD : 0;
     int rank = 7, file = 0;
     for (char c : placement) {
         if (c == '/') {
@@ -72,11 +79,16 @@ bool set_position_from_full_fen(const std::string& fen, std::string* error) {
     bool wk = false, wq = false, bk = false, bq = false;
     if (castling != "-") {
         for (char c : castling) {
-            if (c == 'K') wk = true;
-            else if (c == 'Q') wq = true;
-            else if (c == 'k') bk = true;
-            else if (c == 'q') bq = true;
-            else return fail(error, "bad castling field");
+            if (c == 'K')
+                wk = true;
+            else if (c == 'Q')
+                wq = true;
+            else if (c == 'k')
+                bk = true;
+            else if (c == 'q')
+                bq = true;
+            else
+                return fail(error, "bad castling field");
         }
     }
     int ep_sq = 0;
@@ -95,9 +107,9 @@ bool set_position_from_full_fen(const std::string& fen, std::string* error) {
     int8_t saved_board[120];
     std::memcpy(saved_board, board, sizeof board);
     const int32_t saved_side = side, saved_wk = white_king_sq, saved_bk = black_king_sq;
-    const Bitboard saved_sets[15] = {white_pawns, white_knights, white_bishops, white_rooks, white_queens,
-                                     white_king_bb, black_pawns, black_knights, black_bishops, black_rooks,
-                                     black_queens, black_king_bb, white_pieces, black_pieces, occupied};
+    const Bitboard saved_sets[15] = {white_pawns,   white_knights, white_bishops, white_rooks,   white_queens,
+                                     white_king_bb, black_pawns,   black_knights, black_bishops, black_rooks,
+                                     black_queens,  black_king_bb, white_pieces,  black_pieces,  occupied};
     const int32_t saved_counts[2] = {white_piece_count, black_piece_count};
     std::memcpy(board, cells, sizeof board);
     rebuild_bitboards();
@@ -108,9 +120,9 @@ bool set_position_from_full_fen(const std::string& fen, std::string* error) {
         side = saved_side;
         white_king_sq = saved_wk;
         black_king_sq = saved_bk;
-        Bitboard* sets[15] = {&white_pawns, &white_knights, &white_bishops, &white_rooks, &white_queens,
-                              &white_king_bb, &black_pawns, &black_knights, &black_bishops, &black_rooks,
-                              &black_queens, &black_king_bb, &white_pieces, &black_pieces, &occupied};
+        Bitboard* sets[15] = {&white_pawns,   &white_knights, &white_bishops, &white_rooks,   &white_queens,
+                              &white_king_bb, &black_pawns,   &black_knights, &black_bishops, &black_rooks,
+                              &black_queens,  &black_king_bb, &white_pieces,  &black_pieces,  &occupied};
         for (int k = 0; k < 15; ++k) *sets[k] = saved_sets[k];
         white_piece_count = saved_counts[0];
         black_piece_count = saved_counts[1];

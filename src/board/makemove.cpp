@@ -8,9 +8,9 @@
 namespace {
 
 // Bitboard of each piece code, indexed by code + 6.
-Bitboard* const piece_sets[13] = {&black_king_bb, &black_queens, &black_rooks, &black_bishops, &black_knights,
-                                  &black_pawns,   &black_king_bb, &white_pawns, &white_knights, &white_bishops,
-                                  &white_rooks,   &white_queens, &white_king_bb};
+Bitboard* const piece_sets[13] = {&black_king_bb, &black_queens,  &black_rooks,  &black_bishops, &black_knights,
+                                  &black_pawns,   &black_king_bb, &white_pawns,  &white_knights, &white_bishops,
+                                  &white_rooks,   &white_queens,  &white_king_bb};
 
 inline Bitboard* piece_set(int code) { return piece_sets[code + 6]; }
 

@@ -171,11 +171,16 @@ void add_quiet_move() {
     MoveEntry* e = new_entry(from, to);
     if (!e) return;
     int16_t s;
-    if (follow_pv == 1 && is_pv(from, to)) s = 25000;
-    else if (is_hash(from, to)) s = 24000;
-    else if (is_killer(0, from, to)) s = 2500;
-    else if (is_killer(1, from, to)) s = 1500;
-    else s = ply > 0 ? history_score(from, to) : 0;
+    if (follow_pv == 1 && is_pv(from, to))
+        s = 25000;
+    else if (is_hash(from, to))
+        s = 24000;
+    else if (is_killer(0, from, to))
+        s = 2500;
+    else if (is_killer(1, from, to))
+        s = 1500;
+    else
+        s = ply > 0 ? history_score(from, to) : 0;
     if (moving_piece == 6 && in_check == 1) s = 1400;
     e->score = s;
 }
@@ -189,10 +194,14 @@ void add_capture() {
     if (!e) return;
     e->captured = static_cast<uint8_t>(victim);
     int s;
-    if (follow_pv == 1 && is_pv(from, to)) s = 25000;
-    else if (is_hash(from, to)) s = 24000;
-    else if (in_check == 1 && to == move_list[ply_move[ply]].to) s = 22000;
-    else if (victim >= attacker) s = 16 * piece_value[victim] - piece_value[attacker] / 32 + 2200;
+    if (follow_pv == 1 && is_pv(from, to))
+        s = 25000;
+    else if (is_hash(from, to))
+        s = 24000;
+    else if (in_check == 1 && to == move_list[ply_move[ply]].to)
+        s = 22000;
+    else if (victim >= attacker)
+        s = 16 * piece_value[victim] - piece_value[attacker] / 32 + 2200;
     else {
         const int colour = board[from] > 0 ? 1 : -1;
         int8_t mover = board[from], taken = board[to];
@@ -209,8 +218,10 @@ void add_capture() {
             s = 16 * piece_value[victim] - piece_value[attacker] / 32 + 2200;
         } else if (r == 1) {
             s = 8 * (piece_value[victim] - piece_value[attacker]);
-            if (is_killer(0, from, to)) s = 2500;
-            else if (is_killer(1, from, to)) s = 1500;
+            if (is_killer(0, from, to))
+                s = 2500;
+            else if (is_killer(1, from, to))
+                s = 1500;
         } else {
             // Defended only by the enemy king: can the king take back?
             int32_t& enemy_king = colour == 1 ? black_king_sq : white_king_sq;
@@ -236,10 +247,14 @@ void add_ep_capture(int from, int to, int pawn_square) {
     e->captured = 1;
     e->ep = static_cast<uint8_t>(pawn_square);
     int16_t s = 1200;
-    if (is_hash(from, to)) s = 24000;
-    else if (is_killer(0, from, to)) s = 2500;
-    else if (is_killer(1, from, to)) s = 1500;
-    else if (ply > 0) s = static_cast<int16_t>(1200 + history_score(from, to));
+    if (is_hash(from, to))
+        s = 24000;
+    else if (is_killer(0, from, to))
+        s = 2500;
+    else if (is_killer(1, from, to))
+        s = 1500;
+    else if (ply > 0)
+        s = static_cast<int16_t>(1200 + history_score(from, to));
     if ((root_research == 1 || follow_pv == 1) && is_pv(from, to)) s = follow_pv == 1 ? 25000 : 23000;
     e->score = s;
 }
@@ -251,8 +266,10 @@ void append_promotions(int count, int16_t queen_score, int16_t under_score) {
     const bool quiet = board[gen_to] == 0;
     for (int k = 0; k < count; ++k) {
         int before = moves_added;
-        if (quiet) add_quiet_move();
-        else add_capture();
+        if (quiet)
+            add_quiet_move();
+        else
+            add_capture();
         if (moves_added == before) return;  // king target or full list
         MoveEntry& e = move_list[move_top - 1];
         e.special = pieces[k];
@@ -277,10 +294,14 @@ void add_legal_quiet() {
     MoveEntry* e = new_entry(gen_from, gen_to);
     if (!e) return;
     int16_t s = 0;
-    if (follow_pv == 1 && is_pv(gen_from, gen_to)) s = 24000;
-    else if (is_hash(gen_from, gen_to)) s = 23000;
-    else if (is_killer(0, gen_from, gen_to)) s = 2500;
-    else if (is_killer(1, gen_from, gen_to)) s = 1500;
+    if (follow_pv == 1 && is_pv(gen_from, gen_to))
+        s = 24000;
+    else if (is_hash(gen_from, gen_to))
+        s = 23000;
+    else if (is_killer(0, gen_from, gen_to))
+        s = 2500;
+    else if (is_killer(1, gen_from, gen_to))
+        s = 1500;
     e->score = s;
 }
 
@@ -293,12 +314,18 @@ void add_legal_capture() {
     if (!e) return;
     e->captured = static_cast<uint8_t>(victim);
     int16_t s;
-    if (gen_to == move_list[ply_move[ply]].to) s = 25000;
-    else if (follow_pv == 1 && is_pv(gen_from, gen_to)) s = 22000;
-    else if (is_hash(gen_from, gen_to)) s = 21000;
-    else if (is_killer(0, gen_from, gen_to)) s = 2500;
-    else if (is_killer(1, gen_from, gen_to)) s = 1500;
-    else s = 5000;
+    if (gen_to == move_list[ply_move[ply]].to)
+        s = 25000;
+    else if (follow_pv == 1 && is_pv(gen_from, gen_to))
+        s = 22000;
+    else if (is_hash(gen_from, gen_to))
+        s = 21000;
+    else if (is_killer(0, gen_from, gen_to))
+        s = 2500;
+    else if (is_killer(1, gen_from, gen_to))
+        s = 1500;
+    else
+        s = 5000;
     e->score = s;
 }
 
@@ -310,10 +337,14 @@ void add_legal_ep_capture(int from, int to, int pawn_square) {
     e->captured = 1;
     e->ep = static_cast<uint8_t>(pawn_square);
     int16_t s = 30;
-    if (is_hash(from, to)) s = 24000;
-    else if (is_killer(0, from, to)) s = 2500;
-    else if (is_killer(1, from, to)) s = 1500;
-    else if (ply > 0) s = static_cast<int16_t>(30 + history_score(from, to));
+    if (is_hash(from, to))
+        s = 24000;
+    else if (is_killer(0, from, to))
+        s = 2500;
+    else if (is_killer(1, from, to))
+        s = 1500;
+    else if (ply > 0)
+        s = static_cast<int16_t>(30 + history_score(from, to));
     if ((root_research == 1 || follow_pv == 1) && is_pv(from, to)) s = follow_pv == 1 ? 25000 : 23000;
     e->score = s;
 }
@@ -376,8 +407,10 @@ inline void steps(const int* dirs) {
         const int t = from + dirs[k];
         const int8_t c = board[t];
         gen_to = t;
-        if (c == 0) Add::quiet();
-        else if (is_enemy<C>(c)) Add::capture();
+        if (c == 0)
+            Add::quiet();
+        else if (is_enemy<C>(c))
+            Add::capture();
     }
 }
 
@@ -422,8 +455,10 @@ void generate_colour() {
             for (int d : {cap1, cap2}) {
                 if (is_enemy<C>(board[from + d])) {
                     gen_to = from + d;
-                    if (last_rank) Add::promotions();
-                    else Add::capture();
+                    if (last_rank)
+                        Add::promotions();
+                    else
+                        Add::capture();
                 }
             }
             break;
@@ -498,8 +533,10 @@ void generate_with() {
     lookup_hash_move();
     moves_added = 0;
     gen_ep_target = ply == 0 ? root_ep_square : ep_square[ply];
-    if (side == -1) generate_colour<-1, Add>();
-    else generate_colour<1, Add>();
+    if (side == -1)
+        generate_colour<-1, Add>();
+    else
+        generate_colour<1, Add>();
 }
 
 }  // namespace

@@ -210,8 +210,10 @@ void rebuild_bitboards() {
     white_pawns = white_knights = white_bishops = white_rooks = white_queens = white_king_bb = 0;
     black_pawns = black_knights = black_bishops = black_rooks = black_queens = black_king_bb = 0;
     white_piece_count = black_piece_count = 0;
-    Bitboard* white_sets[7] = {nullptr, &white_pawns, &white_knights, &white_bishops, &white_rooks, &white_queens, &white_king_bb};
-    Bitboard* black_sets[7] = {nullptr, &black_pawns, &black_knights, &black_bishops, &black_rooks, &black_queens, &black_king_bb};
+    Bitboard* white_sets[7] = {nullptr,      &white_pawns,  &white_knights, &white_bishops,
+                               &white_rooks, &white_queens, &white_king_bb};
+    Bitboard* black_sets[7] = {nullptr,      &black_pawns,  &black_knights, &black_bishops,
+                               &black_rooks, &black_queens, &black_king_bb};
     for (int s = 21; s < 120; ++s) {
         int c = board[s];
         if (c == 0 || c == OFF_BOARD) continue;

@@ -15,7 +15,7 @@ using Bitboard = uint64_t;
 
 // ---- constants ------------------------------------------------------------
 constexpr int8_t OFF_BOARD = 100;
-constexpr int MAX_PLY = 50;                 // per-ply stack size
+constexpr int MAX_PLY = 50;  // per-ply stack size
 constexpr int MOVE_LIST_SIZE = 1520;
 constexpr int MOVE_LIST_LIMIT = 1498;       // generated lists stay below this index (1498 is the pick sentinel)
 constexpr int SCRATCH_MOVE_INDEX = 1499;    // root list reordering
@@ -62,32 +62,32 @@ extern Bitboard white_pieces, black_pieces;  // all men of a colour
 extern Bitboard occupied;                    // white_pieces | black_pieces
 
 // ---- scalars ----------------------------------------------------------------
-extern int32_t side;                                 // side to move in the search (+1 / -1)
-extern int32_t game_side;                            // side to move in the game
-extern int32_t ply;                                  // distance from the search root
-extern int32_t white_king_sq, black_king_sq;         // king squares
-extern int32_t white_pawn_count, black_pawn_count;   // pawns of each colour
-extern int32_t white_piece_count, black_piece_count; // N, B, R, Q of each colour
-extern ColourPair file_pawns[10];                    // pawns per file 1..8 (0 and 9 stay empty)
-extern uint8_t moved_count[120];                     // moves started from each square
-extern int32_t game_move_count;                      // half-moves in the game record
-extern int32_t fifty_move_count;                     // half-moves since capture or pawn move
-extern int32_t root_ep_square;                       // en-passant square at the search root
+extern int32_t side;                                  // side to move in the search (+1 / -1)
+extern int32_t game_side;                             // side to move in the game
+extern int32_t ply;                                   // distance from the search root
+extern int32_t white_king_sq, black_king_sq;          // king squares
+extern int32_t white_pawn_count, black_pawn_count;    // pawns of each colour
+extern int32_t white_piece_count, black_piece_count;  // N, B, R, Q of each colour
+extern ColourPair file_pawns[10];                     // pawns per file 1..8 (0 and 9 stay empty)
+extern uint8_t moved_count[120];                      // moves started from each square
+extern int32_t game_move_count;                       // half-moves in the game record
+extern int32_t fifty_move_count;                      // half-moves since capture or pawn move
+extern int32_t root_ep_square;                        // en-passant square at the search root
 
 // ---- per-ply stacks ---------------------------------------------------------
-extern int32_t ply_move[MAX_PLY];         // move_list index of the move leading to the ply
-extern int32_t material[MAX_PLY];         // material balance, side-to-move view
-extern int32_t piece_material[MAX_PLY];   // N, B, R, Q value of both colours
-extern int32_t ep_square[MAX_PLY];        // en-passant target for the side to move
-extern ColourPair castled[MAX_PLY];       // has castled flags
+extern int32_t ply_move[MAX_PLY];        // move_list index of the move leading to the ply
+extern int32_t material[MAX_PLY];        // material balance, side-to-move view
+extern int32_t piece_material[MAX_PLY];  // N, B, R, Q value of both colours
+extern int32_t ep_square[MAX_PLY];       // en-passant target for the side to move
+extern ColourPair castled[MAX_PLY];      // has castled flags
 extern uint32_t saved_hash_lo[MAX_PLY], saved_hash_hi[MAX_PLY];
 extern uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
 extern int32_t ply_list_start[MAX_PLY + 1];  // first move_list index of each ply's moves
 
 // ---- keys -------------------------------------------------------------------
-extern uint32_t hash_lo, hash_hi;             // all men
-extern uint32_t pawn_hash_lo, pawn_hash_hi;   // pawns and kings
-extern uint32_t zobrist_lo[128][13];          // [square][code + 6]
+extern uint32_t hash_lo, hash_hi;            // all men
+extern uint32_t pawn_hash_lo, pawn_hash_hi;  // pawns and kings
+extern uint32_t zobrist_lo[128][13];         // [square][code + 6]
 extern uint32_t zobrist_hi[128][13];
 extern uint32_t position_history[POSITION_HISTORY_SIZE];  // hash_lo of game and search path
 extern int32_t position_count;

@@ -50,7 +50,9 @@ void init_console() {
 unsigned input_available() {
     find_input_kind();
     if (terminate_requested) return 1;
-    struct pollfd p {0, POLLIN, 0};
+    struct pollfd p {
+        0, POLLIN, 0
+    };
     if (poll(&p, 1, 0) <= 0) return 0;
     if (!(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return 0;
     int waiting = 0;

@@ -42,10 +42,10 @@ int tool_perft(int argc, char** argv) {
     const bool divide = argc > 4 && std::strcmp(argv[4], "divide") == 0;
     if (!setup_fen(std::strcmp(argv[2], "startpos") == 0 ? kStartFen : argv[2])) return 1;
     auto start = std::chrono::steady_clock::now();
-    uint64_t nodes = divide ? perft_divide(static_cast<int>(depth), [](const char* move, uint64_t n) {
-        std::printf("%s: %" PRIu64 "\n", move, n);
-    })
-                            : perft(static_cast<int>(depth));
+    uint64_t nodes = divide
+                         ? perft_divide(static_cast<int>(depth),
+                                        [](const char* move, uint64_t n) { std::printf("%s: %" PRIu64 "\n", move, n); })
+                         : perft(static_cast<int>(depth));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\nNodes searched: %" PRIu64 "\n", nodes);
     std::printf("Time: %.3f s\n", seconds);

@@ -27,7 +27,7 @@ int32_t printer_mode = 1;
 
 namespace {
 
-constexpr int LAST_STORED = 18;           // the 19th and later characters overwrite this position
+constexpr int LAST_STORED = 18;            // the 19th and later characters overwrite this position
 constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large
 
 inline bool starts(const char* keyword) { return std::strncmp(input_line, keyword, std::strlen(keyword)) == 0; }

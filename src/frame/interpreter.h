@@ -11,10 +11,10 @@ constexpr int RAW_LINE_SIZE = 255;
 // ---- globals --------------------------------------------------------------------
 extern char input_line[INPUT_LINE_SIZE + 1];  // the line read: upper case, filtered, blank padded
 extern char raw_line[RAW_LINE_SIZE + 1];      // the same line as typed (for setboard's long FEN)
-extern int32_t color_request;       // +1 / -1 from WHITE / BLACK, taken by GO; 0 none
-extern int32_t auto_side;           // the first entered move of a game decides the engine's side
-extern int32_t side_on_first_move;  // set by AN and DR: the first move decides the side even after FORCE
-extern int32_t printer_mode;        // toggled by DR
+extern int32_t color_request;                 // +1 / -1 from WHITE / BLACK, taken by GO; 0 none
+extern int32_t auto_side;                     // the first entered move of a game decides the engine's side
+extern int32_t side_on_first_move;            // set by AN and DR: the first move decides the side even after FORCE
+extern int32_t printer_mode;                  // toggled by DR
 
 // ---- functions ----------------------------------------------------------------
 // Reads one line (blocking) and runs the first matching row of the command

@@ -158,15 +158,12 @@ int main_loop() {
                     set_initial_position();
                     game_over = true;
                     continue;
-                case 11:
-                    continue;
+                case 11: continue;
                 case 12:
                     set_initial_position();
                     game_over = true;
                     continue;
-                case 13:
-                    game_over = true;
-                    continue;
+                case 13: game_over = true; continue;
                 case 44:
                     edit_position();
                     prepare_set_up_game();
@@ -182,8 +179,7 @@ int main_loop() {
                     prepare_set_up_game();
                     game_over = true;
                     continue;
-                default:
-                    break;  // any other code ends the game
+                default: break;  // any other code ends the game
                 }
             } else if (r < -resign_threshold) {
                 std::printf("resign\n");

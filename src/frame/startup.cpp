@@ -49,24 +49,33 @@ int32_t clamp_to_int32(long long v) {
     return static_cast<int32_t>(v);
 }
 
-void copy_text(char* target, std::size_t size, const char* value) {
-    std::snprintf(target, size, "%s", value);
-}
+void copy_text(char* target, std::size_t size, const char* value) { std::snprintf(target, size, "%s", value); }
 
 // One setting: key and value as cut from the line.
 void apply_setting(const char* key, const char* value) {
     const int32_t number = clamp_to_int32(std::strtoll(value, nullptr, 10));
-    if (std::strcmp(key, "TB_NALIMOV") == 0) tb_nalimov = number;
-    else if (std::strcmp(key, "TB_PATH") == 0) copy_text(tb_path, sizeof tb_path, value);
-    else if (std::strcmp(key, "HASH") == 0) hash_mask = static_cast<uint32_t>(number) - 1u;
-    else if (std::strcmp(key, "HASHSECOND") == 0) second_mask = static_cast<uint32_t>(number) - 1u;
-    else if (std::strcmp(key, "HASHBAUER") == 0) pawn_mask = static_cast<uint32_t>(number) - 1u;
-    else if (std::strcmp(key, "PONDER") == 0) ponder_enabled = number;
-    else if (std::strcmp(key, "OPENBOOK") == 0) book_mode = number;
-    else if (std::strcmp(key, "BOOK_PATH") == 0) copy_text(book_path, sizeof book_path, value);
-    else if (std::strcmp(key, "DEBUG") == 0) debug_enabled = number;
-    else if (std::strcmp(key, "MAUSAN") == 0) mausan_value = number;
-    else if (std::strcmp(key, "PGNS") == 0) pgn_enabled = number;
+    if (std::strcmp(key, "TB_NALIMOV") == 0)
+        tb_nalimov = number;
+    else if (std::strcmp(key, "TB_PATH") == 0)
+        copy_text(tb_path, sizeof tb_path, value);
+    else if (std::strcmp(key, "HASH") == 0)
+        hash_mask = static_cast<uint32_t>(number) - 1u;
+    else if (std::strcmp(key, "HASHSECOND") == 0)
+        second_mask = static_cast<uint32_t>(number) - 1u;
+    else if (std::strcmp(key, "HASHBAUER") == 0)
+        pawn_mask = static_cast<uint32_t>(number) - 1u;
+    else if (std::strcmp(key, "PONDER") == 0)
+        ponder_enabled = number;
+    else if (std::strcmp(key, "OPENBOOK") == 0)
+        book_mode = number;
+    else if (std::strcmp(key, "BOOK_PATH") == 0)
+        copy_text(book_path, sizeof book_path, value);
+    else if (std::strcmp(key, "DEBUG") == 0)
+        debug_enabled = number;
+    else if (std::strcmp(key, "MAUSAN") == 0)
+        mausan_value = number;
+    else if (std::strcmp(key, "PGNS") == 0)
+        pgn_enabled = number;
     else if (std::strcmp(key, "RESIGN") == 0) {
         const double v = std::strtod(value, nullptr) * 1000.0;
         resign_threshold = v >= 2147483647.0 ? INT32_MAX : (v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v));

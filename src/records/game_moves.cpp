@@ -19,9 +19,7 @@ inline bool is_promotion(int special) { return special >= 1 && special <= 31; }
 
 inline int sign_of(int code) { return code > 0 ? 1 : (code < 0 ? -1 : 0); }
 
-inline bool on_board(int square) {
-    return square >= 21 && square <= 98 && game_board[square] != OFF_BOARD;
-}
+inline bool on_board(int square) { return square >= 21 && square <= 98 && game_board[square] != OFF_BOARD; }
 
 char promotion_letter(int special) {
     switch (special) {

@@ -16,7 +16,7 @@ int32_t pgn_enabled = 1;
 
 namespace {
 
-constexpr int PGN_LINE_LIMIT = 79;     // characters read per record line
+constexpr int PGN_LINE_LIMIT = 79;  // characters read per record line
 constexpr int MAX_RECORD_NUMBER = 9999;
 
 // A header template with the two given characters (1-based) turned into '"'.

@@ -244,8 +244,7 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     }
 
     // 8. Endgame tablebases.
-    if (tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= tb_nalimov &&
-        white_pawn_count + black_pawn_count <= 3) {
+    if (tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= tb_nalimov && white_pawn_count + black_pawn_count <= 3) {
         int32_t score = 0;
         if (tb_probe(ply, side == 1, &score) == 1) return -score;
     }
@@ -265,8 +264,8 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
 
     // 11. Null move.
     threat_extensions[ply] = threat_extensions[ply - 1];
-    if (depth >= 3 && follow_pv == 0 && beta - 200 < material[ply] && white_piece_count > 0 &&
-        black_piece_count > 0 && null_move_allowed == 1 && ply_move[ply] != NULL_MOVE_INDEX && own_check == 0) {
+    if (depth >= 3 && follow_pv == 0 && beta - 200 < material[ply] && white_piece_count > 0 && black_piece_count > 0 &&
+        null_move_allowed == 1 && ply_move[ply] != NULL_MOVE_INDEX && own_check == 0) {
         int32_t r = depth - 4;
         if (piece_material[ply] < 2200 && depth <= 8) r = depth - 3;
         if (r < 1) r = 1;

@@ -112,8 +112,8 @@ int bench_tool(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     free_hash();
-    std::printf("pawn table: %llu hits of %llu probes (%.1f%%)\n",
-                 static_cast<unsigned long long>(pawn_hit_total), static_cast<unsigned long long>(pawn_probe_total),
+    std::printf("pawn table: %llu hits of %llu probes (%.1f%%)\n", static_cast<unsigned long long>(pawn_hit_total),
+                static_cast<unsigned long long>(pawn_probe_total),
                 pawn_probe_total ? 100.0 * pawn_hit_total / pawn_probe_total : 0.0);
     std::printf("%llu nodes %llu nps\n", static_cast<unsigned long long>(total),
                 static_cast<unsigned long long>(seconds > 0 ? total / seconds : 0));

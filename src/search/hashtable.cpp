@@ -171,15 +171,24 @@ void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
     const uint8_t cur = static_cast<uint8_t>(search_id - 1);
     const int ea = e->age, fa = f->age;
     HashEntry* target;
-    if (ea == cur) target = e;
-    else if (fa == cur) target = f;
-    else if (ea <= fa - 3) target = e;
-    else if (ea >= fa + 3) target = f;
-    else if (f->type == 2) target = f;
-    else if (e->type == 2) target = e;
-    else if (ea < fa) target = e;
-    else if (ea > fa) target = f;
-    else target = e->depth < f->depth ? e : f;
+    if (ea == cur)
+        target = e;
+    else if (fa == cur)
+        target = f;
+    else if (ea <= fa - 3)
+        target = e;
+    else if (ea >= fa + 3)
+        target = f;
+    else if (f->type == 2)
+        target = f;
+    else if (e->type == 2)
+        target = e;
+    else if (ea < fa)
+        target = e;
+    else if (ea > fa)
+        target = f;
+    else
+        target = e->depth < f->depth ? e : f;
     write_entry(target, index, score, depth, type);
 }
 

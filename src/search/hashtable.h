@@ -7,10 +7,10 @@
 #include "board/ordering.h"
 
 // ---- globals --------------------------------------------------------------------
-extern int32_t hash_new_entries;    // stores into empty main slots
-extern int32_t hash_moved_entries;  // entries moved to the second table
-extern int32_t hash_collisions;     // stores with both slots occupied
-extern int32_t second_hits;         // probe answers from the second table
+extern int32_t hash_new_entries;         // stores into empty main slots
+extern int32_t hash_moved_entries;       // entries moved to the second table
+extern int32_t hash_collisions;          // stores with both slots occupied
+extern int32_t second_hits;              // probe answers from the second table
 extern int32_t probe_alpha, probe_beta;  // window left by the last hash_probe
 
 // ---- functions ----------------------------------------------------------------

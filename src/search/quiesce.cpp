@@ -38,8 +38,10 @@ void add_quiescence_promotion(int from, int to) {
     gen_from = from;
     gen_to = to;
     const int before = moves_added;
-    if (board[to] == 0) add_quiet_move();
-    else add_capture();
+    if (board[to] == 0)
+        add_quiet_move();
+    else
+        add_capture();
     if (moves_added == before) return;
     MoveEntry& e = move_list[move_top - 1];
     e.special = 5;
@@ -84,8 +86,10 @@ void captures_of(int from, int type) {
         const int d1 = C == 1 ? 11 : -9, d2 = C == 1 ? 9 : -11;
         for (int d : {d1, d2}) {
             if (!enemy<C>(board[from + d])) continue;
-            if (seventh) add_quiescence_promotion(from, from + d);
-            else add_quiescence_capture(from, from + d);
+            if (seventh)
+                add_quiescence_promotion(from, from + d);
+            else
+                add_quiescence_capture(from, from + d);
         }
         break;
     }
@@ -136,8 +140,10 @@ void generate_captures(int32_t stand, int32_t beta) {
     moves_added = 0;
     q_stand = stand;
     q_beta = beta;
-    if (side == -1) generate_captures_for<-1>();
-    else generate_captures_for<1>();
+    if (side == -1)
+        generate_captures_for<-1>();
+    else
+        generate_captures_for<1>();
 }
 
 int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) {

@@ -18,17 +18,15 @@
 
 namespace {
 
-int32_t saved_maxtzeit;                                  // maxtzeit remembered at the start of the deepening
-int32_t previous_endgame_mode = -1;                      // endgame_mode of the last decision
+int32_t saved_maxtzeit;              // maxtzeit remembered at the start of the deepening
+int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
 
 inline bool engine_to_move() {
     return (game_side == 1 && computer_white == 1) || (game_side == -1 && computer_black == 1);
 }
 
 // Can the side to move capture the opponent's king?
-inline bool king_capturable() {
-    return (side == 1 ? white_attacks(black_king_sq) : black_attacks(white_king_sq)) != 0;
-}
+inline bool king_capturable() { return (side == 1 ? white_attacks(black_king_sq) : black_attacks(white_king_sq)) != 0; }
 
 inline int32_t& engine_clock() { return computer_black ? black_clock : white_clock; }
 

@@ -42,8 +42,8 @@ void emit(int32_t score, const std::string& text) {
     std::fflush(stdout);
     if (debug_enabled)
         debug_log("%2ld %7ld %7.1f %7ld %s\n", static_cast<long>(iteration_depth),
-                  static_cast<long>(shown_score(score)), static_cast<double>(ms / 100),
-                  static_cast<long>(node_count), text.c_str());
+                  static_cast<long>(shown_score(score)), static_cast<double>(ms / 100), static_cast<long>(node_count),
+                  text.c_str());
 }
 
 }  // namespace
@@ -83,7 +83,8 @@ void log_move(int32_t score, int32_t depth) {
     pv[0][0].from = move_list[0].from;
     pv[0][0].to = move_list[0].to;
     std::string lines[2];
-    for (int k = 0; k < 18 && pv[0][k].from != 0; ++k) lines[k < 10 ? 0 : 1] += move_pair(pv[0][k], pv[0][k].captured ? "*" : "-") + "  ";
+    for (int k = 0; k < 18 && pv[0][k].from != 0; ++k)
+        lines[k < 10 ? 0 : 1] += move_pair(pv[0][k], pv[0][k].captured ? "*" : "-") + "  ";
     for (std::string& line : lines) {
         line.resize(78, ' ');
         debug_log("%s\r\n", line.c_str());

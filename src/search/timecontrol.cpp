@@ -45,9 +45,7 @@ int32_t timer(int slot, int mode) {
         wall_clock(&t.start_seconds, &t.start_millis);
         t.reading = 0;
         return 0;
-    case 1:
-        wall_clock(&t.start_seconds, &t.start_millis);
-        return t.reading;
+    case 1: wall_clock(&t.start_seconds, &t.start_millis); return t.reading;
     case 2: {
         wall_clock(&s, &ms);
         int64_t r = (s - t.start_seconds) * 1000 + ms - t.start_millis;
@@ -56,8 +54,7 @@ int32_t timer(int slot, int mode) {
         t.reading = static_cast<int32_t>(r);
         return t.reading;
     }
-    default:
-        return -1;
+    default: return -1;
     }
 }
 
@@ -121,8 +118,10 @@ void allocate_time() {
 
 void charge_clock() {
     const int32_t e = timer(MOVE_TIMER, 2) / 1000;
-    if (computer_black) black_clock -= e + 1;
-    else white_clock -= e + 1;
+    if (computer_black)
+        black_clock -= e + 1;
+    else
+        white_clock -= e + 1;
     if (time_left > 0) time_left -= e;
 }
 

@@ -23,9 +23,12 @@ int usage() {
 bool collect(const std::string& name, std::vector<int>* tables) {
     const int first3 = 1, first4 = 6, first5 = 36;
     int from = 0, to = 0;
-    if (name == "all3") from = first3, to = first4;
-    else if (name == "all4") from = first3, to = first5;
-    else if (name == "all5") from = first3, to = TB_COMBINATIONS;
+    if (name == "all3")
+        from = first3, to = first4;
+    else if (name == "all4")
+        from = first3, to = first5;
+    else if (name == "all5")
+        from = first3, to = TB_COMBINATIONS;
     if (to) {
         for (int t = from; t < to; ++t) tables->push_back(t);
         return true;

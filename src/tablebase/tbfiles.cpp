@@ -45,10 +45,14 @@ int32_t hash_head[kHashSlots];
     std::exit(1);
 }
 
-EntryHead* head_of(int e) { return reinterpret_cast<EntryHead*>(cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES); }
+EntryHead* head_of(int e) {
+    return reinterpret_cast<EntryHead*>(cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES);
+}
 unsigned char* data_of(int e) { return cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES + kDataOffset; }
 
-int hash_slot(int key, uint32_t block) { return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u + block * 40503u) % kHashSlots); }
+int hash_slot(int key, uint32_t block) {
+    return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u + block * 40503u) % kHashSlots);
+}
 
 void clear_cache() {
     for (int s = 0; s < kHashSlots; ++s) hash_head[s] = -1;

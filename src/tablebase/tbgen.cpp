@@ -13,10 +13,10 @@
 namespace {
 
 // Working marks; never written to a file.
-constexpr int8_t kOpen = -126;     // value not settled yet
+constexpr int8_t kOpen = -126;       // value not settled yet
 constexpr int8_t kNoConvert = -126;  // no capture or promotion available
-constexpr int kMaxWin = 125;       // longest win a byte can hold
-constexpr int kMaxLossByte = 127;  // longest loss a byte can hold
+constexpr int kMaxWin = 125;         // longest win a byte can hold
+constexpr int kMaxLossByte = 127;    // longest loss a byte can hold
 
 // ---- attack tables on squares 0..63 ----------------------------------------
 uint64_t knight_att[64], king_att[64], pawn_att[2][64];
@@ -56,7 +56,8 @@ void init_attacks() {
             if (line) rook_ray[s] |= bit(t);
             if (diag) bishop_ray[s] |= bit(t);
             if (line || diag)
-                for (int x = f + df, y = r + dr; x != tf || y != tr; x += df, y += dr) between_sq[s][t] |= bit(y * 8 + x);
+                for (int x = f + df, y = r + dr; x != tf || y != tr; x += df, y += dr)
+                    between_sq[s][t] |= bit(y * 8 + x);
         }
     }
     attacks_ready = true;
@@ -82,12 +83,24 @@ bool attacked_by(const Board& b, int target, int colour) {
         if (!(b.alive & (1u << m)) || b.pos.man[m].colour != colour) continue;
         const int s = b.pos.man[m].square;
         switch (b.pos.man[m].type) {
-        case 1: if (pawn_att[colour][s] & t) return true; break;
-        case 2: if (knight_att[s] & t) return true; break;
-        case 3: if ((bishop_ray[s] & t) && !(between_sq[s][target] & b.occ)) return true; break;
-        case 4: if ((rook_ray[s] & t) && !(between_sq[s][target] & b.occ)) return true; break;
-        case 5: if (((rook_ray[s] | bishop_ray[s]) & t) && !(between_sq[s][target] & b.occ)) return true; break;
-        case 6: if (king_att[s] & t) return true; break;
+        case 1:
+            if (pawn_att[colour][s] & t) return true;
+            break;
+        case 2:
+            if (knight_att[s] & t) return true;
+            break;
+        case 3:
+            if ((bishop_ray[s] & t) && !(between_sq[s][target] & b.occ)) return true;
+            break;
+        case 4:
+            if ((rook_ray[s] & t) && !(between_sq[s][target] & b.occ)) return true;
+            break;
+        case 5:
+            if (((rook_ray[s] | bishop_ray[s]) & t) && !(between_sq[s][target] & b.occ)) return true;
+            break;
+        case 6:
+            if (king_att[s] & t) return true;
+            break;
         }
     }
     return false;
@@ -108,7 +121,7 @@ uint64_t piece_targets(int type, int s, uint64_t occ) {
     if (type == 2) return knight_att[s];
     if (type == 6) return king_att[s];
     uint64_t out = 0;
-    auto walk = [&](const int (*dirs)[2]) {
+    auto walk = [&](const int(*dirs)[2]) {
         for (int d = 0; d < 4; ++d) {
             int f = (s & 7) + dirs[d][0], r = (s >> 3) + dirs[d][1];
             while (f >= 0 && f < 8 && r >= 0 && r < 8) {
@@ -143,7 +156,8 @@ int generate(const Board& b, int colour, Move* out) {
             const int last_rank = colour == 0 ? 7 : 0;
             if (type == 1 && (to >> 3) == last_rank) {
                 for (int p = 5; p >= 2; --p)
-                    out[n++] = {static_cast<int8_t>(m), static_cast<int8_t>(to), static_cast<int8_t>(victim), static_cast<int8_t>(p)};
+                    out[n++] = {static_cast<int8_t>(m), static_cast<int8_t>(to), static_cast<int8_t>(victim),
+                                static_cast<int8_t>(p)};
             } else {
                 out[n++] = {static_cast<int8_t>(m), static_cast<int8_t>(to), static_cast<int8_t>(victim), 0};
             }
@@ -189,8 +203,8 @@ Board after(const Board& b, const Move& mv) {
 // position after its move (for the opponent).
 inline int8_t back_one(int8_t w) {
     if (w < 0 && w >= -kMaxWin) return static_cast<int8_t>(1 - w);  // the opponent mates: we are mated a move later
-    if (w > 0) return static_cast<int8_t>(-w);                       // the opponent is mated: we mate
-    return 0;                                                         // draw, or a value the table cannot tell
+    if (w > 0) return static_cast<int8_t>(-w);                      // the opponent is mated: we mate
+    return 0;                                                       // draw, or a value the table cannot tell
 }
 
 // Ordering key: higher is better for the side to move.
@@ -276,7 +290,8 @@ std::string file_path(const std::string& dir, int table, int side) {
 
 bool read_file(const std::string& path, std::vector<int8_t>* out, uint64_t size) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != size) return false;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != size)
+        return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out->resize(size);
@@ -334,8 +349,9 @@ std::vector<int> dependencies(int table) {
 
 // ---- the retrograde analysis ----------------------------------------------------------
 class Generator {
-public:
-    Generator(int table, std::FILE* progress) : table_(table), size_(tb_combinations[table].size), progress_(progress) {}
+  public:
+    Generator(int table, std::FILE* progress)
+        : table_(table), size_(tb_combinations[table].size), progress_(progress) {}
 
     TbGenReport run(Values* out) {
         const auto start = std::chrono::steady_clock::now();
@@ -356,7 +372,7 @@ public:
         return r;
     }
 
-private:
+  private:
     int table_;
     uint64_t size_;
     std::FILE* progress_;
@@ -384,7 +400,8 @@ private:
         uint64_t next_report = size_ / 10;
         for (uint64_t i = 0; i < size_; ++i) {
             if (show_progress() && i >= next_report) {
-                std::fprintf(progress_, "%s: first pass %d%%\n", tb_combinations[table_].name, static_cast<int>(i * 100 / size_));
+                std::fprintf(progress_, "%s: first pass %d%%\n", tb_combinations[table_].name,
+                             static_cast<int>(i * 100 / size_));
                 std::fflush(progress_);
                 next_report += size_ / 10;
             }
@@ -505,7 +522,10 @@ private:
                 for (int s = 0; s < 2; ++s) {
                     const int8_t* c = conv_[s].data();
                     const int8_t* end = c + size_;
-                    for (const int8_t* q = c; (q = static_cast<const int8_t*>(std::memchr(q, static_cast<unsigned char>(value), static_cast<std::size_t>(end - q)))) != nullptr; ++q) {
+                    for (const int8_t* q = c;
+                         (q = static_cast<const int8_t*>(std::memchr(q, static_cast<unsigned char>(value),
+                                                                     static_cast<std::size_t>(end - q)))) != nullptr;
+                         ++q) {
                         const uint64_t j = static_cast<uint64_t>(q - c);
                         if (val_[s][j] != kOpen) continue;
                         if (win_level) {

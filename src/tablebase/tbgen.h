@@ -18,11 +18,11 @@
 struct TbGenReport {
     int table = 0;
     double seconds = 0;
-    uint64_t positions = 0;     // legal positions, both sides to move
+    uint64_t positions = 0;        // legal positions, both sides to move
     int longest_win[2] = {0, 0};   // most moves to mate when the side to move wins, per side
     int longest_loss[2] = {0, 0};  // most moves before being mated when the side to move loses
     uint64_t wins[2] = {0, 0}, losses[2] = {0, 0}, draws[2] = {0, 0};
-    bool overflow = false;         // some distance did not fit into a byte (stored as unknown)
+    bool overflow = false;  // some distance did not fit into a byte (stored as unknown)
 };
 
 // ---- functions ----------------------------------------------------------------

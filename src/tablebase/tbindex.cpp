@@ -12,18 +12,18 @@ namespace {
 // How the men of a table are turned into one number.  A table is a list of
 // items, most significant first; each item places one or two men.
 enum ItemKind : int8_t {
-    KING_PAIR,   // both kings of a pawnless table: 462 codes
-    LEAD_PAWN,   // the leading pawn on a2-d7: 24 codes
-    LEAD_PAIR,   // two equal leading pawns, ordered, ranks 2-7: 48 * 47 / 2 codes
-    PAWN,        // another pawn, ranks 2-7, skipping the pawns placed before
-    MAN,         // a king or piece anywhere, skipping every man placed before
-    MAN_PAIR,    // two equal pieces, ordered, skipping every man placed before
+    KING_PAIR,  // both kings of a pawnless table: 462 codes
+    LEAD_PAWN,  // the leading pawn on a2-d7: 24 codes
+    LEAD_PAIR,  // two equal leading pawns, ordered, ranks 2-7: 48 * 47 / 2 codes
+    PAWN,       // another pawn, ranks 2-7, skipping the pawns placed before
+    MAN,        // a king or piece anywhere, skipping every man placed before
+    MAN_PAIR,   // two equal pieces, ordered, skipping every man placed before
 };
 
 struct Item {
     ItemKind kind;
-    int8_t man[2];    // positions in the men order
-    uint64_t radix;   // number of codes
+    int8_t man[2];   // positions in the men order
+    uint64_t radix;  // number of codes
 };
 
 struct Layout {
@@ -73,8 +73,10 @@ void add_combination(int number, const char* first, const char* second) {
     std::memset(&c, 0, sizeof c);
     std::snprintf(c.name, sizeof c.name, "k%sk%s", first, second);
     c.men = 2;
-    for (int i = 0; first[i]; ++i, ++c.men) c.first[i] = static_cast<int8_t>(std::strchr(kLetters, first[i]) - kLetters);
-    for (int i = 0; second[i]; ++i, ++c.men) c.second[i] = static_cast<int8_t>(std::strchr(kLetters, second[i]) - kLetters);
+    for (int i = 0; first[i]; ++i, ++c.men)
+        c.first[i] = static_cast<int8_t>(std::strchr(kLetters, first[i]) - kLetters);
+    for (int i = 0; second[i]; ++i, ++c.men)
+        c.second[i] = static_cast<int8_t>(std::strchr(kLetters, second[i]) - kLetters);
     c.has_pawns = c.first[0] == 1 || c.first[1] == 1 || c.second[0] == 1;
 
     // Men order: the two kings, the first side's men, the second side's men.
@@ -146,7 +148,10 @@ inline int free_square(int code, uint64_t placed, int domain_start) {
         int p = __builtin_ctzll(rest);
         rest &= rest - 1;
         if (p < domain_start) continue;
-        if (p <= s) ++s; else break;
+        if (p <= s)
+            ++s;
+        else
+            break;
     }
     return s;
 }
@@ -212,9 +217,7 @@ uint64_t raw_index(int table, const int* sq) {
             placed |= uint64_t{1} << sq[it.man[1]];
             break;
         }
-        case LEAD_PAWN:
-            code = static_cast<uint64_t>((rank_of_sq(a) - 1) * 4 + file_of_sq(a));
-            break;
+        case LEAD_PAWN: code = static_cast<uint64_t>((rank_of_sq(a) - 1) * 4 + file_of_sq(a)); break;
         case LEAD_PAIR: {
             int b = sq[it.man[1]];
             if (a > b) std::swap(a, b);
@@ -222,12 +225,8 @@ uint64_t raw_index(int table, const int* sq) {
             placed |= uint64_t{1} << b;
             break;
         }
-        case PAWN:
-            code = static_cast<uint64_t>(skip_code(a, placed, 8));
-            break;
-        case MAN:
-            code = static_cast<uint64_t>(skip_code(a, placed, 0));
-            break;
+        case PAWN: code = static_cast<uint64_t>(skip_code(a, placed, 8)); break;
+        case MAN: code = static_cast<uint64_t>(skip_code(a, placed, 0)); break;
         case MAN_PAIR: {
             int b = sq[it.man[1]];
             if (a > b) std::swap(a, b);
@@ -368,9 +367,7 @@ bool tb_decode(int table, uint64_t index, TbPosition* pos) {
             a = king_pair_first[code[i]];
             b = king_pair_second[code[i]];
             break;
-        case LEAD_PAWN:
-            a = 8 + static_cast<int>(code[i] / 4) * 8 + static_cast<int>(code[i] % 4);
-            break;
+        case LEAD_PAWN: a = 8 + static_cast<int>(code[i] / 4) * 8 + static_cast<int>(code[i] % 4); break;
         case LEAD_PAIR: {
             int x, y;
             pair_decode(code[i], &x, &y);
@@ -378,12 +375,8 @@ bool tb_decode(int table, uint64_t index, TbPosition* pos) {
             b = y + 8;
             break;
         }
-        case PAWN:
-            a = free_square(static_cast<int>(code[i]), placed, 8);
-            break;
-        case MAN:
-            a = free_square(static_cast<int>(code[i]), placed, 0);
-            break;
+        case PAWN: a = free_square(static_cast<int>(code[i]), placed, 8); break;
+        case MAN: a = free_square(static_cast<int>(code[i]), placed, 0); break;
         case MAN_PAIR: {
             int x, y;
             pair_decode(code[i], &x, &y);

@@ -21,12 +21,12 @@ constexpr int TB_KING_SLOT = 15;      // king slot of a square list
 
 // One material combination.
 struct TbCombination {
-    char name[8];        // "krpkr"
-    int8_t first[2];     // types (1 pawn .. 5 queen) of the first side's men besides the king, name order, 0 = none
-    int8_t second[2];    // the same for the second side
-    int8_t men;          // number of men, kings included
-    int8_t has_pawns;    // 1 when a pawn of either side is part of it
-    uint64_t size;       // number of indices, the length of each of its two files
+    char name[8];      // "krpkr"
+    int8_t first[2];   // types (1 pawn .. 5 queen) of the first side's men besides the king, name order, 0 = none
+    int8_t second[2];  // the same for the second side
+    int8_t men;        // number of men, kings included
+    int8_t has_pawns;  // 1 when a pawn of either side is part of it
+    uint64_t size;     // number of indices, the length of each of its two files
 };
 
 // One man of a decoded position (table view: colour 0 is the first side).

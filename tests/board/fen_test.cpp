@@ -16,12 +16,12 @@ TEST(BoardFen, RefusesBadInputWithoutChange) {
         "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",  // rank too long
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",  // side
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w - -",     // no white king
-        "4k3/8/8/8/8/8/8/4K2P w - -",                              // pawn on rank 1
-        "4k3/8/8/8/8/8/8/4R2K w - -",                              // side not to move in check
-        "4k3/8/8/8/8/8/5k2/4K3 w - -",                             // two black kings
-        "8/8/8/8/8/8/5k2/4K3 w - -",                               // kings touch
-        "4k3/8/8/8/8/8/8/4K3 w KQz -",                             // castling field
-        "4k3/8/8/8/8/8/8/4K3 w - e9",                              // en passant
+        "4k3/8/8/8/8/8/8/4K2P w - -",                            // pawn on rank 1
+        "4k3/8/8/8/8/8/8/4R2K w - -",                            // side not to move in check
+        "4k3/8/8/8/8/8/5k2/4K3 w - -",                           // two black kings
+        "8/8/8/8/8/8/5k2/4K3 w - -",                             // kings touch
+        "4k3/8/8/8/8/8/8/4K3 w KQz -",                           // castling field
+        "4k3/8/8/8/8/8/8/4K3 w - e9",                            // en passant
     };
     for (const char* fen : bad) {
         std::string error;

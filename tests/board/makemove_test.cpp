@@ -1,10 +1,11 @@
 // make_move / unmake_move keep the whole position model in step.
+#include "board/makemove.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "support/test_position.h"
 
@@ -22,12 +23,18 @@ struct Snapshot {
     static Snapshot take() {
         Snapshot s;
         std::memcpy(s.cells, board, sizeof s.cells);
-        const Bitboard sets[15] = {white_pawns, white_knights, white_bishops, white_rooks, white_queens,
-                                   white_king_bb, black_pawns, black_knights, black_bishops, black_rooks,
-                                   black_queens, black_king_bb, white_pieces, black_pieces, occupied};
+        const Bitboard sets[15] = {white_pawns,   white_knights, white_bishops, white_rooks,   white_queens,
+                                   white_king_bb, black_pawns,   black_knights, black_bishops, black_rooks,
+                                   black_queens,  black_king_bb, white_pieces,  black_pieces,  occupied};
         std::memcpy(s.sets, sets, sizeof sets);
-        const int32_t scalars[8] = {white_king_sq,     black_king_sq,     white_pawn_count, black_pawn_count,
-                                    white_piece_count, black_piece_count, side,             ply};
+        const int32_t scalars[8] = {white_king_sq,
+                                    black_king_sq,
+                                    white_pawn_count,
+                                    black_pawn_count,
+                                    white_piece_count,
+                                    black_piece_count,
+                                    side,
+                                    ply};
         std::memcpy(s.scalars, scalars, sizeof scalars);
         std::memcpy(s.files, file_pawns, sizeof s.files);
         std::memcpy(s.moved, moved_count, sizeof s.moved);

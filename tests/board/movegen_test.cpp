@@ -1,11 +1,12 @@
 // Generation order, ordering scores, castling rules and the attack tests.
+#include "board/movegen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "board/makemove.h"
-#include "board/movegen.h"
 #include "support/test_position.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // Perft over the reference positions: the generator plus make/unmake must
 // reproduce the published leaf counts.
+#include "board/perft.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "board/makemove.h"
-#include "board/perft.h"
 #include "support/test_position.h"
 
 namespace {

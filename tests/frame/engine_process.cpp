@@ -82,7 +82,9 @@ void EngineProcess::close_input() {
 
 void EngineProcess::read_some(int timeout_ms) {
     if (out_ < 0) return;
-    struct pollfd p {out_, POLLIN, 0};
+    struct pollfd p {
+        out_, POLLIN, 0
+    };
     if (poll(&p, 1, timeout_ms) <= 0) return;
     char buffer[4096];
     const ssize_t n = read(out_, buffer, sizeof buffer);

@@ -8,7 +8,7 @@
 #include <string>
 
 class EngineProcess {
-public:
+  public:
     // Copies the binary into a new temporary directory, writes `config` as its
     // velkch.ini (small tables unless the text says otherwise) and starts it.
     explicit EngineProcess(const std::string& config = "@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n");
@@ -40,7 +40,7 @@ public:
     void write_file(const std::string& name, const std::string& contents) const;
     bool exists(const std::string& name) const;
 
-private:
+  private:
     void read_some(int timeout_ms);
     std::string dir_;
     pid_t pid_ = -1;

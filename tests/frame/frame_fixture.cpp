@@ -37,5 +37,11 @@ void frame_position(const std::string& fen) {
 }
 
 std::string initial_par() {
-    return "W" "TPLDKLPT" "BBBBBBBB" + std::string(32, ' ') + "bbbbbbbb" "tpldklpt" ".";
+    return "W"
+           "TPLDKLPT"
+           "BBBBBBBB" +
+           std::string(32, ' ') +
+           "bbbbbbbb"
+           "tpldklpt"
+           ".";
 }

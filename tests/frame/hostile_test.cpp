@@ -32,12 +32,33 @@ TEST(FrameHostile, RandomBytesLongLinesAndControlCharacters) {
         e.send(bytes);
     }
     alive(e, 1);
-    for (const char* line :
-         {"level 99999999999999 99999:99999999 999999999999", "level", "level 0 0 0", "time -5", "time",
-          "time 99999999999999999999", "T-1", "FT", "sd -4", "sd 999999999999", "protover 99999999999999999",
-          "ping 123456789012345678901234567890", "setboard", "setboard 8/8/8/8/8/8/8/8/8/8/8 w - - 0 1",
-          "0-0-0-0-0", "00000000000000000000", "e7e8qqqqqqqqqqqqqqqqqqqq", "e2e4e2e4e2e4e2e4e2e4e2e4e2e4",
-          "\x01\x02\x03\x1b\x7f\x80\xff", "a\tb\tc", "\t\t\t", "+", "-", "remove", "undo", "exit", "."})
+    for (const char* line : {"level 99999999999999 99999:99999999 999999999999",
+                             "level",
+                             "level 0 0 0",
+                             "time -5",
+                             "time",
+                             "time 99999999999999999999",
+                             "T-1",
+                             "FT",
+                             "sd -4",
+                             "sd 999999999999",
+                             "protover 99999999999999999",
+                             "ping 123456789012345678901234567890",
+                             "setboard",
+                             "setboard 8/8/8/8/8/8/8/8/8/8/8 w - - 0 1",
+                             "0-0-0-0-0",
+                             "00000000000000000000",
+                             "e7e8qqqqqqqqqqqqqqqqqqqq",
+                             "e2e4e2e4e2e4e2e4e2e4e2e4e2e4",
+                             "\x01\x02\x03\x1b\x7f\x80\xff",
+                             "a\tb\tc",
+                             "\t\t\t",
+                             "+",
+                             "-",
+                             "remove",
+                             "undo",
+                             "exit",
+                             "."})
         e.send(line);
     alive(e, 2);
     e.send("setboard " + std::string(6000, 'p'));
@@ -64,8 +85,8 @@ TEST(FrameHostile, FileNamesAndBrokenFiles) {
     for (int i = 0; i < 1000; i += 2)
         many += std::to_string(i / 2 + 1) + ". " + cycle[i % 4] + " " + cycle[(i + 1) % 4] + "\r\n";
     e.write_file("MANY.PGN", many);
-    for (const char* input : {"lp\nshort", "lp\nmissing", "lp\n\x1b", "lg\nmissing", "lg\ngarbage", "lg\nmany",
-                              "lg\n\x1b", "lp\n"})
+    for (const char* input :
+         {"lp\nshort", "lp\nmissing", "lp\n\x1b", "lg\nmissing", "lg\ngarbage", "lg\nmany", "lg\n\x1b", "lp\n"})
         e.send(input);
     e.send("new");
     alive(e, 2);

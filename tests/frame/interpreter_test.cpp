@@ -1,5 +1,7 @@
 // The command interpreter in-process: line reading, the command table rows
 // with their results and effects, LEVEL and TIME, the filter while thinking.
+#include "frame/interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 
 #include "board/position.h"
 #include "frame/frame_fixture.h"
-#include "frame/interpreter.h"
 #include "frame/stdin_feed.h"
 #include "records/game_moves.h"
 #include "search/state.h"
@@ -36,7 +37,7 @@ struct RowCase {
 };
 
 class FrameInterpreter : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         frame_position(START_FEN);
         ponder_enabled = 1;

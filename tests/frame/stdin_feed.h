@@ -8,19 +8,19 @@
 // Replaces file descriptor 0 with a pipe holding `bytes` (followed by end of
 // input only when the test lets a reader run past them) for its lifetime.
 class StdinFeed {
-public:
+  public:
     explicit StdinFeed(const std::string& bytes);
     ~StdinFeed();
     StdinFeed(const StdinFeed&) = delete;
     StdinFeed& operator=(const StdinFeed&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 
 // Captures everything written to standard output while it lives.
 class StdoutCapture {
-public:
+  public:
     StdoutCapture();
     ~StdoutCapture();
     StdoutCapture(const StdoutCapture&) = delete;
@@ -28,14 +28,14 @@ public:
     // What was printed so far.
     std::string text();
 
-private:
+  private:
     int saved_ = -1;
     int file_ = -1;
 };
 
 // A fresh temporary directory that is the working directory while it lives.
 class TempWorkDir {
-public:
+  public:
     TempWorkDir();
     ~TempWorkDir();
     TempWorkDir(const TempWorkDir&) = delete;
@@ -44,7 +44,7 @@ public:
     std::string read(const std::string& name) const;
     void write(const std::string& name, const std::string& contents) const;
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };

@@ -1,6 +1,5 @@
 // The real engine through pipes: the protocol examples, one transcript each.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <string>
@@ -126,8 +125,7 @@ TEST(FrameTranscript, EditAndFenposPositions) {
         {"edit\n#\nPE2\nKE1\nC\nKE8\n.", par('S', {{4, 'K'}, {12, 'B'}, {60, 'k'}})},
         {"edit\n#\npe2\npd2\nke1\nc\nxe2\nke8\npi1\npa9\n.", par('S', {{4, 'K'}, {11, 'B'}, {60, 'k'}})},
         {"edit\nc\nc\nexit", par('W', {}, true)},
-        {"fenpos\nrnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
-         par('S', {{12, ' '}, {28, 'B'}}, true)},
+        {"fenpos\nrnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", par('S', {{12, ' '}, {28, 'B'}}, true)},
         {"fenpos\n8/8/8/8/8/8/8/K6k", par('W', {{0, 'K'}, {7, 'k'}})},
     };
     int n = 0;
@@ -144,8 +142,8 @@ TEST(FrameTranscript, EditAndFenposPositions) {
 TEST(FrameTranscript, SaveLoadPositionAndLoadGameRoundTrips) {
     EngineProcess e;
     e.send("force");
-    for (const char* move : {"e2e4", "d7d5", "e4d5", "c7c5", "d5c6", "g8f6", "c6b7", "e7e6", "b7a8n", "f8e7",
-                             "b1c3", "00", "d2d3", "b8c6", "c1e3", "d8c7", "d1d2", "h7h6", "000"})
+    for (const char* move : {"e2e4", "d7d5", "e4d5", "c7c5", "d5c6", "g8f6", "c6b7", "e7e6", "b7a8n", "f8e7", "b1c3",
+                             "00", "d2d3", "b8c6", "c1e3", "d8c7", "d1d2", "h7h6", "000"})
         e.send(move);
     e.send("save\nGAME");
     e.send("new");
@@ -167,8 +165,10 @@ TEST(FrameTranscript, ProtocolTwoHandshakeAndPing) {
     EngineProcess e;
     e.send("xboard");
     e.send("protover 2");
-    EXPECT_TRUE(e.expect("feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 "
-                         "analyze=1 colors=1 myname=\"ZazaDiziv V03.05w\" done=1\n", 1000));
+    EXPECT_TRUE(
+        e.expect("feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 "
+                 "analyze=1 colors=1 myname=\"ZazaDiziv V03.05w\" done=1\n",
+                 1000));
     e.send("accepted ping");
     e.send("ping 7");
     EXPECT_TRUE(e.expect("pong 7\n", 1000));
@@ -232,8 +232,8 @@ TEST(FrameTranscript, BadFenIsRefusedWithoutChange) {
     EngineProcess e;
     e.send("force");
     e.send("e2e4");
-    for (const char* fen : {"8/8/8 w - - 0 1", "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "rnbqkbnr w", "",
-                            "8/8/8/8/8/8/8/8 w - - 0 1"}) {
+    for (const char* fen :
+         {"8/8/8 w - - 0 1", "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", "rnbqkbnr w", "", "8/8/8/8/8/8/8/8 w - - 0 1"}) {
         e.send(std::string("setboard ") + fen);
         EXPECT_TRUE(e.expect(std::string("Error (bad FEN): ") + fen + "\n")) << fen;
     }

@@ -109,8 +109,8 @@ TEST(RecordsLoadPgn, ReplaysSavedGamesAndStopsAtTheFirstUnclearToken) {
     TempWorkDir work;
     frame_position(START_FEN);
     // Castling both ways, captures, en passant and an under-promotion.
-    play({"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3", "00",
-          "D2D3", "B8C6", "C1E3", "D8C7", "D1D2", "H7H6", "000"});
+    play({"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3", "00", "D2D3", "B8C6",
+          "C1E3", "D8C7", "D1D2", "H7H6", "000"});
     int8_t final_board[120];
     std::memcpy(final_board, game_board, sizeof final_board);
     const int count = game_move_count;
@@ -129,7 +129,7 @@ TEST(RecordsLoadPgn, ReplaysSavedGamesAndStopsAtTheFirstUnclearToken) {
     } cases[] = {
         {"[Event \"x\"]\r\n  \r\n1. e4 e5\r\n2. Nf3+ Nc6\r\n", 2},  // a check mark stops
         {"1. e4 e5\r\n2. Ngf3 Nbc6\r\n3. Bfb5 a6\r\n", 6},
-        {"1. e4 e5\n2. Qh5 Ke7\n3. Qxe5\n", 5},  // line feeds alone
+        {"1. e4 e5\n2. Qh5 Ke7\n3. Qxe5\n", 5},            // line feeds alone
         {"1. e4 d5\n2. d4 dxe4\n3. d5 c5\n4. dxc6\n", 7},  // e.p. by destination
         {"garbage\n\x01\x02\xff\n", 0},
         {"1. e5\n", 0},

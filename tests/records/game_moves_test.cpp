@@ -1,4 +1,6 @@
 // Typed move recognition, announcements, record texts and take-backs.
+#include "records/game_moves.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "board/position.h"
 #include "frame/frame_fixture.h"
 #include "frame/stdin_feed.h"
-#include "records/game_moves.h"
 #include "search/state.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
     play({"E4D5", "F6D5", "00", "000", "F3E5", "C6E5"});
     const char* texts[] = {"1. exd5", "Nfxd5", "2. 0-0", "0-0-0", "3. Nfxe5", "Ncxe5"};
     for (int i = 0; i < 6; ++i) EXPECT_STREQ(move_text[i], texts[i]) << i;
-    EXPECT_EQ(game_board[26], 4);  // f1 rook
+    EXPECT_EQ(game_board[26], 4);   // f1 rook
     EXPECT_EQ(game_board[94], -4);  // d8 rook
     EXPECT_EQ(castled[0].white, 1);
     EXPECT_EQ(castled[0].black, 1);
@@ -140,7 +141,9 @@ TEST(RecordsGameMoves, AnnouncementCaseRules) {
         bool echo;
         const char* printed;
     } cases[] = {
-        {5, false, "move a7a8Q\n"}, {3, false, "move a7a8b\n"}, {2, false, "move a7a8N\n"},
+        {5, false, "move a7a8Q\n"},
+        {3, false, "move a7a8b\n"},
+        {2, false, "move a7a8N\n"},
         {4, true, "echo a7a8R\n"},
     };
     for (const auto& c : cases) {

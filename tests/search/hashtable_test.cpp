@@ -1,19 +1,20 @@
 // The two-level transposition table: mate conversion, bounds, depth rules,
 // replacement, and the generator's hash move.
+#include "search/hashtable.h"
+
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 #include "board/movegen.h"
 #include "eval/evaluate.h"
-#include "search/hashtable.h"
-
-#include <initializer_list>
 #include "search/state.h"
 #include "support/test_position.h"
 
 namespace {
 
 class SearchHashTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setup_test_position("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
         free_hash();
@@ -45,16 +46,16 @@ TEST_F(SearchHashTable, DepthRulesAndBounds) {
     hash_store(0, 50, 4, 4);
     EXPECT_EQ(hash_probe(-100, 100, 5), NO_HIT);  // too shallow
     EXPECT_EQ(hash_probe(-100, 100, 4), 50);
-    hash_store(0, 70, 3, 4);                        // shallower result dropped
+    hash_store(0, 70, 3, 4);  // shallower result dropped
     EXPECT_EQ(hash_probe(-100, 100, 2), 50);
-    hash_store(0, 40, 6, 2);                        // upper bound 40
+    hash_store(0, 40, 6, 2);  // upper bound 40
     EXPECT_EQ(hash_probe(-100, 100, 4), NO_HIT);
-    EXPECT_EQ(probe_beta, 40);                      // lowers beta
-    EXPECT_EQ(hash_probe(60, 100, 4), 40);          // below alpha: the bound settles it
-    hash_store(0, 80, 7, 3);                        // lower bound 80
+    EXPECT_EQ(probe_beta, 40);              // lowers beta
+    EXPECT_EQ(hash_probe(60, 100, 4), 40);  // below alpha: the bound settles it
+    hash_store(0, 80, 7, 3);                // lower bound 80
     EXPECT_EQ(hash_probe(-100, 100, 4), NO_HIT);
     EXPECT_EQ(hash_probe(-100, 70, 4), 80);
-    side = -side;                                   // same key, other side to move
+    side = -side;  // same key, other side to move
     EXPECT_EQ(hash_probe(-100, 70, 4), NO_HIT);
     side = -side;
 }

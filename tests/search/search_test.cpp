@@ -51,10 +51,10 @@ TEST(SearchRoot, FindsMates) {
         int32_t score;  // 31999 - ply of the mate
     };
     const Case cases[] = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 31998},                                 // in 1
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 31998},                                    // in 1
         {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7", 31998},  // in 1
-        {"6k1/8/8/8/8/8/RR6/6K1 w - - 0 1", "", 31996},                                       // in 2
-        {"8/6k1/8/8/8/8/RR6/6K1 w - - 0 1", "", 31994},                                       // in 3
+        {"6k1/8/8/8/8/8/RR6/6K1 w - - 0 1", "", 31996},                                          // in 2
+        {"8/6k1/8/8/8/8/RR6/6K1 w - - 0 1", "", 31994},                                          // in 3
     };
     for (const auto& c : cases) {
         const int32_t score = decide(c.fen, 7);
@@ -92,9 +92,9 @@ TEST(SearchRoot, SearchLeavesTheGamePositionUntouched) {
 
 TEST(SearchRoot, BenchPositionsStayInsideTheMoveList) {
     // Deep searches of wide positions keep every list below the reserved slots.
-    for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-                            "1Q6/5k2/8/8/8/8/3Q4/2K1Q3 w - - 0 1"}) {
+    for (const char* fen :
+         {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", "1Q6/5k2/8/8/8/8/3Q4/2K1Q3 w - - 0 1"}) {
         decide(fen, 6);
         EXPECT_LT(move_top, MOVE_LIST_LIMIT) << fen;
     }

@@ -1,9 +1,10 @@
 // Thinking-time rules for the clock modes.
+#include "search/timecontrol.h"
+
 #include <gtest/gtest.h>
 
 #include "board/position.h"
 #include "search/state.h"
-#include "search/timecontrol.h"
 
 namespace {
 
@@ -30,11 +31,10 @@ void apply(const Clock& c) {
 
 TEST(SearchTime, AllocationExamples) {
     const Clock cases[] = {
-        {40, 0, 240, 0, 0, 4, 20000},   // level 40 5 0: (240 - 30) / 43
-        {0, 0, 2400, 15, 0, 1, 1},      // whole game, 15 s left
-        {0, 0, 2400, 500, 0, 15, 20000},
-        {0, 12, 2400, 18, 0, 5, 5},     // increment 12, 18 s left
-        {40, 0, 2400, 25, 60, 1, 2},    // moves per control, 10 to go
+        {40, 0, 240, 0, 0, 4, 20000},                                 // level 40 5 0: (240 - 30) / 43
+        {0, 0, 2400, 15, 0, 1, 1},                                    // whole game, 15 s left
+        {0, 0, 2400, 500, 0, 15, 20000}, {0, 12, 2400, 18, 0, 5, 5},  // increment 12, 18 s left
+        {40, 0, 2400, 25, 60, 1, 2},                                  // moves per control, 10 to go
     };
     for (const auto& c : cases) {
         apply(c);

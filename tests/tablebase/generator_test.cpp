@@ -82,7 +82,8 @@ TEST(TablebaseGenerator, ToolWritesTheNamedTables) {
 // distance to mate agree with Gaviota's tables (distances in plies there).
 TEST(TablebaseGenerator, EveryThreeMenPositionAgreesWithGaviota) {
     const char* paths_dir = "/usr/share/gaviotatb/gtb4";
-    if (!std::filesystem::exists(std::string(paths_dir) + "/kqk.gtb.cp4")) GTEST_SKIP() << "Gaviota tables not installed";
+    if (!std::filesystem::exists(std::string(paths_dir) + "/kqk.gtb.cp4"))
+        GTEST_SKIP() << "Gaviota tables not installed";
     const char** paths = tbpaths_init();
     paths = tbpaths_add(paths, paths_dir);
     tb_init(0, tb_CP4, paths);
@@ -123,7 +124,8 @@ TEST(TablebaseGenerator, EveryThreeMenPositionAgreesWithGaviota) {
                 }
                 ++compared;
                 if (values[i] != expected && ++differ <= 5)
-                    ADD_FAILURE() << name << " side " << side << " index " << i << ": " << int(values[i]) << " vs " << expected;
+                    ADD_FAILURE() << name << " side " << side << " index " << i << ": " << int(values[i]) << " vs "
+                                  << expected;
             }
         }
         EXPECT_EQ(differ, 0u) << name;

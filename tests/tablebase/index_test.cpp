@@ -88,16 +88,11 @@ TEST(TablebaseIndex, FindMaterialSignsExchangedColours) {
         int sign;
     };
     const Case cases[] = {
-        {{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, "krk", 1},
-        {{0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, "krk", -1},
-        {{0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "krkr", 1},
-        {{0, 0, 0, 1, 0, 1, 0, 0, 0, 0}, "krkp", 1},
-        {{1, 0, 0, 0, 0, 0, 0, 0, 1, 0}, "krkp", -1},
-        {{0, 1, 1, 0, 0, 0, 0, 0, 0, 0}, "kbnk", 1},
-        {{0, 0, 0, 0, 0, 0, 1, 1, 0, 0}, "kbnk", -1},
-        {{1, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "krpkr", 1},
-        {{0, 0, 0, 0, 1, 2, 0, 0, 0, 0}, "kppkq", -1},
-        {{2, 0, 0, 0, 0, 1, 0, 0, 0, 0}, "kppkp", 1},
+        {{0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, "krk", 1},    {{0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, "krk", -1},
+        {{0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "krkr", 1},   {{0, 0, 0, 1, 0, 1, 0, 0, 0, 0}, "krkp", 1},
+        {{1, 0, 0, 0, 0, 0, 0, 0, 1, 0}, "krkp", -1},  {{0, 1, 1, 0, 0, 0, 0, 0, 0, 0}, "kbnk", 1},
+        {{0, 0, 0, 0, 0, 0, 1, 1, 0, 0}, "kbnk", -1},  {{1, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "krpkr", 1},
+        {{0, 0, 0, 0, 1, 2, 0, 0, 0, 0}, "kppkq", -1}, {{2, 0, 0, 0, 0, 1, 0, 0, 0, 0}, "kppkp", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(tb_find_material(c.counts), c.sign * tb_find_name(c.name)) << c.name;
     const int none[][10] = {
@@ -151,7 +146,8 @@ TEST(TablebaseIndex, SymmetricImagesShareTheirIndices) {
             EXPECT_EQ(own[0], tb_index_of(t, p));
             for (int symmetry = 1; symmetry < (pawns ? 2 : 8); ++symmetry) {
                 TbPosition image = p;
-                for (int m = 0; m < p.count; ++m) image.man[m].square = static_cast<int8_t>(transform(p.man[m].square, symmetry));
+                for (int m = 0; m < p.count; ++m)
+                    image.man[m].square = static_cast<int8_t>(transform(p.man[m].square, symmetry));
                 const uint64_t j = tb_index_of(t, image);
                 EXPECT_TRUE(j == own[0] || (count == 2 && j == own[1])) << name << " symmetry " << symmetry;
             }

@@ -197,13 +197,13 @@ TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
         int32_t score;  // tb_probe's out value
     };
     const Case cases[] = {
-        {"k7/2K5/8/8/8/8/8/R7 b - - 0 1", 0, true, 31999},     // Black is mated: -(31999 - 0) for Black
-        {"K7/2k5/8/8/8/8/8/r7 w - - 0 1", 0, true, 31999},     // the same with the colours exchanged
-        {"k7/2K5/8/8/8/8/8/R7 b - - 0 1", 1, true, 31998},     // mated at ply 1, as the search scores it
-        {"k7/2K5/8/8/8/8/8/1R6 w - - 0 1", 0, true, -31998},   // White mates in one: node 31998 at the root
+        {"k7/2K5/8/8/8/8/8/R7 b - - 0 1", 0, true, 31999},    // Black is mated: -(31999 - 0) for Black
+        {"K7/2k5/8/8/8/8/8/r7 w - - 0 1", 0, true, 31999},    // the same with the colours exchanged
+        {"k7/2K5/8/8/8/8/8/R7 b - - 0 1", 1, true, 31998},    // mated at ply 1, as the search scores it
+        {"k7/2K5/8/8/8/8/8/1R6 w - - 0 1", 0, true, -31998},  // White mates in one: node 31998 at the root
         {"K7/2k5/8/8/8/8/8/1r6 b - - 0 1", 0, true, -31998},
-        {"K7/2k5/8/8/8/8/8/1r6 b - - 0 1", 6, true, -31992},   // the mate falls at ply 7
-        {"8/8/8/8/8/8/1k6/R2K4 b - - 0 1", 0, true, 0},        // Black takes the rook
+        {"K7/2k5/8/8/8/8/8/1r6 b - - 0 1", 6, true, -31992},  // the mate falls at ply 7
+        {"8/8/8/8/8/8/1k6/R2K4 b - - 0 1", 0, true, 0},       // Black takes the rook
         {"8/8/8/8/8/8/1K6/r2k4 w - - 0 1", 3, true, 0},
         {"8/8/3k4/2pp4/2PP4/3K4/8/8 w - - 0 1", 0, false, 0},  // four pawns: no table
         {"8/8/8/8/2k5/8/PPP5/K7 w - - 0 1", 0, false, 0},      // three men against a bare king

@@ -10,10 +10,10 @@
 #include <cstdio>
 
 // ---- globals --------------------------------------------------------------
-extern std::FILE* debug_file;        // open debug log, nullptr when not open
-extern int32_t debug_enabled;        // DEBUG setting: log input and search lines
-extern char status_message[256];     // start-up / allocation / book messages (never printed)
-extern char program_dir[181];        // directory of the program with its trailing '/' ("" = current)
+extern std::FILE* debug_file;     // open debug log, nullptr when not open
+extern int32_t debug_enabled;     // DEBUG setting: log input and search lines
+extern char status_message[256];  // start-up / allocation / book messages (never printed)
+extern char program_dir[181];     // directory of the program with its trailing '/' ("" = current)
 
 // ---- functions ------------------------------------------------------------
 // Opens `dir` + "velkdeb.txt" for appending.  On failure prints one message to
