@@ -5,26 +5,15 @@
 #include <sstream>
 
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "board/position.h"
 
 namespace {
 
+// Piece code of a FEN letter: upper case White, lower case Black; 0 otherwise.
 int code_of(char c) {
-    switch (c) {
-    case 'P': return 1;
-    case 'N': return 2;
-    case 'B': return 3;
-    case 'R': return 4;
-    case 'Q': return 5;
-    case 'K': return 6;
-    case 'p': return -1;
-    case 'n': return -2;
-    case 'b': return -3;
-    case 'r': return -4;
-    case 'q': return -5;
-    case 'k': return -6;
-    default: return 0;
-    }
+    if (c >= 'a' && c <= 'z') return -piece_type_of_letter(static_cast<char>(c - 32));
+    return piece_type_of_letter(c);
 }
 
 bool fail(std::string* error, const std::string& why) {

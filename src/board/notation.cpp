@@ -17,3 +17,15 @@ int text_square(const char* text) {
     if (text[0] < 'A' || text[0] > 'H' || text[1] < '1' || text[1] > '8') return -1;
     return 21 + (text[0] - 'A') + 10 * (text[1] - '1');
 }
+
+int piece_type_of_letter(char c) {
+    switch (c) {
+    case 'P': return 1;
+    case 'N': return 2;
+    case 'B': return 3;
+    case 'R': return 4;
+    case 'Q': return 5;
+    case 'K': return 6;
+    default: return 0;
+    }
+}

@@ -7,3 +7,5 @@
 void square_text(int square, char* text);
 // 'A'..'H' then '1'..'8' (upper case) to a square; -1 for anything else.
 int text_square(const char* text);
+// Piece type of an upper-case letter: P 1, N 2, B 3, R 4, Q 5, K 6; else 0.
+int piece_type_of_letter(char c);

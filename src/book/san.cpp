@@ -5,21 +5,11 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "board/position.h"
 #include "book/book.h"
 
 namespace {
-
-int piece_of_letter(char c) {
-    switch (c) {
-    case 'N': return 2;
-    case 'B': return 3;
-    case 'R': return 4;
-    case 'Q': return 5;
-    case 'K': return 6;
-    default: return 0;
-    }
-}
 
 bool is_file(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank(char c) { return c >= '1' && c <= '8'; }
@@ -59,8 +49,8 @@ int resolve_san(const std::string& san) {
     size_t pos = 0;
     if (text[0] == 'P') {
         pos = 1;
-    } else if (piece_of_letter(text[0])) {
-        piece = piece_of_letter(text[0]);
+    } else if (piece_type_of_letter(text[0])) {
+        piece = piece_type_of_letter(text[0]);
         pos = 1;
     }
     // Promotion: "e8=Q", "e8Q" or "e8=q".
@@ -68,8 +58,9 @@ int resolve_san(const std::string& san) {
     if (piece == 1 && text.size() >= 3) {
         const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
         const size_t eq = text.size() - 2;
-        if (piece_of_letter(last) >= 2 && piece_of_letter(last) <= 5 && (text[eq] == '=' || is_rank(text[eq]))) {
-            promotion = piece_of_letter(last);
+        if (piece_type_of_letter(last) >= 2 && piece_type_of_letter(last) <= 5 &&
+            (text[eq] == '=' || is_rank(text[eq]))) {
+            promotion = piece_type_of_letter(last);
             text.erase(text[eq] == '=' ? eq : eq + 1);
         }
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "board/notation.h"
 #include "board/position.h"
 #include "frame/console.h"
 #include "search/state.h"
@@ -14,18 +15,6 @@ int32_t fen_length;
 namespace {
 
 constexpr int EDIT_LINE_LIMIT = 6;
-
-int piece_of_letter(char c) {
-    switch (c) {
-    case 'P': return 1;
-    case 'N': return 2;
-    case 'B': return 3;
-    case 'R': return 4;
-    case 'Q': return 5;
-    case 'K': return 6;
-    default: return 0;
-    }
-}
 
 // One edit line: upper-cased, '#'..'Z' kept, at most six characters (later
 // ones overwrite the sixth); five blanks when nothing was typed.
@@ -71,7 +60,7 @@ void edit_position() {
             const int square = 21 + (line[1] - 'A') + 10 * (line[2] - '1');
             if (line[0] == 'X')
                 game_board[square] = 0;
-            else if (const int piece = piece_of_letter(line[0]))
+            else if (const int piece = piece_type_of_letter(line[0]))
                 game_board[square] = static_cast<int8_t>(piece * colour);
         }
     }
