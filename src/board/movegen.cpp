@@ -5,8 +5,10 @@
 
 HashEntry* hash_table = nullptr;
 HashEntry* second_table = nullptr;
-uint32_t hash_mask = 1048575;
-uint32_t second_mask = 1048575;
+uint32_t hash_mask;
+uint32_t second_mask;
+
+void reset_table_sizes() { hash_mask = second_mask = DEFAULT_HASH_MASK; }
 const uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
 
 int32_t follow_pv;

@@ -26,10 +26,13 @@ struct HashEntry {
 static_assert(sizeof(HashEntry) == 16, "hash entries are 16 bytes");
 
 // ---- globals --------------------------------------------------------------------
-extern HashEntry* hash_table;             // main table, hash_mask + 32 entries
-extern HashEntry* second_table;           // second-level table, second_mask + 32 entries
-extern uint32_t hash_mask;                // index mask of the main table
-extern uint32_t second_mask;              // index mask of the second table
+extern HashEntry* hash_table;                    // main table, hash_mask + 32 entries
+extern HashEntry* second_table;                  // second-level table, second_mask + 32 entries
+extern uint32_t hash_mask;                       // index mask of the main table
+extern uint32_t second_mask;                     // index mask of the second table
+constexpr uint32_t DEFAULT_HASH_MASK = 1048575;  // HASH and HASHSECOND without velkch.ini
+// Start sizes of the main and second-level tables.
+void reset_table_sizes();
 extern const uint32_t side_key_table[3];  // per-side index constants for -1, 0, +1
 
 extern int32_t follow_pv;                   // 1 while the search descends the previous PV

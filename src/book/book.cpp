@@ -7,12 +7,18 @@
 #include "book/book_bin.h"
 #include "book/book_dat.h"
 
-int32_t book_mode = 1;
-int32_t book_misses = 0;
-char book_path[99] = "";
+int32_t book_mode;
+int32_t book_misses;
+char book_path[99];
 std::FILE* book_handle = nullptr;
 MoveEntry book_candidates[BOOK_CANDIDATES];
 int32_t book_candidate_count = 0;
+
+void reset_book_settings() {
+    book_mode = 1;
+    book_misses = 0;
+    book_path[0] = 0;
+}
 
 int open_book() {
     close_book();

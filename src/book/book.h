@@ -23,6 +23,8 @@ extern MoveEntry book_candidates[BOOK_CANDIDATES];  // moves of the last probe: 
 extern int32_t book_candidate_count;                // used entries of book_candidates
 
 // ---- functions ----------------------------------------------------------------
+// Start values: OPENBOOK 1, no book path, no misses.
+void reset_book_settings();
 // Opens the selected book; 0 on success, -1 when the run must end.  A book
 // file that cannot be opened is not fatal: the status text says so, 0 is
 // returned and every probe then finds nothing.

@@ -7,7 +7,7 @@
 #include "eval/middlegame.h"
 
 PawnEntry* pawn_table = nullptr;
-uint32_t pawn_mask = 65535;
+uint32_t pawn_mask;
 int32_t pawn_store_flag = 1;
 int32_t endgame_mode, mate_mode, strong_side = 1, bishop_colour = 1;
 int32_t pawn_hits, pawn_probes;
@@ -76,3 +76,5 @@ int32_t evaluate(int32_t alpha, int32_t beta) {
     }
     return drawish_correction(m + side * pos);
 }
+
+void reset_pawn_table_size() { pawn_mask = DEFAULT_PAWN_MASK; }

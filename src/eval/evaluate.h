@@ -27,14 +27,15 @@ struct PawnEntry {
 static_assert(sizeof(PawnEntry) == 64, "pawn entries are 64 bytes");
 
 // ---- globals --------------------------------------------------------------------
-extern PawnEntry* pawn_table;           // pawn_mask + 32 entries, allocated by the hash tables
-extern uint32_t pawn_mask;              // index mask of the pawn table
-extern int32_t pawn_store_flag;         // set by game moves; the pawn table stores while it is 1
-extern int32_t endgame_mode;            // 0 middlegame, 1 endgame, 2 mating evaluation (set by the root)
-extern int32_t mate_mode;               // 0 none, 1 lone rook/queen, 2 bishop+knight, 3 two bishops
-extern int32_t strong_side;             // +1 / -1: side with the mating material
-extern int32_t bishop_colour;           // +1 light, -1 dark: square colour of the lone bishop
-extern int32_t pawn_hits, pawn_probes;  // pawn-table statistics since the last reset
+extern PawnEntry* pawn_table;                  // pawn_mask + 32 entries, allocated by the hash tables
+extern uint32_t pawn_mask;                     // index mask of the pawn table
+constexpr uint32_t DEFAULT_PAWN_MASK = 65535;  // HASHBAUER without velkch.ini
+extern int32_t pawn_store_flag;                // set by game moves; the pawn table stores while it is 1
+extern int32_t endgame_mode;                   // 0 middlegame, 1 endgame, 2 mating evaluation (set by the root)
+extern int32_t mate_mode;                      // 0 none, 1 lone rook/queen, 2 bishop+knight, 3 two bishops
+extern int32_t strong_side;                    // +1 / -1: side with the mating material
+extern int32_t bishop_colour;                  // +1 light, -1 dark: square colour of the lone bishop
+extern int32_t pawn_hits, pawn_probes;         // pawn-table statistics since the last reset
 
 extern int32_t eval_piece_material;     // piece_material of the ply being evaluated
 extern int32_t positional_score;        // piece terms of the last full evaluation, white's view
@@ -47,6 +48,8 @@ extern Bitboard advanced_pawn_mask[8];  // 0x11111111 << 8k: squares checked by 
 int32_t evaluate(int32_t alpha, int32_t beta);
 // Builds the evaluation's fixed tables (advanced-pawn masks and the like).
 void init_eval_tables();
+// Start size of the pawn table.
+void reset_pawn_table_size();
 // Marks every pawn entry empty.
 void clear_pawn_table();
 // Resets the pawn-table statistics.

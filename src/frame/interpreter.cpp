@@ -23,7 +23,7 @@ char raw_line[RAW_LINE_SIZE + 1];
 int32_t color_request;
 int32_t auto_side = 1;
 int32_t side_on_first_move;
-int32_t printer_mode = 1;
+int32_t printer_mode;
 
 namespace {
 

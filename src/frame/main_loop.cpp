@@ -20,7 +20,7 @@
 #include "tablebase/tablebase.h"
 
 int32_t last_score;
-int32_t resign_threshold = 32202;
+int32_t resign_threshold;
 std::FILE* pending_game_file = nullptr;
 int32_t pending_game_force;
 
@@ -28,30 +28,6 @@ namespace {
 
 constexpr int32_t TB_CACHE_SIZE = 2097152;
 void* tb_cache = nullptr;
-
-// Settings the loop starts from before the configuration is read.
-void set_start_values() {
-    book_path[0] = 0;
-    frit_mode = 0;
-    engine_time = engine_time_previous = 0;
-    status_request = 0;
-    side_on_first_move = 0;
-    force_mode = 1;
-    force_command = 0;
-    fixed_depth = 0;
-    extension_limit = 9;
-    ponder_enabled = 1;
-    seconds_per_move = 40;
-    level_moves = level_moves_given = 60;
-    level_increment = 0;
-    time_left = 0;
-    resign_threshold = 32202;
-    pgn_enabled = 1;
-    tb_nalimov = 0;
-    whisper_mode = 0;
-    hash_mask = second_mask = 1048575;
-    pawn_mask = 65535;
-}
 
 void register_tablebases() {
     if (tb_nalimov != 1) return;
@@ -113,7 +89,7 @@ void end_of_input() {
 }
 
 int main_loop() {
-    set_start_values();
+    reset_engine_state();
     reset_search_state();
     read_config();
     if (allocate_hash() != 0) return 0;

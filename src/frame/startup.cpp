@@ -148,7 +148,21 @@ void shutdown_engine() {
     if (debug_enabled == 1) close_debug_log();
 }
 
+void reset_engine_state() {
+    mausan_value = 0;
+    printer_mode = 1;
+    side_on_first_move = 0;
+    resign_threshold = DEFAULT_RESIGN_THRESHOLD;
+    reset_records_settings();
+    reset_search_settings();
+    reset_book_settings();
+    reset_tablebase_settings();
+    reset_table_sizes();
+    reset_pawn_table_size();
+}
+
 int engine_main(int argc, char** argv) {
+    reset_engine_state();  // the developer tools start from the defaults too
     int tool = run_dev_tool(argc, argv);
     if (tool >= 0) return tool;
     if (argc >= 2) {
@@ -159,18 +173,8 @@ int engine_main(int argc, char** argv) {
     open_debug_log(program_dir);
     init_console();  // unbuffered streams, signals
     set_status("ZAZADIZIV %s geladen\n", version_text);
-    mausan_value = 0;
-    force_command = 0;
     seed_random();
-    computer_white = computer_black = 0;
-    debug_enabled = 1;
-    seconds_per_move = 40;
-    book_mode = 1;
-    printer_mode = 1;
-    post_mode = 1;
-    book_misses = 0;
-    hash_mask = 1048575;
-    pawn_mask = 65535;
+    reset_engine_state();
     set_initial_position();
     input_available_hook = input_available;
     command_interpreter_hook = command_interpreter;

@@ -25,6 +25,9 @@ void find_program_dir(const char* argv0);
 void read_config();
 // Parses configuration text (what read_config read from the file).
 void parse_config(const char* bytes, int count);
+// Every setting and mode back to its start value, subsystem by subsystem
+// (what the engine has before velkch.ini is read).
+void reset_engine_state();
 // Seeds the book's random generator from the clock's milliseconds x 60.
 void seed_random();
 // Closes the book and (when DEBUG is 1) the debug log at the end of the run.

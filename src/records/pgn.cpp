@@ -9,10 +9,16 @@
 #include "board/notation.h"
 #include "book/book.h"
 #include "records/game_moves.h"
+#include "records/log/debug_log.h"
 #include "search/hashtable.h"
 #include "search/state.h"
 
-int32_t pgn_enabled = 1;
+int32_t pgn_enabled;
+
+void reset_records_settings() {
+    pgn_enabled = 1;
+    debug_enabled = 1;
+}
 
 namespace {
 

@@ -9,6 +9,8 @@
 extern int32_t pgn_enabled;  // PGNS setting: 1 = write a record at every game end
 
 // ---- functions ----------------------------------------------------------------
+// Start values of the records' settings: PGNS 1, DEBUG 1.
+void reset_records_settings();
 // Writes the current game to the lowest free "%4i.pgn" in the current
 // directory (header, blank line, one line per move pair, CR LF line ends).
 // Does nothing when pgn_enabled is not 1 or the file cannot be created.

@@ -57,9 +57,9 @@ inline void write_entry(HashEntry* e, int32_t index, int32_t score, int32_t dept
 }  // namespace
 
 int allocate_hash() {
-    hash_mask = sound_mask(hash_mask, 1048575);
-    second_mask = sound_mask(second_mask, 1048575);
-    pawn_mask = sound_mask(pawn_mask, 65535);
+    hash_mask = sound_mask(hash_mask, DEFAULT_HASH_MASK);
+    second_mask = sound_mask(second_mask, DEFAULT_HASH_MASK);
+    pawn_mask = sound_mask(pawn_mask, DEFAULT_PAWN_MASK);
     hash_table = static_cast<HashEntry*>(std::calloc(hash_mask + 32, sizeof(HashEntry)));
     if (!hash_table) {
         set_status("allokieren des normalen Hash fehlgeschlagen!!\n");

@@ -1,11 +1,11 @@
 #include "search/state.h"
 
 int32_t computer_white, computer_black;
-int32_t force_mode = 1, analyze_mode, frit_mode, post_mode = 1, whisper_mode;
-int32_t ponder_enabled = 1, ponder_search, infinite_search, abort_reason, move_entered;
+int32_t force_mode, analyze_mode, frit_mode, post_mode, whisper_mode;
+int32_t ponder_enabled, ponder_search, infinite_search, abort_reason, move_entered;
 int32_t fixed_depth, status_request, force_command;
 
-int32_t seconds_per_move = 40, level_moves = 60, level_moves_given = 60, level_increment, level_total = 2400;
+int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total = 2400;
 int32_t white_clock = 2400, black_clock = 2400;
 int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 int32_t maxtzeit = 1, hard_limit = 20000;
@@ -17,7 +17,7 @@ MoveEntry best_move_backup;
 MoveEntry pv[MAX_PLY][MAX_PLY];
 int32_t root_alpha, root_beta, root_move_index = -1, iteration_depth;
 int32_t no_move_flag, illegal_root, root_fail_low, root_new_best, new_best_count;
-int32_t queens_at_root, null_move_allowed, search_id, extension_limit = 9;
+int32_t queens_at_root, null_move_allowed, search_id, extension_limit;
 int32_t min_depth, max_depth;
 int32_t poll_interval = 20000, poll_countdown = 20000;
 int32_t ponder_miss, book_move_found;
@@ -30,3 +30,21 @@ int32_t pre_search_count;
 
 unsigned (*input_available_hook)() = nullptr;
 int32_t (*command_interpreter_hook)() = nullptr;
+
+void reset_search_settings() {
+    computer_white = computer_black = 0;
+    force_mode = 1;
+    force_command = 0;
+    frit_mode = 0;
+    post_mode = 1;
+    whisper_mode = 0;
+    ponder_enabled = 1;
+    fixed_depth = 0;
+    status_request = 0;
+    seconds_per_move = 40;
+    level_moves = level_moves_given = 60;
+    level_increment = 0;
+    time_left = 0;
+    engine_time = engine_time_previous = 0;
+    extension_limit = 9;
+}

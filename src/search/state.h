@@ -56,6 +56,10 @@ extern int32_t threat_extensions[MAX_PLY];
 extern int32_t pre_search_scores[MAX_PLY][MOVE_LIST_SIZE];  // move scores saved by pre_search
 extern int32_t pre_search_count;                            // statistics
 
+// ---- functions ----------------------------------------------------------------
+// Start values of the modes, sides, time settings and the extension allowance.
+void reset_search_settings();
+
 // ---- hooks installed by the frame -----------------------------------------------
 // Number of waiting input bytes (0 = none).  Null: no input ever waits.
 extern unsigned (*input_available_hook)();

@@ -2,8 +2,13 @@
 
 #include "board/position.h"
 
-int32_t tb_nalimov = 0;
-char tb_path[61] = "";
+int32_t tb_nalimov;
+char tb_path[61];
+
+void reset_tablebase_settings() {
+    tb_nalimov = 0;
+    tb_path[0] = 0;
+}
 
 int tb_init(const char* path) { return tb_register_files(path); }
 

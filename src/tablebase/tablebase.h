@@ -23,6 +23,8 @@ extern char tb_path[61];    // TB_PATH: directories of the table files
 // mates in n moves scores 32000 - p - 2n, one mated after n moves of its own
 // -(31999 - p - 2n); the stored score is the negation.
 int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score);
+// Start values: TB_NALIMOV 0, no table path.
+void reset_tablebase_settings();
 // Registers the tables found in the directories of `path` (',' or ';'
 // separated); returns the largest number of men registered (0, 3, 4, 5).
 int tb_init(const char* path);

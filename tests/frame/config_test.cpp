@@ -16,19 +16,6 @@
 
 namespace {
 
-void defaults() {
-    hash_mask = second_mask = 1048575;
-    pawn_mask = 65535;
-    ponder_enabled = 1;
-    resign_threshold = 32202;
-    tb_nalimov = 0;
-    tb_path[0] = 0;
-    book_path[0] = 0;
-    book_mode = 1;
-    debug_enabled = 1;
-    pgn_enabled = 1;
-}
-
 void parse(const std::string& text) { parse_config(text.data(), static_cast<int>(text.size())); }
 
 TEST(FrameConfig, SettingsTable) {
@@ -47,7 +34,7 @@ TEST(FrameConfig, SettingsTable) {
         {"@TB_PATH /var/tb/ ;", [] { return std::string(tb_path) == "/var/tb/"; }},
         {"@BOOK_PATH /opt/books;", [] { return std::string(book_path) == "/opt/books"; }},
         {"@PONDER 0/comment", [] { return ponder_enabled == 0; }},
-        {"@hash 1024 ;", [] { return hash_mask == 1048575; }},
+        {"@hash 1024 ;", [] { return hash_mask == DEFAULT_HASH_MASK; }},
         {"@HASH 1024 ;\n@HASH 2048 ;", [] { return hash_mask == 2047; }},
         {"@OPENBOOK 2 ;\n@DEBUG 0 ;\n@PGNS 0 ;\n@TB_NALIMOV 1 ;",
          [] { return book_mode == 2 && debug_enabled == 0 && pgn_enabled == 0 && tb_nalimov == 1; }},
@@ -60,14 +47,14 @@ TEST(FrameConfig, SettingsTable) {
         {"@PONDER", [] { return ponder_enabled == 0; }},  // truncated last line
         {"@TB_PATH " + std::string(200, 'x'), [] { return std::string(tb_path).size() == 32; }},
         {std::string("@PONDER\0 0 ;", 12), [] { return ponder_enabled == 0; }},
-        {"no at sign at all\n\x01\x02\x80\xff", [] { return hash_mask == 1048575 && ponder_enabled == 1; }},
+        {"no at sign at all\n\x01\x02\x80\xff", [] { return hash_mask == DEFAULT_HASH_MASK && ponder_enabled == 1; }},
     };
     for (const auto& c : cases) {
-        defaults();
+        reset_engine_state();
         parse(c.text);
         EXPECT_TRUE(c.holds()) << c.text.substr(0, 60);
     }
-    defaults();
+    reset_engine_state();
 }
 
 TEST(FrameConfig, ProgramDirectoryFromTheExecutable) {

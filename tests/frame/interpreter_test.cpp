@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "frame/frame_fixture.h"
+#include "frame/startup.h"
 #include "frame/stdin_feed.h"
 #include "records/game_moves.h"
 #include "search/state.h"
@@ -39,15 +40,8 @@ struct RowCase {
 class FrameInterpreter : public ::testing::Test {
   protected:
     void SetUp() override {
+        reset_engine_state();
         frame_position(START_FEN);
-        ponder_enabled = 1;
-        post_mode = 1;
-        whisper_mode = 0;
-        fixed_depth = 0;
-        engine_time = engine_time_previous = time_left = 0;
-        seconds_per_move = 40;
-        level_moves = level_moves_given = 60;
-        level_increment = 0;
     }
     void TearDown() override { fixed_depth = 0; }
 };

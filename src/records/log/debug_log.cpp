@@ -5,7 +5,7 @@
 #include <string>
 
 std::FILE* debug_file = nullptr;
-int32_t debug_enabled = 1;
+int32_t debug_enabled;
 char status_message[256] = "";
 char program_dir[181] = "";
 
