@@ -122,18 +122,22 @@ bool set_position_from_full_fen(const std::string& fen, std::string* error) {
     game_side = colour;
     game_move_count = 0;
     fifty_move_count = static_cast<int32_t>(halfmove);
-    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
     for (int p = 0; p < MAX_PLY; ++p) castled[p] = {0, 0};
-    if (!wk || cells[28] != 4) moved_count[28] = 1;
-    if (!wq || cells[21] != 4) moved_count[21] = 1;
-    if ((!wk && !wq) || cells[25] != 6) moved_count[25] = 1;
-    if (!bk || cells[98] != -4) moved_count[98] = 1;
-    if (!bq || cells[91] != -4) moved_count[91] = 1;
-    if ((!bk && !bq) || cells[95] != -6) moved_count[95] = 1;
+    set_castling_rights(wk, wq, bk, bq);
     ep_square[0] = ep_sq;
     (void)fullmove;
     setup_search_position();
     return true;
+}
+
+void set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side, bool black_queen_side) {
+    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
+    if (!white_king_side || game_board[28] != 4) moved_count[28] = 1;
+    if (!white_queen_side || game_board[21] != 4) moved_count[21] = 1;
+    if ((!white_king_side && !white_queen_side) || game_board[25] != 6) moved_count[25] = 1;
+    if (!black_king_side || game_board[98] != -4) moved_count[98] = 1;
+    if (!black_queen_side || game_board[91] != -4) moved_count[91] = 1;
+    if ((!black_king_side && !black_queen_side) || game_board[95] != -6) moved_count[95] = 1;
 }
 
 std::string position_to_fen() {

@@ -13,6 +13,11 @@
 // pawns on the first or last rank, the side not to move in check.
 bool set_position_from_full_fen(const std::string& fen, std::string* error);
 
+// Castling rights of the position on game_board: every square counts as
+// unmoved, then each king and rook whose right is not granted, or that does
+// not stand on its home square, counts as moved.
+void set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side, bool black_queen_side);
+
 // FEN of the current search position (placement, side, castling rights from
 // moved_count/castled, en passant of the root, clocks).
 std::string position_to_fen();

@@ -327,7 +327,7 @@ int32_t command_interpreter() {
     }
     if (starts("EDIT")) return result(44, true);
     if (starts("FENPOS")) {
-        read_fen_line();
+        if (!read_fen_line()) return result(0, false);  // refused: nothing changes
         setboard_pending = 0;
         return result(45, true);
     }

@@ -9,6 +9,7 @@
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "frame/setup.h"
 #include "frame/startup.h"
 #include "search/state.h"
 
@@ -107,9 +108,6 @@ bool apply_setboard() {
         std::printf("Error (bad FEN): %s\n", setboard_fen.c_str());
         return false;
     }
-    // The castling state the way the edit finish leaves it: minor pieces'
-    // home squares count as moved, a king off its home square has castled.
-    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
-    castled[0] = {game_board[25] == 6 ? 0 : 1, game_board[95] == -6 ? 0 : 1};
+    settle_set_up_castling();
     return true;
 }

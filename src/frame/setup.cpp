@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "board/fen.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "frame/console.h"
@@ -42,6 +43,11 @@ void find_kings() {
 
 }  // namespace
 
+void settle_set_up_castling() {
+    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
+    castled[0] = {game_board[25] == 6 ? 0 : 1, game_board[95] == -6 ? 0 : 1};
+}
+
 void edit_position() {
     game_side = 0;
     int colour = 1;
@@ -65,38 +71,43 @@ void edit_position() {
         }
     }
     for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
-    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
-    castled[0] = {0, 0};
-    if (game_board[25] != 6) {
-        moved_count[25] = 1;
-        castled[0].white = 1;
-    }
-    if (game_board[95] != -6) {
-        moved_count[95] = 1;
-        castled[0].black = 1;
-    }
+    settle_set_up_castling();
+    if (game_board[25] != 6) moved_count[25] = 1;
+    if (game_board[95] != -6) moved_count[95] = 1;
     game_side = colour;
     find_kings();
     ep_square[0] = root_ep_square = 0;
+    // A new game starts on the position: the moves before it are no part of it.
+    game_move_count = 0;
 }
 
-void read_fen_line() {
-    std::memset(fen_buffer, ' ', FEN_BUFFER_SIZE);
-    fen_buffer[FEN_BUFFER_SIZE] = 0;
-    int i = 0;
-    fen_length = 0;
+bool read_fen_line() {
+    char line[FEN_BUFFER_SIZE + 1];
+    std::memset(line, ' ', FEN_BUFFER_SIZE);
+    line[FEN_BUFFER_SIZE] = 0;
+    int length = 0;
+    bool too_long = false;
     for (;;) {
         const int c = read_char();
         if (c == 13 || c == 27) break;
         if (c == 10) {
-            if (fen_length > 0) break;  // a line feed alone ends a line too, once it holds something
+            if (length > 0 || too_long) break;  // a line feed alone ends a line too, once it holds something
             continue;
         }
         if (c < 32 || c > 127) continue;
-        fen_buffer[i] = static_cast<char>(c);
-        if (i + 1 > fen_length) fen_length = i + 1;
-        if (++i >= FEN_BUFFER_SIZE) i = FEN_BUFFER_SIZE - 1;
+        if (length == FEN_BUFFER_SIZE) {
+            too_long = true;  // read on to the line end, keep nothing
+            continue;
+        }
+        line[length++] = static_cast<char>(c);
     }
+    if (too_long) {
+        std::printf("Error (FEN line too long): more than %d characters\n", FEN_BUFFER_SIZE);
+        return false;
+    }
+    std::memcpy(fen_buffer, line, sizeof fen_buffer);
+    fen_length = length;
+    return true;
 }
 
 void set_position_from_fen(const char* text, int length) {
@@ -107,11 +118,15 @@ void set_position_from_fen(const char* text, int length) {
     }
     static const char letters[] = "PNBRQKpnbrqk";
     int base = 91, offset = 0, colour = 1;
-    for (int k = 0; k < length && text[k] != 0; ++k) {
+    int k = 0;
+    bool side_read = false;
+    for (; k < length && text[k] != 0; ++k) {
         const char c = text[k];
         if (c == ' ') {
             colour = k + 1 < length && text[k + 1] == 'w' ? 1 : -1;
             if (k + 1 >= length) colour = 1;  // nothing after the blank: no side field
+            side_read = k + 1 < length;
+            k += 2;
             break;
         }
         const char* hit = std::strchr(letters, c);
@@ -130,7 +145,17 @@ void set_position_from_fen(const char* text, int length) {
         }
         if (base < 21) break;  // White to move
     }
-    castled[0] = {0, 0};
+    // The castling field after the side: K, Q, k and q grant the rights,
+    // anything else grants none.  Without the field nobody may castle.
+    static const char right_letters[] = "KQkq";
+    bool rights[4] = {false, false, false, false};
+    if (side_read) {
+        while (k < length && text[k] == ' ') ++k;
+        for (; k < length && text[k] != ' ' && text[k] != 0; ++k)
+            if (const char* right = std::strchr(right_letters, text[k])) rights[right - right_letters] = true;
+    }
+    set_castling_rights(rights[0], rights[1], rights[2], rights[3]);
+    settle_set_up_castling();
     ep_square[0] = 0;
     find_kings();
     game_side = colour;

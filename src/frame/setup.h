@@ -4,20 +4,26 @@
 
 #include <cstdint>
 
-constexpr int FEN_BUFFER_SIZE = 50;
+constexpr int FEN_BUFFER_SIZE = 100;  // longer than any FEN: 71 placement characters and the fields
 
 // ---- globals --------------------------------------------------------------------
 extern char fen_buffer[FEN_BUFFER_SIZE + 1];  // the FENPOS line, blank padded
-extern int32_t fen_length;                    // characters stored in fen_buffer (at most 50)
+extern int32_t fen_length;                    // characters stored in fen_buffer
 
 // ---- functions ----------------------------------------------------------------
 // Reads edit lines ('#', 'C', 'Pe2', 'Xe2', ...) until "EXIT" or '.', then
 // derives castling state from the kings' squares; the side to move is the
-// colour selected last.
+// colour selected last.  The game record starts again from 0.
 void edit_position();
 // Reads one line into fen_buffer.  The line ends at carriage return, Escape,
-// or a line feed after at least one stored character.
-void read_fen_line();
-// Places the first `length` characters of `text` (placement and side only)
-// on the game board; castling, en passant and clocks are not read.
+// or a line feed after at least one stored character.  A line longer than
+// FEN_BUFFER_SIZE is read to its end, refused with an error message and
+// leaves fen_buffer as it was (false).
+bool read_fen_line();
+// Places the first `length` characters of `text` (placement, side and
+// castling field) on the game board; en passant and clocks are not read.
 void set_position_from_fen(const char* text, int length);
+// The castling state every set-up position starts with, after its rights are
+// set: the minor pieces' home squares count as moved and a king off its home
+// square counts as castled.
+void settle_set_up_castling();

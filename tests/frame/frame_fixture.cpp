@@ -22,6 +22,16 @@ void generate_game_root_moves() {
     std::memcpy(root_moves, move_list, sizeof root_moves);
 }
 
+void play_typed_moves(std::initializer_list<const char*> moves) {
+    for (const char* typed : moves) {
+        std::string line = typed;
+        line.resize(21, ' ');
+        ASSERT_TRUE(parse_move(line.data())) << typed;
+        ASSERT_TRUE(play_game_move(ENTERED_MOVE_INDEX)) << typed;
+        generate_game_root_moves();
+    }
+}
+
 void frame_position(const std::string& fen) {
     setup_test_position(fen);
     clear_game_record();

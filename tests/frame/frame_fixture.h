@@ -2,6 +2,7 @@
 // with its root moves generated the way the search leaves them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // Builds the tables once, sets `fen` on the game board, resets the game
@@ -10,6 +11,9 @@
 void frame_position(const std::string& fen);
 // root_moves of the current game position.
 void generate_game_root_moves();
+// Plays typed coordinate moves ("E2E4", "00") on the game board as the
+// interpreter and the main loop do, regenerating the root moves after each.
+void play_typed_moves(std::initializer_list<const char*> moves);
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // The .PAR bytes of the initial position with White to move.

@@ -139,6 +139,23 @@ TEST(FrameTranscript, EditAndFenposPositions) {
     quit(e);
 }
 
+TEST(FrameTranscript, EditAfterAGameStartsAFreshRecord) {
+    EngineProcess e;
+    e.send("force");
+    for (int i = 0; i < 3; ++i)
+        for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) e.send(move);
+    e.send("edit\n#\nKE1\nPA2\nC\nKE8\n.");
+    ASSERT_TRUE(e.expect(GREETING));
+    e.send("sd 1");
+    e.send("go");
+    ASSERT_TRUE(e.expect("move ")) << e.output();
+    quit(e);
+    EXPECT_EQ(e.output().find("RESULT"), std::string::npos) << e.output();
+    const std::string record = e.file("   1.pgn");
+    EXPECT_NE(record.find("  \r\n1. K"), std::string::npos) << record;
+    EXPECT_EQ(record.find("2. "), std::string::npos) << record;
+}
+
 TEST(FrameTranscript, SaveLoadPositionAndLoadGameRoundTrips) {
     EngineProcess e;
     e.send("force");
@@ -237,6 +254,19 @@ TEST(FrameTranscript, BadFenIsRefusedWithoutChange) {
         e.send(std::string("setboard ") + fen);
         EXPECT_TRUE(e.expect(std::string("Error (bad FEN): ") + fen + "\n")) << fen;
     }
+    e.send("save\nSAME");
+    sync(e);
+    EXPECT_EQ(e.file("sav/SAME.PAR"), par('S', {{12, ' '}, {28, 'B'}}, true));
+    EXPECT_EQ(e.output().find(GREETING, 20), std::string::npos);  // no new game started
+    quit(e);
+}
+
+TEST(FrameTranscript, OverlongFenposIsRefusedWithoutChange) {
+    EngineProcess e;
+    e.send("force");
+    e.send("e2e4");
+    e.send("fenpos\n4k3/8/8/8/8/8/8/4K3 w - - 0 1" + std::string(100, ' ') + "1");
+    EXPECT_TRUE(e.expect("Error (FEN line too long): more than 100 characters\n")) << e.output();
     e.send("save\nSAME");
     sync(e);
     EXPECT_EQ(e.file("sav/SAME.PAR"), par('S', {{12, ' '}, {28, 'B'}}, true));

@@ -15,16 +15,6 @@
 
 namespace {
 
-void play(std::initializer_list<const char*> moves) {
-    for (const char* typed : moves) {
-        std::string line = typed;
-        line.resize(21, ' ');
-        ASSERT_TRUE(parse_move(line.data())) << typed;
-        ASSERT_TRUE(play_game_move(ENTERED_MOVE_INDEX)) << typed;
-        generate_game_root_moves();
-    }
-}
-
 std::string today() {
     char date[9];
     const std::time_t now = std::time(nullptr);
@@ -39,7 +29,7 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     frame_position(START_FEN);
     pgn_enabled = 1;
     computer_black = 1;
-    play({"E2E4", "E7E5", "G1F3"});
+    play_typed_moves({"E2E4", "E7E5", "G1F3"});
     save_pgn();
     const std::string head = "[Event \"VADAVUZA\"]\r\n[Date \"" + today() + "\"]\r\n";
     EXPECT_EQ(work.read("   1.pgn"),
@@ -109,8 +99,8 @@ TEST(RecordsLoadPgn, ReplaysSavedGamesAndStopsAtTheFirstUnclearToken) {
     TempWorkDir work;
     frame_position(START_FEN);
     // Castling both ways, captures, en passant and an under-promotion.
-    play({"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3", "00", "D2D3", "B8C6",
-          "C1E3", "D8C7", "D1D2", "H7H6", "000"});
+    play_typed_moves({"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3", "00",
+                      "D2D3", "B8C6", "C1E3", "D8C7", "D1D2", "H7H6", "000"});
     int8_t final_board[120];
     std::memcpy(final_board, game_board, sizeof final_board);
     const int count = game_move_count;
