@@ -27,6 +27,8 @@ int32_t printer_mode;
 
 namespace {
 
+int64_t level_increment_ms;  // the LEVEL increment with its fraction (0.1 s controls), for the clock report
+
 constexpr int LAST_STORED = 18;            // the 19th and later characters overwrite this position
 constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large
 
@@ -100,6 +102,14 @@ void command_time() {
     int32_t n = read_digits(&pos);
     if (n > 2000000) n = 2000000;
     engine_time = time_left = n / 100;
+    report_clock(int64_t{n} * 10, level_increment_ms);
+}
+
+// The increment as typed, fraction included ("level 0 0:10 0.1").
+int64_t increment_ms_of(const char* raw) {
+    double inc = 0;
+    if (std::sscanf(raw, "%*s %*s %*s %lf", &inc) != 1 || !(inc > 0)) return 0;
+    return inc > 20000 ? 20000000 : static_cast<int64_t>(inc * 1000 + 0.5);
 }
 
 void command_level() {
@@ -118,6 +128,8 @@ void command_level() {
     ++pos;
     const int32_t inc = read_digits(&pos);
     level_increment = inc;
+    level_increment_ms = increment_ms_of(raw_line);
+    set_time_per_move(0);  // a clock control replaces a fixed time per move
     if (m > 0) {
         level_moves = m;
         seconds_per_move = total / (m + 4);
@@ -158,8 +170,10 @@ int32_t entered_move() {
     if (book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 && analyze_mode == 0) {
         infinite_search = 0;
         const MoveEntry& m = move_list[ENTERED_MOVE_INDEX];
-        if (m.from == ponder_move.from && m.to == ponder_move.to && m.special == ponder_move.special)
+        if (m.from == ponder_move.from && m.to == ponder_move.to && m.special == ponder_move.special) {
+            arm_clock_limit();  // the own search now runs on the restarted move timer
             return result(0, false);
+        }
         ponder_miss = 1;
     }
     if (game_move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {

@@ -17,6 +17,7 @@
 #include "search/hashtable.h"
 #include "search/root.h"
 #include "search/state.h"
+#include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
 int32_t last_score;
@@ -42,6 +43,7 @@ void register_tablebases() {
 // Game start: clocks, sides, record, search position, tables, greeting.
 void start_game(bool keep_ep) {
     if (!frit_mode) time_left = 0;
+    report_clock(-1, 0);  // the GUI reports the new game's clock before the engine moves
     level_total = level_moves * seconds_per_move;
     color_request = 0;
     computer_white = computer_black = 0;

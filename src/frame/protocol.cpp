@@ -12,6 +12,7 @@
 #include "frame/setup.h"
 #include "frame/startup.h"
 #include "search/state.h"
+#include "search/timecontrol.h"
 
 int32_t setboard_pending;
 
@@ -76,6 +77,14 @@ int32_t protocol_command(const char* line, const char* raw) {
         setboard_pending = 1;
         abort_reason = 45;
         return ABORT_SCORE;
+    }
+    if (starts(line, "ST ")) {
+        // st N: N seconds a move (fractions allowed), until the next LEVEL.
+        const char* p = raw_word_end(raw);
+        const double seconds = std::strtod(p, nullptr);
+        set_time_per_move(seconds > 0 && seconds < 20000 ? static_cast<int64_t>(seconds * 1000 + 0.5) : 0);
+        abort_reason = 0;
+        return 0;
     }
     if (starts(line, "SD")) {
         fixed_depth = static_cast<int32_t>(number_after(line, 2));

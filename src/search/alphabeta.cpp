@@ -37,10 +37,11 @@ inline int32_t ponder_abort() {
 
 int32_t poll_normal() {
     if (--poll_countdown > 0) return 0;
-    poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 ? 6000 : 50000);
-    const int32_t e = timer(MOVE_TIMER, 2) / 1000;
+    poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
+    const int32_t elapsed_ms = timer(MOVE_TIMER, 2);
+    const int32_t e = elapsed_ms / 1000;
     if (infinite_search != INFINITE_WAIT) {
-        if ((e >= hard_limit && iteration_depth > min_depth) ||
+        if (move_limit_reached(elapsed_ms) || (e >= hard_limit && iteration_depth > min_depth) ||
             (fixed_depth == 0 && root_fail_low == 0 && root_new_best == 0 && e > 2 * maxtzeit &&
              iteration_depth > min_depth) ||
             e >= 4 * maxtzeit) {

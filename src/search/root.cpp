@@ -213,6 +213,9 @@ restart:
     } else {
         ponder_search = 0;
         timer(MOVE_TIMER, 1);
+        // The clock report may have arrived after the allocation (while pondering).
+        arm_clock_limit();
+        if (move_limit_ms() > 0 && poll_countdown > 5000) poll_interval = poll_countdown = 5000;
     }
 
     // 6. Common part.
@@ -325,6 +328,8 @@ restart:
         if (iteration > max_depth + 3 && ponder_search && infinite_search == 0) infinite_search = INFINITE_WAIT;
         if (iteration > 29 && infinite_search == 0) infinite_search = INFINITE_WAIT;
         if (fixed_depth != 0 && iteration > fixed_depth) goto finish;
+        // The millisecond limit holds below the minimum depth and with a fixed depth too.
+        if (infinite_search == 0 && !force_mode && !ponder_search && move_limit_half_used()) goto finish;
         if (infinite_search == 0 && !force_mode && fixed_depth == 0 && iteration >= min_depth && !ponder_search &&
             stop_before_iteration(saved_maxtzeit))
             goto finish;

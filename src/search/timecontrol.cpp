@@ -18,6 +18,16 @@ struct Stopwatch {
 };
 Stopwatch timers[8];
 
+constexpr int64_t MOVE_OVERHEAD_MS = 50;    // output, pipes and the GUI's own reaction per move
+constexpr int32_t MIN_LIMIT_MS = 10;        // a move needs some time, however short the clock
+constexpr int32_t SUDDEN_DEATH_MOVES = 25;  // moves the rest of the game is spread over
+
+int64_t reported_ms = -1;       // the engine's clock at the last report (-1 = none)
+int64_t reported_increment_ms;  // increment per move at the last report
+int64_t per_move_ms;            // fixed time per move (0 = none)
+int32_t limit_ms;               // the armed limit of this decision (0 = none)
+int32_t limit_moves_to_go;      // moves to the next control, from the allocation (0 = whole game)
+
 }  // namespace
 
 void wall_clock(int64_t* seconds, int32_t* millis) {
@@ -70,6 +80,11 @@ void allocate_time() {
         black_clock += level_total;
     }
     if (m < 1) m += level_moves;
+    // Far beyond the third control the steps above leave m at zero or below;
+    // the moves to go then repeat with the control's period.
+    const int32_t period = level_moves > 0 ? level_moves : 1;
+    if (m < 1 || m > period) m = ((m - 1) % period + period) % period + 1;
+    limit_moves_to_go = level_moves_given > 0 ? m : 0;
     const int32_t own_clock = computer_black ? black_clock : white_clock;
     maxtzeit = (own_clock - 30) / (m + 3);
     if (frit_mode) {
@@ -113,8 +128,51 @@ void allocate_time() {
     }
     if (maxtzeit <= 1) maxtzeit = 1;
     if (hard_limit <= 1) hard_limit = 1;
+    if (per_move_ms > 0) {
+        const int32_t s = static_cast<int32_t>(per_move_ms / 1000);
+        maxtzeit = hard_limit = s > 1 ? s : 1;
+    }
+    arm_clock_limit();
     ponder_miss = 0;
 }
+
+void report_clock(int64_t remaining_ms, int64_t increment_ms) {
+    reported_ms = remaining_ms;
+    reported_increment_ms = increment_ms > 0 ? increment_ms : 0;
+}
+
+void set_time_per_move(int64_t ms) { per_move_ms = ms > 0 ? ms : 0; }
+
+int64_t time_per_move() { return per_move_ms; }
+
+int32_t safety_limit_ms(int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go) {
+    const int64_t usable = remaining_ms - MOVE_OVERHEAD_MS;
+    // With moves to go the last move before the control still keeps half the clock.
+    const int64_t share = moves_to_go > 0 ? usable / (moves_to_go + 1) : usable / SUDDEN_DEATH_MOVES;
+    int64_t limit = share + (increment_ms > 0 ? increment_ms * 3 / 4 : 0);
+    if (limit > usable) limit = usable;
+    if (limit > 2000000000) limit = 2000000000;
+    return limit < MIN_LIMIT_MS ? MIN_LIMIT_MS : static_cast<int32_t>(limit);
+}
+
+void arm_clock_limit() {
+    limit_ms = 0;
+    if (analyze_mode || force_mode) return;  // no clock runs for these searches
+    if (per_move_ms > 0) {
+        const int64_t limit = per_move_ms - MOVE_OVERHEAD_MS;
+        limit_ms = limit < MIN_LIMIT_MS ? MIN_LIMIT_MS : static_cast<int32_t>(limit > 2000000000 ? 2000000000 : limit);
+    } else if (reported_ms >= 0 && reported_ms < CLOCK_LIMIT_THRESHOLD_MS) {
+        limit_ms = safety_limit_ms(reported_ms, reported_increment_ms, limit_moves_to_go);
+    }
+}
+
+int32_t move_limit_ms() { return limit_ms; }
+
+void set_move_limit_ms(int32_t ms) { limit_ms = ms > 0 ? ms : 0; }
+
+bool move_limit_reached(int32_t elapsed_ms) { return limit_ms > 0 && iteration_depth > 1 && elapsed_ms >= limit_ms; }
+
+bool move_limit_half_used() { return limit_ms > 0 && iteration_depth > 1 && timer(MOVE_TIMER, 2) >= limit_ms / 2; }
 
 void charge_clock() {
     const int32_t e = timer(MOVE_TIMER, 2) / 1000;

@@ -23,3 +23,33 @@ void allocate_time();
 bool stop_before_iteration(int32_t remembered_maxtzeit);
 // Finishing bookkeeping of the clocks after a decision (seconds elapsed + 1).
 void charge_clock();
+
+// ---- millisecond limit ----------------------------------------------------------
+// The whole-second rules above cannot hold a fast clock, so a decision may also
+// carry a hard limit in milliseconds of move_timer.  Once the search knows a
+// move (the first iteration is complete) it stops at the limit whatever the
+// minimum depth says, and it starts no iteration after half of it is used.
+// A front end either reports the engine's clock (the limit then guards every
+// move played with less than CLOCK_LIMIT_THRESHOLD_MS left) or fixes a time per
+// move; allocate_time and arm_clock_limit turn that into the limit.
+constexpr int64_t CLOCK_LIMIT_THRESHOLD_MS = 60000;
+// The engine's remaining time and its increment per move as the GUI last
+// reported them; remaining_ms < 0 forgets the report.
+void report_clock(int64_t remaining_ms, int64_t increment_ms);
+// A fixed time per move in milliseconds (0 = none); it replaces the clock rules.
+void set_time_per_move(int64_t ms);
+int64_t time_per_move();
+// The limit a move may use from `remaining_ms` with `increment_ms` added per move
+// and `moves_to_go` moves until the next control (0 = the rest of the game).
+int32_t safety_limit_ms(int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go);
+// Sets the limit of the coming decision from the time per move or the last clock
+// report (none when neither applies); allocate_time calls it, and a ponder hit
+// calls it again, since the search then runs on the move timer restarted by the hit.
+void arm_clock_limit();
+// The armed limit in milliseconds (0 = none); set_move_limit_ms arms one directly.
+int32_t move_limit_ms();
+void set_move_limit_ms(int32_t ms);
+// True when a move is known and `elapsed_ms` has reached the limit (in-search test).
+bool move_limit_reached(int32_t elapsed_ms);
+// True when a move is known and half of the limit is used (test before an iteration).
+bool move_limit_half_used();

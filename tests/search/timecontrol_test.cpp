@@ -62,3 +62,80 @@ TEST(SearchTime, StopwatchModes) {
     EXPECT_EQ(timer(3, 9), -1);
     EXPECT_EQ(timer(99, 0), -1);
 }
+
+TEST(SearchTime, MovesToGoRepeatWithTheControlBeyondTheThirdOne) {
+    // level 1 1 0 after 14 half-moves and level 40 after 326 left m + 3 at 0.
+    const struct {
+        int moves, game_moves, maxtzeit;
+    } cases[] = {
+        {1, 14, (430 - 30) / 4},     // one move a control: always one to go
+        {40, 326, (430 - 30) / 40},  // move 163: 3 moves into the fifth control, 37 to go
+        {40, 80, (430 + 430 - 30) / 43},
+        {40, 2, (430 - 30) / 42},
+    };
+    for (const auto& c : cases) {
+        apply({c.moves, 0, 430, 0, c.game_moves, 0, 0});
+        allocate_time();
+        EXPECT_EQ(maxtzeit, c.maxtzeit) << c.moves << " " << c.game_moves;
+    }
+    game_move_count = 0;
+}
+
+TEST(SearchTime, SafetyLimitShares) {
+    const struct {
+        int64_t remaining, increment;
+        int32_t to_go, limit;
+    } cases[] = {
+        {10000, 100, 0, 9950 / 25 + 75},  // 10 s + 0.1 s
+        {59000, 0, 0, 58950 / 25},        // sudden death
+        {30000, 0, 10, 29950 / 11},       // ten moves to the control
+        {1000, 0, 1, 950 / 2},            // the last move before the control keeps half
+        {20, 0, 0, 10},                   // nothing left: the shortest limit
+        {100, 5000, 0, 50},               // never beyond what the clock holds
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(safety_limit_ms(c.remaining, c.increment, c.to_go), c.limit) << c.remaining << " " << c.to_go;
+}
+
+TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
+    const struct {
+        int64_t reported, per_move;
+        int moves_given;
+        int32_t limit, maxtzeit, hard;
+    } cases[] = {
+        {60000, 0, 0, 0, 1, 20000},                        // a minute or more: the whole-second rules alone
+        {59990, 0, 0, 59940 / 25, 1, 20000},               // just below: the same allocation, plus the limit
+        {8000, 0, 40, 7950 / 41, (430 - 30) / 43, 20000},  // level 40: the moves to go share the clock
+        {-1, 0, 0, 0, 1, 20000},                           // no report
+        {-1, 2500, 0, 2450, 2, 2},                         // st 2.5
+        {-1, 300, 0, 250, 1, 1},                           // a fraction of a second
+        {5000, 30000, 0, 29950, 30, 30},                   // a fixed time per move replaces the clock
+    };
+    for (const auto& c : cases) {
+        apply({c.moves_given, 0, c.moves_given ? 430 : 0, 0, 0, 0, 0});
+        force_mode = 0;
+        report_clock(c.reported, 0);
+        set_time_per_move(c.per_move);
+        allocate_time();
+        EXPECT_EQ(move_limit_ms(), c.limit) << c.reported << " " << c.per_move;
+        EXPECT_EQ(maxtzeit, c.maxtzeit) << c.reported << " " << c.per_move;
+        EXPECT_EQ(hard_limit, c.hard) << c.reported << " " << c.per_move;
+    }
+    force_mode = 1;  // force mode and analysis run on no clock
+    allocate_time();
+    EXPECT_EQ(move_limit_ms(), 0);
+    report_clock(-1, 0);
+    set_time_per_move(0);
+}
+
+TEST(SearchTime, TheLimitWaitsForAKnownMove) {
+    set_move_limit_ms(200);
+    iteration_depth = 1;  // the first iteration is not complete: no move to play yet
+    EXPECT_FALSE(move_limit_reached(5000));
+    iteration_depth = 2;
+    EXPECT_FALSE(move_limit_reached(199));
+    EXPECT_TRUE(move_limit_reached(200));
+    set_move_limit_ms(0);
+    EXPECT_FALSE(move_limit_reached(5000));
+    iteration_depth = 0;
+}
