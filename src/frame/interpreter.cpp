@@ -167,7 +167,11 @@ int32_t entered_move() {
     if (!force_mode) timer(MOVE_TIMER, 0);
     timer(MOVE_TIMER, 1);
     ponder_search = 0;
-    if (book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 && analyze_mode == 0) {
+    // A ponder hit needs a side for the engine: after a game has ended it
+    // plays none, and the move then only starts the new game.
+    const bool engine_moves_next = (game_side == 1 && computer_white == 1) || (game_side == -1 && computer_black == 1);
+    if (book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 && analyze_mode == 0 &&
+        engine_moves_next) {
         infinite_search = 0;
         const MoveEntry& m = move_list[ENTERED_MOVE_INDEX];
         if (m.from == ponder_move.from && m.to == ponder_move.to && m.special == ponder_move.special) {

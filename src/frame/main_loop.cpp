@@ -104,9 +104,14 @@ int main_loop() {
     for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
 
     bool keep_ep = false;
+    bool moves_set_side = true;
     for (;;) {
         start_game(keep_ep);
+        // After setboard the GUI enters the moves that lead to the engine's
+        // turn and then sends go: the first move must not make it take a side.
+        if (!moves_set_side) auto_side = 0;
         keep_ep = false;
+        moves_set_side = true;
         bool game_over = false;
         while (!game_over) {
             if (pending_game_file) {
@@ -151,6 +156,7 @@ int main_loop() {
                     if (setboard_pending) {
                         if (!apply_setboard()) continue;  // refused: the game goes on unchanged
                         keep_ep = true;
+                        moves_set_side = false;
                     } else {
                         set_position_from_fen(fen_buffer, fen_length);
                     }

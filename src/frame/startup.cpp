@@ -165,10 +165,7 @@ int engine_main(int argc, char** argv) {
     reset_engine_state();  // the developer tools start from the defaults too
     int tool = run_dev_tool(argc, argv);
     if (tool >= 0) return tool;
-    if (argc >= 2) {
-        std::fprintf(stderr, "unknown subcommand: %s\n", argv[1]);
-        return 2;
-    }
+    // Any other argument ("xboard", adapters' own words) is ignored: the engine starts.
     find_program_dir(argc > 0 ? argv[0] : nullptr);
     open_debug_log(program_dir);
     init_console();  // unbuffered streams, signals

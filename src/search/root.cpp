@@ -109,13 +109,22 @@ void load_pv_hints() {
 
 enum class Abort { none, restart, move_now, leave };
 
-// What the root does with a search result that may be an abort.
+// What the root does with a search result that may be an abort.  Every
+// abort unwinds: 7 plays the best move so far, 9 and above are the main
+// loop's, and the rest (1, and 0 from EASY/HARD) decide again from the start.
 Abort classify_abort(int32_t v) {
     if (v != -ABORT_SCORE) return Abort::none;
-    if (abort_reason == 1) return Abort::restart;
     if (abort_reason == 7) return Abort::move_now;
     if (abort_reason >= 9) return Abort::leave;
-    return Abort::none;
+    return Abort::restart;
+}
+
+// Waits for the next command: restart after it, or leave for the main loop.
+Abort wait_for_command() {
+    poll_countdown = 0;
+    do infinite_search = INFINITE_WAIT;
+    while (poll_search() != ABORT_SCORE);
+    return abort_reason >= 9 ? Abort::leave : Abort::restart;
 }
 
 }  // namespace
@@ -170,15 +179,10 @@ restart:
 
     // A set-up position without exactly one king per colour cannot be
     // searched: the engine makes no move in it and waits for the next command.
+    // The game goes on, so that the GUI can put up another position.
     if (popcount64(white_king_bb) != 1 || popcount64(black_king_bb) != 1) {
-        if (engine_to_move() && !force_mode && !analyze_mode) {
-            no_move_flag = 1;
-            return 0;
-        }
-        ponder_search = 1;
-        do infinite_search = INFINITE_WAIT;
-        while (poll_search() != ABORT_SCORE);
-        if (abort_reason >= 9) return ABORT_SCORE;
+        ponder_search = 1;  // every command gets through, as while pondering
+        if (wait_for_command() == Abort::leave) return ABORT_SCORE;
         goto restart;
     }
 
@@ -271,7 +275,7 @@ restart:
     // 9. The moves to search.
     generate_root_list();
     const int32_t count = moves_added;
-    if (count == 0 && !ponder_search) {
+    if (count == 0 && !ponder_search && !analyze_mode) {
         no_move_flag = 1;
         return 0;
     }
@@ -476,6 +480,12 @@ restart:
 
 finish:
     root_research = 0;
+    if (analyze_mode || ponder_search) {
+        // Only the engine's own search plays a move: a finished analysis, or a
+        // ponder search stopped by a depth set meanwhile, waits for input.
+        if (wait_for_command() == Abort::leave) return ABORT_SCORE;
+        goto restart;
+    }
     charge_clock();
     iteration_depth = inside_iteration ? iteration : iteration - 1;
     if (post_mode) print_pv(best);

@@ -1,6 +1,7 @@
 #include "frame/engine_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,13 +25,18 @@ long long now_ms() {
 
 }  // namespace
 
-EngineProcess::EngineProcess(const std::string& config) {
+EngineProcess::EngineProcess(const std::string& config, const std::vector<std::string>& args) {
     char pattern[] = "/tmp/zaza-frame-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
     dir_ = pattern;
     fs::copy_file(ZAZA_BINARY, dir_ + "/zazadiziv");
     fs::permissions(dir_ + "/zazadiziv", fs::perms::owner_all);
     if (!config.empty()) write_file("velkch.ini", config);
+    std::vector<std::string> words{"zazadiziv"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     int to_engine[2], from_engine[2];
     if (pipe(to_engine) != 0 || pipe(from_engine) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -42,7 +48,7 @@ EngineProcess::EngineProcess(const std::string& config) {
         close(from_engine[0]);
         close(from_engine[1]);
         if (chdir(dir_.c_str()) != 0) _exit(127);
-        execl("./zazadiziv", "zazadiziv", static_cast<char*>(nullptr));
+        execv("./zazadiziv", argv.data());
         _exit(127);
     }
     close(to_engine[0]);
@@ -144,3 +150,13 @@ void EngineProcess::write_file(const std::string& name, const std::string& conte
 }
 
 bool EngineProcess::exists(const std::string& name) const { return fs::exists(dir_ + "/" + name); }
+
+void sync(EngineProcess& e, int n) {
+    e.send("ping " + std::to_string(n));
+    ASSERT_TRUE(e.expect("pong " + std::to_string(n) + "\n")) << e.output();
+}
+
+void quit(EngineProcess& e) {
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0) << e.output();
+}

@@ -6,12 +6,15 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class EngineProcess {
   public:
     // Copies the binary into a new temporary directory, writes `config` as its
-    // velkch.ini (small tables unless the text says otherwise) and starts it.
-    explicit EngineProcess(const std::string& config = "@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n");
+    // velkch.ini (small tables unless the text says otherwise) and starts it
+    // with `args` after the program name.
+    explicit EngineProcess(const std::string& config = "@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n",
+                           const std::vector<std::string>& args = {});
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -49,3 +52,9 @@ class EngineProcess {
     std::size_t mark_ = 0;
     int status_ = -2;
 };
+
+// Sends "ping n" and waits for its pong (a test failure when it never comes):
+// everything sent before it has been read.
+void sync(EngineProcess& e, int n = 1);
+// Sends quit and expects the engine to end with status 0.
+void quit(EngineProcess& e);

@@ -21,17 +21,6 @@ std::string par(char side, std::initializer_list<std::pair<int, char>> squares, 
     return bytes;
 }
 
-// Sends a ping and waits for its pong: everything before it has been read.
-void sync(EngineProcess& e, int n = 1) {
-    e.send("ping " + std::to_string(n));
-    ASSERT_TRUE(e.expect("pong " + std::to_string(n) + "\n")) << e.output();
-}
-
-void quit(EngineProcess& e) {
-    e.send("quit");
-    EXPECT_EQ(e.wait_exit(), 0) << e.output();
-}
-
 TEST(FrameTranscript, GreetsAtEveryGameStart) {
     EngineProcess e;
     ASSERT_TRUE(e.expect(GREETING));

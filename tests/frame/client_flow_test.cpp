@@ -1,0 +1,191 @@
+// Game flows of real GUIs and testers through the real binary: positions set
+// up with setboard, clocks reported in centiseconds, analysis, pondering.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/engine_process.h"
+
+namespace {
+
+const char* const GREETING = "Hier ist ZazaDiziv\n";
+
+// The from-square of the first "move " line after the read mark ("" when none
+// arrives in time); the mark moves past the line.
+std::string next_move(EngineProcess& e, int timeout_ms = 10000) {
+    if (!e.expect("move ", timeout_ms)) return "";
+    if (!e.expect("\n", 1000)) return "";
+    const std::string& out = e.output();
+    const std::size_t end = out.rfind('\n');
+    const std::size_t begin = out.rfind("move ", end) + 5;
+    return out.substr(begin, end - begin);
+}
+
+// Thinking lines must never show the abort marker as a score.
+bool shows_abort_score(const std::string& out) { return out.find("32878") != std::string::npos; }
+
+TEST(ClientFlow, MovesAfterSetboardOnlyUpdateTheGameUntilGo) {
+    // 1. e4 e5 2. f4 exf4, then 3. Nf3: Black is to move; the squares White holds.
+    const char* const fen = "rnbqkbnr/pppp1ppp/8/4p3/4PP2/8/PPPP2PP/RNBQKBNR b KQkq f3 0 2";
+    const std::string white_squares = "a1b1c1d1e1f1h1a2b2c2d2g2h2e4f3";
+    const std::vector<std::vector<std::string>> flows = {
+        {"new", "force", std::string("setboard ") + fen, "e5f4", "g1f3"},              // cutechess
+        {"new", std::string("setboard ") + fen, "e5f4", "g1f3"},                       // no force
+        {"new", "force", std::string("setboard ") + fen, "computer", "e5f4", "g1f3"},  // xboard
+    };
+    for (const auto& flow : flows) {
+        EngineProcess e;
+        e.send("sd 3");
+        for (const auto& line : flow) e.send(line);
+        sync(e);
+        e.drain(300);
+        const std::string before_go = e.output().substr(e.output().rfind(GREETING));
+        EXPECT_EQ(before_go.find("move "), std::string::npos) << flow[1] << "\n" << e.output();
+        EXPECT_EQ(before_go.find("Fehlerzug"), std::string::npos) << flow[1] << "\n" << e.output();
+        e.send("go");
+        const std::string move = next_move(e);
+        ASSERT_EQ(move.size(), 4u) << e.output();
+        EXPECT_EQ(white_squares.find(move.substr(0, 2)), std::string::npos) << move << " is White's";
+        quit(e);
+    }
+}
+
+TEST(ClientFlow, EasyAndHardWhilePonderingKeepTheSearchWhole) {
+    EngineProcess e;
+    e.send("level 40 1 0");
+    e.send("hard");
+    e.send("post");
+    e.send("e2e4");
+    ASSERT_FALSE(next_move(e).empty()) << e.output();
+    e.drain(300);  // pondering on White's predicted reply
+    for (const char* line : {"easy", "hard", "easy", "hard"}) {
+        e.send(line);
+        e.drain(150);
+    }
+    e.send("d2d4");
+    EXPECT_FALSE(next_move(e).empty()) << e.output();
+    e.drain(300);
+    e.send("easy");  // waiting now: the next move is answered all the same
+    e.send("g1f3");
+    EXPECT_FALSE(next_move(e).empty()) << e.output();
+    EXPECT_EQ(e.unread().find("Fehlerzug"), std::string::npos) << e.output();
+    EXPECT_FALSE(shows_abort_score(e.output())) << e.output();
+    quit(e);
+}
+
+TEST(ClientFlow, FewMovesPerControlNeverEndTheProcess) {
+    EngineProcess e;
+    e.send("new");
+    e.send("force");
+    e.send("level 1 1 0");
+    for (int i = 0; i < 3; ++i)
+        for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) e.send(move);
+    e.send("g1f3");
+    e.send("g8f6");  // 14 half-moves
+    sync(e);
+    e.send("go");
+    EXPECT_FALSE(next_move(e).empty()) << e.output();
+    quit(e);
+}
+
+TEST(ClientFlow, AnalysisWaitsAfterTheDeepeningInsteadOfMoving) {
+    const struct {
+        const char* depth;  // "" for none: the deepening runs to its maximum
+        const char* fen;
+        const char* move;  // a legal move for the side to move afterwards
+    } cases[] = {
+        {"", "7k/8/8/8/8/8/8/K7 w - - 0 1", "a1b2"},  // bare kings reach the maximum depth at once
+        {"sd 3", "4k3/8/8/8/8/8/8/4KQ2 w - - 0 1", "f1f2"},
+        {"", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", ""},  // mated: nothing to search
+    };
+    for (const auto& c : cases) {
+        EngineProcess e;
+        if (*c.depth) e.send(c.depth);
+        e.send("force");
+        e.send(std::string("setboard ") + c.fen);
+        ASSERT_TRUE(e.expect(GREETING));
+        e.send("post");
+        e.send("analyze");
+        e.drain(1500);
+        sync(e);
+        if (*c.move) e.send(c.move);
+        e.send("exit");
+        sync(e, 2);
+        const std::string out = e.output().substr(e.output().rfind(GREETING));
+        EXPECT_EQ(out.find("move "), std::string::npos) << c.fen << "\n" << out;
+        EXPECT_EQ(out.find("Fehlerzug"), std::string::npos) << c.fen << "\n" << out;
+        EXPECT_EQ(out.find(GREETING, 1), std::string::npos) << c.fen << "\n" << out;  // no new game
+        quit(e);
+    }
+}
+
+TEST(ClientFlow, AfterTheGameEndsThePredictedMoveStartsTheNextGame) {
+    EngineProcess e;
+    e.send("level 40 1 0");
+    e.send("post");
+    e.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    e.send("go");
+    ASSERT_EQ(next_move(e), "a1a8") << e.output();
+    ASSERT_TRUE(e.expect(GREETING)) << e.output();
+    // The engine now ponders on White's first move of the new game and shows it.
+    ASSERT_TRUE(e.expect(") ", 5000)) << e.output();
+    const std::string& out = e.output();
+    const std::size_t open = out.rfind('(');
+    ASSERT_NE(open, std::string::npos);
+    std::string predicted = out.substr(open + 1, 5);
+    predicted.erase(2, 1);  // "e2-e4" -> "e2e4"
+    e.send(predicted);
+    EXPECT_FALSE(next_move(e).empty()) << predicted << "\n" << e.output();
+    quit(e);
+}
+
+TEST(ClientFlow, APositionWithoutBothKingsWaitsForTheNextCommand) {
+    EngineProcess e;
+    e.send("fenpos\n8/8/8/8/8/8/8/K7 w");
+    ASSERT_TRUE(e.expect(GREETING));
+    e.send("go");
+    e.drain(500);
+    sync(e);
+    EXPECT_EQ(e.output().find("move "), std::string::npos) << e.output();
+    e.send("setboard 7k/8/8/8/8/8/8/K5R1 w - - 0 1");
+    ASSERT_TRUE(e.expect(GREETING));
+    e.send("sd 2");  // arrives while the engine ponders: the ponder search stops but never moves
+    e.drain(300);
+    e.send("go");
+    EXPECT_FALSE(next_move(e).empty()) << e.output();
+    // Greetings at the start, for fenpos and for setboard: the kingless game never ended.
+    int greetings = 0;
+    for (std::size_t at = 0; (at = e.output().find(GREETING, at)) != std::string::npos; ++at) ++greetings;
+    EXPECT_EQ(greetings, 3) << e.output();
+    quit(e);
+}
+
+TEST(ClientFlow, ShortClocksAndFixedMoveTimesAreKept) {
+    // Each clock would lose on time if the engine thought a whole second.
+    const struct {
+        std::vector<std::string> lines;
+        int within_ms;
+    } cases[] = {
+        {{"level 0 0:10 0.1", "time 90", "otim 1000"}, 900},
+        {{"level 40 1 0", "time 80", "otim 6000"}, 800},
+        {{"st 0.5"}, 1000},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e;
+        for (const auto& line : c.lines) e.send(line);
+        e.send("go");
+        EXPECT_FALSE(next_move(e, c.within_ms).empty()) << c.lines[0] << "\n" << e.output();
+        quit(e);
+    }
+}
+
+TEST(ClientFlow, StartUpWordsThatAreNoToolAreIgnored) {
+    EngineProcess e("@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n", {"xboard"});
+    ASSERT_TRUE(e.expect(GREETING)) << e.output();
+    e.send("protover 2");
+    EXPECT_TRUE(e.expect("feature ping=1")) << e.output();
+    quit(e);
+}
+
+}  // namespace
