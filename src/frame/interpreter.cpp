@@ -25,9 +25,9 @@ int32_t auto_side = 1;
 int32_t side_on_first_move;
 int32_t printer_mode;
 
-namespace {
+int64_t level_increment_ms;
 
-int64_t level_increment_ms;  // the LEVEL increment with its fraction (0.1 s controls), for the clock report
+namespace {
 
 constexpr int LAST_STORED = 18;            // the 19th and later characters overwrite this position
 constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large

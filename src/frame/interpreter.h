@@ -15,6 +15,7 @@ extern int32_t color_request;                 // +1 / -1 from WHITE / BLACK, tak
 extern int32_t auto_side;                     // the first entered move of a game decides the engine's side
 extern int32_t side_on_first_move;            // set by AN and DR: the first move decides the side even after FORCE
 extern int32_t printer_mode;                  // toggled by DR
+extern int64_t level_increment_ms;            // the LEVEL increment with its fraction, for clock reports
 
 // ---- functions ----------------------------------------------------------------
 // Reads one line (blocking) and runs the first matching row of the command

@@ -152,6 +152,7 @@ void reset_engine_state() {
     mausan_value = 0;
     printer_mode = 1;
     side_on_first_move = 0;
+    level_increment_ms = 0;
     resign_threshold = DEFAULT_RESIGN_THRESHOLD;
     reset_records_settings();
     reset_search_settings();

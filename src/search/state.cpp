@@ -1,5 +1,7 @@
 #include "search/state.h"
 
+#include "search/timecontrol.h"
+
 int32_t computer_white, computer_black;
 int32_t force_mode, analyze_mode, frit_mode, post_mode, whisper_mode;
 int32_t ponder_enabled, ponder_search, infinite_search, abort_reason, move_entered;
@@ -47,4 +49,7 @@ void reset_search_settings() {
     time_left = 0;
     engine_time = engine_time_previous = 0;
     extension_limit = 9;
+    report_clock(-1, 0);
+    set_time_per_move(0);
+    set_move_limit_ms(0);
 }
