@@ -51,13 +51,38 @@ int32_t clamp_to_int32(long long v) {
 
 void copy_text(char* target, std::size_t size, const char* value) { std::snprintf(target, size, "%s", value); }
 
+// `text` as a plain decimal number ("3.5", "-1", ".25"): a sign, digits and
+// at most one point, with at least one digit and nothing else; 0 for any
+// other text ("nan", "inf", "0x1p3", "1e3", "2.5x").
+double plain_decimal(const char* text) {
+    std::size_t k = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; text[k]; ++k) {
+        if (text[k] >= '0' && text[k] <= '9')
+            digits = true;
+        else if (text[k] == '.' && !point)
+            point = true;
+        else
+            return 0.0;
+    }
+    return digits ? std::strtod(text, nullptr) : 0.0;
+}
+
+// The TB_PATH value: from `start` to the " ;" that ends its line, or to the
+// line end; it may hold blanks and the ',' and ';' between directories.
+std::string path_value(const char* bytes, int start, int count) {
+    int end = start;
+    for (; end < count && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != 0; ++end)
+        if (bytes[end] == ';' && (end == start || bytes[end - 1] == ' ')) break;
+    while (end > start && bytes[end - 1] == ' ') --end;
+    return std::string(bytes + start, bytes + end);
+}
+
 // One setting: key and value as cut from the line.
 void apply_setting(const char* key, const char* value) {
     const int32_t number = clamp_to_int32(std::strtoll(value, nullptr, 10));
     if (std::strcmp(key, "TB_NALIMOV") == 0)
         tb_nalimov = number;
-    else if (std::strcmp(key, "TB_PATH") == 0)
-        copy_text(tb_path, sizeof tb_path, value);
     else if (std::strcmp(key, "HASH") == 0)
         hash_mask = static_cast<uint32_t>(number) - 1u;
     else if (std::strcmp(key, "HASHSECOND") == 0)
@@ -77,7 +102,7 @@ void apply_setting(const char* key, const char* value) {
     else if (std::strcmp(key, "PGNS") == 0)
         pgn_enabled = number;
     else if (std::strcmp(key, "RESIGN") == 0) {
-        const double v = std::strtod(value, nullptr) * 1000.0;
+        const double v = plain_decimal(value) * 1000.0;
         resign_threshold = v >= 2147483647.0 ? INT32_MAX : (v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v));
     }
 }
@@ -109,15 +134,19 @@ void parse_config(const char* bytes, int count) {
             ++i;
         }
         while (line[i] == ' ' && i < BLANK_SKIP_END) ++i;
-        // Text settings keep '/' in their value: directory paths on this
-        // platform are written with it.
-        const bool text_key = std::strcmp(key, "TB_PATH") == 0 || std::strcmp(key, "BOOK_PATH") == 0;
+        const int value_start = i;
+        // BOOK_PATH keeps '/' in its value: directory paths on this platform
+        // are written with it.
+        const bool text_key = std::strcmp(key, "BOOK_PATH") == 0;
         char value[VALUE_END + 1] = {};
         int v = 0;
         while (i < VALUE_END && line[i] != 0 && line[i] != ' ' && line[i] != '@' && line[i] != ';' &&
                (line[i] != '/' || text_key))
             value[v++] = line[i++];
-        apply_setting(key, value);
+        if (std::strcmp(key, "TB_PATH") == 0)
+            copy_text(tb_path, sizeof tb_path, path_value(bytes, p + 1 + value_start, count).c_str());
+        else
+            apply_setting(key, value);
         if (std::strcmp(key, "X") == 0) break;
     }
 }

@@ -3,7 +3,7 @@
 #include "board/position.h"
 
 int32_t tb_nalimov;
-char tb_path[61];
+char tb_path[TB_PATH_SIZE];
 
 void reset_tablebase_settings() {
     tb_nalimov = 0;

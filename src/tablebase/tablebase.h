@@ -11,10 +11,11 @@
 
 // ---- constants --------------------------------------------------------------
 constexpr int32_t TB_CACHE_BYTES = 2097152;  // the read cache allocated at start-up
+constexpr int TB_PATH_SIZE = 256;            // characters kept of TB_PATH, terminator included
 
 // ---- globals --------------------------------------------------------------------
-extern int32_t tb_nalimov;  // TB_NALIMOV: 1 = register at start-up; afterwards the largest men count (0 none)
-extern char tb_path[61];    // TB_PATH: directories of the table files
+extern int32_t tb_nalimov;          // TB_NALIMOV: 1 = register at start-up; afterwards the largest men count (0 none)
+extern char tb_path[TB_PATH_SIZE];  // TB_PATH: directories of the table files, ',' or ';' between them
 
 // ---- functions ----------------------------------------------------------------
 // Probes the search position; on success stores the score (from the view of

@@ -27,10 +27,24 @@ TEST(FrameConfig, SettingsTable) {
         {"@HASHSECOND 1024 ;\r\n@HASHBAUER 16 ;", [] { return second_mask == 1023 && pawn_mask == 15; }},
         {"@RESIGN 3.5 ;", [] { return resign_threshold == 3500; }},
         {"@RESIGN -1 ;", [] { return resign_threshold == -1000; }},
+        {"@RESIGN .25 ;", [] { return resign_threshold == 250; }},
+        {"@RESIGN 2.5x ;", [] { return resign_threshold == 0; }},
+        {"@RESIGN nan ;", [] { return resign_threshold == 0; }},
+        {"@RESIGN -inf ;", [] { return resign_threshold == 0; }},
+        {"@RESIGN 0x1p4 ;", [] { return resign_threshold == 0; }},
+        {"@RESIGN 1e300 ;", [] { return resign_threshold == 0; }},
+        {"@RESIGN - ;", [] { return resign_threshold == 0; }},
         {"@X ;\n@PONDER 0 ;", [] { return ponder_enabled == 1; }},
         {"@PONDER 0 ;\n@X ;", [] { return ponder_enabled == 0; }},
         {"@TB_PATH C:\\tb\\ ;", [] { return std::string(tb_path) == "C:\\tb\\"; }},
-        {"@TB_PATH C:\\tb\r\n@X ;", [] { return std::string(tb_path) == "C:\\tb\r\n"; }},
+        {"@TB_PATH C:\\tb\r\n@X ;", [] { return std::string(tb_path) == "C:\\tb"; }},  // the line end ends it
+        {"@TB_PATH /usr/share/tb/five men;/home/chess/tables/four-men, /mnt/tb ;\n@PONDER 0 ;",
+         [] {
+             return std::string(tb_path) == "/usr/share/tb/five men;/home/chess/tables/four-men, /mnt/tb" &&
+                    ponder_enabled == 0;
+         }},
+        {"@TB_PATH /a/tb;/b/tb;", [] { return std::string(tb_path) == "/a/tb;/b/tb;"; }},
+        {"@TB_PATH ;", [] { return tb_path[0] == 0; }},
         {"@TB_PATH /var/tb/ ;", [] { return std::string(tb_path) == "/var/tb/"; }},
         {"@BOOK_PATH /opt/books;", [] { return std::string(book_path) == "/opt/books"; }},
         {"@PONDER 0/comment", [] { return ponder_enabled == 0; }},
@@ -43,9 +57,10 @@ TEST(FrameConfig, SettingsTable) {
         {std::string(2200, ' ') + "@PONDER 0 ;", [] { return ponder_enabled == 1; }},
         {std::string(2199, ' ') + "@PONDER 0 ;", [] { return ponder_enabled == 0; }},
         {"@HASH 99999999999999999999 ;", [] { return hash_mask == 2147483646u; }},
-        {"@RESIGN 1e300 ;", [] { return resign_threshold == 2147483647; }},
+        {"@RESIGN 99999999999 ;", [] { return resign_threshold == 2147483647; }},
         {"@PONDER", [] { return ponder_enabled == 0; }},  // truncated last line
-        {"@TB_PATH " + std::string(200, 'x'), [] { return std::string(tb_path).size() == 32; }},
+        {"@TB_PATH " + std::string(200, 'x'), [] { return std::string(tb_path).size() == 200; }},
+        {"@TB_PATH " + std::string(400, 'x'), [] { return std::string(tb_path).size() == TB_PATH_SIZE - 1; }},
         {std::string("@PONDER\0 0 ;", 12), [] { return ponder_enabled == 0; }},
         {"no at sign at all\n\x01\x02\x80\xff", [] { return hash_mask == DEFAULT_HASH_MASK && ponder_enabled == 1; }},
     };
