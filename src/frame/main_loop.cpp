@@ -94,7 +94,7 @@ int main_loop() {
     reset_engine_state();
     reset_search_state();
     read_config();
-    if (allocate_hash() != 0) return 0;
+    if (allocate_hash() != 0) return -1;
     if (open_book() == -1) return -1;
     init_all_tables();
     init_eval_tables();

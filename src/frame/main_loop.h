@@ -13,8 +13,8 @@ extern int32_t pending_game_force;                   // force_mode at the time L
 
 // ---- functions ----------------------------------------------------------------
 // Start-up steps inside the loop (settings, configuration, tables, book,
-// tablebases), then the games.  Returns 0 after quit or a failed table
-// allocation, -1 when the book opener fails.
+// tablebases), then the games.  Returns 0 after quit, -1 when a table
+// allocation or the book opener fails (the process then exits with 1).
 int main_loop();
 // The quit path for end of input and SIGTERM: saves the record (unless in
 // frit mode), frees the tables, shuts down and exits with status 0.

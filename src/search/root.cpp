@@ -490,7 +490,8 @@ finish:
     iteration_depth = inside_iteration ? iteration : iteration - 1;
     if (post_mode) print_pv(best);
     if (whisper_mode) whisper_pv(best);
-    log_move(best, first_move_depth);
+    log_move(best, first_move_depth);  // "Rest:" shows the time before this move is charged
+    charge_time_left();
     if (ponder_move_pending) {
         --moved_count[ponder_move.from];
         ponder_move_pending = 0;

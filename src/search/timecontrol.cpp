@@ -180,7 +180,10 @@ void charge_clock() {
         black_clock -= e + 1;
     else
         white_clock -= e + 1;
-    if (time_left > 0) time_left -= e;
+}
+
+void charge_time_left() {
+    if (time_left > 0) time_left -= timer_reading(MOVE_TIMER) / 1000;
 }
 
 bool stop_before_iteration(int32_t remembered_maxtzeit) {

@@ -21,8 +21,12 @@ void allocate_time();
 // Iteration test: true when the next iteration should not start.  Restores
 // maxtzeit to the value remembered at the start of the deepening.
 bool stop_before_iteration(int32_t remembered_maxtzeit);
-// Finishing bookkeeping of the clocks after a decision (seconds elapsed + 1).
+// Finishing bookkeeping after a decision: the engine's own clock loses the
+// elapsed seconds + 1 ...
 void charge_clock();
+// ... and, once the decision is logged, the remaining time the interface
+// reported loses the elapsed seconds of the last reading of the move timer.
+void charge_time_left();
 
 // ---- millisecond limit ----------------------------------------------------------
 // The whole-second rules above cannot hold a fast clock, so a decision may also

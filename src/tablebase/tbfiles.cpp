@@ -106,7 +106,10 @@ bool register_one(const std::string& dir, int table, int side) {
         return false;
     }
     std::FILE* f = std::fopen(plain.c_str(), "rb");
-    if (!f) return false;
+    if (!f) {
+        debug_log("TB: %s cannot be opened (%s) - skipped\n", plain.c_str(), std::strerror(errno));
+        return false;
+    }
     if (std::fseek(f, 0, SEEK_END) != 0) {
         std::fclose(f);
         fail("*** Seek in %s failed\n", plain.c_str());

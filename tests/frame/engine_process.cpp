@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,8 @@ long long now_ms() {
 
 }  // namespace
 
-EngineProcess::EngineProcess(const std::string& config, const std::vector<std::string>& args) {
+EngineProcess::EngineProcess(const std::string& config, const std::vector<std::string>& args,
+                             unsigned long long address_space_bytes) {
     char pattern[] = "/tmp/zaza-frame-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
     dir_ = pattern;
@@ -48,6 +50,8 @@ EngineProcess::EngineProcess(const std::string& config, const std::vector<std::s
         close(from_engine[0]);
         close(from_engine[1]);
         if (chdir(dir_.c_str()) != 0) _exit(127);
+        const struct rlimit limit = {address_space_bytes, address_space_bytes};
+        if (address_space_bytes > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         execv("./zazadiziv", argv.data());
         _exit(127);
     }

@@ -12,9 +12,10 @@ class EngineProcess {
   public:
     // Copies the binary into a new temporary directory, writes `config` as its
     // velkch.ini (small tables unless the text says otherwise) and starts it
-    // with `args` after the program name.
+    // with `args` after the program name, its address space limited to
+    // `address_space_bytes` when not 0.
     explicit EngineProcess(const std::string& config = "@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n",
-                           const std::vector<std::string>& args = {});
+                           const std::vector<std::string>& args = {}, unsigned long long address_space_bytes = 0);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;

@@ -274,6 +274,17 @@ TEST(FrameTranscript, SdLimitsTheDepth) {
     quit(e);
 }
 
+TEST(FrameTranscript, FailedTableAllocationEndsTheRunWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    // A pawn table of 2^26 entries of 64 bytes (4 GiB) in 2 GiB of address space.
+    EngineProcess e("@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 67108864 ;\n", {}, 2ull << 30);
+    EXPECT_EQ(e.wait_exit(), 1);
+    e.drain(100);
+    EXPECT_EQ(e.output(), "");
+}
+
 TEST(FrameTranscript, EndOfInputActsLikeQuit) {
     EngineProcess e;
     e.send("force");

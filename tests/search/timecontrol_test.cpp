@@ -56,6 +56,21 @@ TEST(SearchTime, ControlBoundaryAddsTheTimeOfTheNextControl) {
     game_move_count = 0;
 }
 
+TEST(SearchTime, FinishingChargesTheOwnClockBeforeTheReportedRest) {
+    apply({0, 0, 300, 0, 0, 0, 0});
+    time_left = 77;
+    timer(MOVE_TIMER, 0);
+    sleep_ms(1100);
+    charge_clock();
+    EXPECT_EQ(white_clock, 300 - 2);
+    EXPECT_EQ(time_left, 77);  // still whole for the decision's log line
+    charge_time_left();
+    EXPECT_EQ(time_left, 76);
+    time_left = 0;
+    charge_time_left();
+    EXPECT_EQ(time_left, 0);
+}
+
 TEST(SearchTime, StopwatchModes) {
     EXPECT_EQ(timer(3, 0), 0);
     EXPECT_GE(timer(3, 2), 0);

@@ -141,20 +141,42 @@ TEST(TablebaseProbe, RegistersFromEachDirectoryOfThePath) {
     tb_init("");
 }
 
+// Registers the tables of `dir` with the debug log kept in it; the log's text.
+static std::string registration_log(const std::string& dir, int expected_men) {
+    open_debug_log((dir + "/").c_str());
+    EXPECT_EQ(tb_init(dir.c_str()), expected_men);
+    close_debug_log();
+    std::ifstream in(dir + "/velkdeb.txt");
+    std::stringstream log;
+    log << in.rdbuf();
+    return log.str();
+}
+
 TEST(TablebaseProbe, CompressedAndOddFilesAreSkippedAndLogged) {
     const std::string dir = fresh_temp_dir();
     std::ofstream(dir + "/krk.nbw.emd") << "DATACOMP 8192\n";
     std::ofstream(dir + "/krknbb.emd") << "DATACOMP 8192\n";
     fs::create_directory(dir + "/kqk.nbw");  // a directory, not a file
-    open_debug_log((dir + "/").c_str());
-    EXPECT_EQ(tb_init(dir.c_str()), 0);
-    close_debug_log();
-    std::ifstream in(dir + "/velkdeb.txt");
-    std::stringstream log;
-    log << in.rdbuf();
-    EXPECT_NE(log.str().find("krk.nbw.emd"), std::string::npos) << log.str();
-    EXPECT_NE(log.str().find("krknbb.emd"), std::string::npos) << log.str();
-    EXPECT_EQ(log.str().find("kqk"), std::string::npos) << log.str();
+    const std::string log = registration_log(dir, 0);
+    EXPECT_NE(log.find("krk.nbw.emd"), std::string::npos) << log;
+    EXPECT_NE(log.find("krknbb.emd"), std::string::npos) << log;
+    EXPECT_EQ(log.find("kqk"), std::string::npos) << log;
+}
+
+TEST(TablebaseProbe, APresentFileThatCannotBeOpenedIsLoggedOnce) {
+    // A write-only kernel setting: a regular file that not even root may read.
+    const char* unreadable = "/proc/sys/vm/drop_caches";
+    if (!fs::exists(unreadable)) GTEST_SKIP() << unreadable << " is missing";
+    const std::string dir = fresh_temp_dir();
+    copy_tables(dir, {"kqk"});
+    fs::create_symlink(unreadable, dir + "/krk.nbw");
+    const std::string log = registration_log(dir, 3);
+    const std::string line = "TB: " + dir + "/krk.nbw cannot be opened";
+    const std::size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("kqk"), std::string::npos) << log;
+    tb_init("");
 }
 
 TEST(TablebaseProbeDeathTest, WrongLengthEndsTheRunWithStatusOne) {
