@@ -162,8 +162,6 @@ inline int leaves_king_attacked(int colour, int from, int to, int ep_victim) {
     return r;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Add steps of the normal generator
 // ---------------------------------------------------------------------------
@@ -241,8 +239,6 @@ void add_capture() {
     e->score = static_cast<int16_t>(s);
 }
 
-namespace {
-
 void add_ep_capture(int from, int to, int pawn_square) {
     MoveEntry* e = new_entry(from, to);
     if (!e) return;
@@ -279,15 +275,11 @@ void append_promotions(int count, int16_t queen_score, int16_t under_score) {
     }
 }
 
-}  // namespace
-
 void add_promotions() { append_promotions(ply < 3 ? 4 : 1, 20000, -1000); }
 
 // ---------------------------------------------------------------------------
 // Add steps of the evasion generator (legal moves only)
 // ---------------------------------------------------------------------------
-
-namespace {
 
 void add_legal_quiet() {
     const int colour = side;
@@ -359,15 +351,54 @@ void add_legal_promotions() {
 }
 
 // ---------------------------------------------------------------------------
+// Add steps of the capture generator (quiescence search)
+// ---------------------------------------------------------------------------
+
+int32_t capture_stand, capture_beta;  // the caller's values for the capture filter
+
+// A capture is kept only when it can lift the stand-pat score near beta:
+// stand - victim < beta + CAPTURE_MARGIN.
+constexpr int32_t CAPTURE_MARGIN = 420;
+
+void add_filtered_capture() {
+    const int victim = type_of(board[gen_to]);
+    if (victim == 6) return;
+    const int value = piece_value[victim];
+    if (!(capture_stand - value < capture_beta + CAPTURE_MARGIN)) return;
+    MoveEntry* e = new_entry(gen_from, gen_to);
+    if (!e) return;
+    const int attacker = moving_piece;
+    const int attacker_value = piece_value[attacker];
+    e->captured = static_cast<uint8_t>(victim);
+    e->score =
+        static_cast<int16_t>(victim >= attacker ? 16 * value - attacker_value / 32 : value - attacker_value / 32);
+}
+
+void add_plain_ep_capture(int from, int to, int pawn_square) {
+    MoveEntry* e = new_entry(from, to);
+    if (!e) return;
+    e->captured = 1;
+    e->ep = static_cast<uint8_t>(pawn_square);
+    e->score = 1200;
+}
+
+// ---------------------------------------------------------------------------
 // Per-colour generator
 // ---------------------------------------------------------------------------
+
+// A policy supplies the add steps and says which moves the walk visits:
+// `quiets` (non-captures other than promotion pushes), `castling`, and
+// whether Black walks the mirrored direction tables (`mirror_black`) or
+// White's (the capture generator: pawn captures toward the h-file first).
 
 struct NormalAdd {
     static void quiet() { add_quiet_move(); }
     static void capture() { add_capture(); }
     static void promotions() { add_promotions(); }
     static void ep(int from, int to, int pawn) { add_ep_capture(from, to, pawn); }
+    static constexpr bool quiets = true;
     static constexpr bool castling = true;
+    static constexpr bool mirror_black = true;
 };
 
 struct LegalAdd {
@@ -375,7 +406,19 @@ struct LegalAdd {
     static void capture() { add_legal_capture(); }
     static void promotions() { add_legal_promotions(); }
     static void ep(int from, int to, int pawn) { add_legal_ep_capture(from, to, pawn); }
+    static constexpr bool quiets = true;
     static constexpr bool castling = false;
+    static constexpr bool mirror_black = true;
+};
+
+struct CaptureAdd {
+    static void quiet() {}
+    static void capture() { add_filtered_capture(); }
+    static void promotions() { append_promotions(1, 20000, 0); }
+    static void ep(int from, int to, int pawn) { add_plain_ep_capture(from, to, pawn); }
+    static constexpr bool quiets = false;
+    static constexpr bool castling = false;
+    static constexpr bool mirror_black = false;
 };
 
 // Is the code an enemy man of colour C's opponent (border excluded)?
@@ -391,8 +434,10 @@ inline void slide(const int* dirs, int n) {
         const int d = dirs[k];
         int t = from + d;
         while (board[t] == 0) {
-            gen_to = t;
-            Add::quiet();
+            if constexpr (Add::quiets) {
+                gen_to = t;
+                Add::quiet();
+            }
             t += d;
         }
         if (is_enemy<C>(board[t])) {
@@ -409,10 +454,11 @@ inline void steps(const int* dirs) {
         const int t = from + dirs[k];
         const int8_t c = board[t];
         gen_to = t;
-        if (c == 0)
-            Add::quiet();
-        else if (is_enemy<C>(c))
+        if (c == 0) {
+            if constexpr (Add::quiets) Add::quiet();
+        } else if (is_enemy<C>(c)) {
             Add::capture();
+        }
     }
 }
 
@@ -427,6 +473,7 @@ void generate_colour() {
     static constexpr int bishop_w[4] = {11, -11, 9, -9};
     static constexpr int bishop_b[4] = {-11, 11, -9, 9};
 
+    constexpr bool white_tables = C == 1 || !Add::mirror_black;
     Bitboard men = C == 1 ? white_pieces : black_pieces;
     while (men) {
         const int from = bit_square[__builtin_ctzll(men)];
@@ -442,7 +489,7 @@ void generate_colour() {
                 gen_to = from + up;
                 if (last_rank) {
                     Add::promotions();
-                } else {
+                } else if constexpr (Add::quiets) {
                     Add::quiet();
                     const bool start_rank = C == 1 ? from <= 38 : from >= 81;
                     if (start_rank && board[from + 2 * up] == 0) {
@@ -453,7 +500,8 @@ void generate_colour() {
                     }
                 }
             }
-            const int cap1 = C == 1 ? 11 : -11, cap2 = C == 1 ? 9 : -9;
+            const int file_step = white_tables ? 1 : -1;
+            const int cap1 = up + file_step, cap2 = up - file_step;
             for (int d : {cap1, cap2}) {
                 if (is_enemy<C>(board[from + d])) {
                     gen_to = from + d;
@@ -465,14 +513,14 @@ void generate_colour() {
             }
             break;
         }
-        case 2: steps<C, Add>(C == 1 ? knight_w : knight_b); break;
-        case 3: slide<C, Add>(C == 1 ? bishop_w : bishop_b, 4); break;
-        case 4: slide<C, Add>(C == 1 ? rook_w : rook_b, 4); break;
+        case 2: steps<C, Add>(white_tables ? knight_w : knight_b); break;
+        case 3: slide<C, Add>(white_tables ? bishop_w : bishop_b, 4); break;
+        case 4: slide<C, Add>(white_tables ? rook_w : rook_b, 4); break;
         case 5:
-            slide<C, Add>(C == 1 ? rook_w : rook_b, 4);
-            slide<C, Add>(C == 1 ? bishop_w : bishop_b, 4);
+            slide<C, Add>(white_tables ? rook_w : rook_b, 4);
+            slide<C, Add>(white_tables ? bishop_w : bishop_b, 4);
             break;
-        case 6: steps<C, Add>(C == 1 ? king_w : king_b); break;
+        case 6: steps<C, Add>(white_tables ? king_w : king_b); break;
         default: break;
         }
     }
@@ -532,7 +580,6 @@ void generate_colour() {
 
 template <class Add>
 void generate_with() {
-    lookup_hash_move();
     moves_added = 0;
     gen_ep_target = ply == 0 ? root_ep_square : ep_square[ply];
     if (side == -1)
@@ -543,5 +590,18 @@ void generate_with() {
 
 }  // namespace
 
-void generate_moves() { generate_with<NormalAdd>(); }
-void generate_evasions() { generate_with<LegalAdd>(); }
+void generate_moves() {
+    lookup_hash_move();
+    generate_with<NormalAdd>();
+}
+
+void generate_evasions() {
+    lookup_hash_move();
+    generate_with<LegalAdd>();
+}
+
+void generate_captures(int32_t stand, int32_t beta) {
+    capture_stand = stand;
+    capture_beta = beta;
+    generate_with<CaptureAdd>();
+}

@@ -31,11 +31,9 @@ inline int king_attacked(int colour) {
     return colour == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq);
 }
 
-// Single add steps, exposed for the quiescence generator: they append one
-// entry for gen_from -> gen_to (moving_piece set by the caller).
-void add_quiet_move();
-void add_capture();
-// Promotions from gen_from to gen_to (four below ply 3, queen only after).
-void add_promotions();
 // Looks the hash move up in the main and second table for this position.
 void lookup_hash_move();
+// The quiescence search's captures of `side`: captures of every man but the
+// king, kept when stand - victim value < beta + 420, queen promotions (push
+// or capture) and en-passant captures, scored by victim and attacker.
+void generate_captures(int32_t stand, int32_t beta);

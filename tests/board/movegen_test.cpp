@@ -135,6 +135,66 @@ TEST(BoardMovegen, EvasionsRejectEnPassantThatExposesTheKing) {
     EXPECT_EQ(score_of("e5d6"), -99999);
 }
 
+TEST(BoardMovegen, QuiescenceCapturesOrderScoresAndFilter) {
+    // Generation order and scores of the quiescence captures; with stand 500
+    // and beta -300 only promotions, en passant and captures of more than 380
+    // pass the filter.  Black's pawns take toward the h-file first.
+    struct Case {
+        const char* fen;
+        int stand, beta;
+        std::vector<std::pair<std::string, int>> moves;
+    };
+    const char* white = "4k3/1P1n3P/8/3pP3/2q1B3/5n2/PP1Q2PP/R3K2R w KQ d6 0 1";
+    const char* black = "r3k2r/pp1q2pp/5N2/2Q1b3/3Pp3/8/1p1N3p/4K3 b kq d3 0 1";
+    const Case cases[] = {
+        {white,
+         0,
+         0,
+         {{"d2d5", 67},
+          {"g2f3", 5197},
+          {"e4d5", 90},
+          {"e4f3", 315},
+          {"b7b8q", 20000},
+          {"h7h8q", 20000},
+          {"e5d6", 1200}}},
+        {black,
+         0,
+         0,
+         {{"b2b1q", 20000},
+          {"h2h1q", 20000},
+          {"e5f6", 315},
+          {"e5d4", 90},
+          {"d7d4", 67},
+          {"g7f6", 5197},
+          {"e4d3", 1200}}},
+        {white, 500, -300, {{"b7b8q", 20000}, {"h7h8q", 20000}, {"e5d6", 1200}}},
+        {black, 500, -300, {{"b2b1q", 20000}, {"h2h1q", 20000}, {"e4d3", 1200}}},
+        {"4k3/8/8/R2r2N1/3p4/2N1B3/6p1/3BKR1R b - - 0 1",
+         0,
+         0,
+         {{"g2g1q", 20000},
+          {"g2h1q", 20000},
+          {"g2f1q", 20000},
+          {"d4e3", 5597},
+          {"d4c3", 5197},
+          {"d5g5", 310},
+          {"d5a5", 7985}}},
+        {"1r2r3/P1P5/3b4/8/8/8/8/4K2k w - - 0 1",
+         0,
+         0,
+         {{"a7a8q", 20000}, {"a7b8q", 20000}, {"c7c8q", 20000}, {"c7b8q", 20000}}},
+    };
+    for (const auto& c : cases) {
+        setup_test_position(c.fen);
+        move_top = ply_list_start[0] = 0;
+        generate_captures(c.stand, c.beta);
+        std::vector<std::pair<std::string, int>> got;
+        for (int i = 0; i < move_top; ++i) got.emplace_back(coord_text(move_list[i]), move_list[i].score);
+        EXPECT_EQ(got, c.moves) << c.fen << " stand " << c.stand << " beta " << c.beta;
+        EXPECT_EQ(moves_added, move_top) << c.fen;
+    }
+}
+
 TEST(BoardMovegen, AttackTests) {
     // Kings that touch (placed by hand: no legal position has them) make
     // both bitboard tests answer 2 for any square, so castling is refused.
