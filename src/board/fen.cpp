@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 
 #include "board/movegen.h"
@@ -138,6 +139,11 @@ void set_castling_rights(bool white_king_side, bool white_queen_side, bool black
     if (!black_king_side || game_board[98] != -4) moved_count[98] = 1;
     if (!black_queen_side || game_board[91] != -4) moved_count[91] = 1;
     if ((!black_king_side && !black_queen_side) || game_board[95] != -6) moved_count[95] = 1;
+}
+
+void settle_set_up_castling() {
+    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
+    castled[0] = {game_board[25] == 6 ? 0 : 1, game_board[95] == -6 ? 0 : 1};
 }
 
 std::string position_to_fen() {

@@ -17,6 +17,10 @@ bool set_position_from_full_fen(const std::string& fen, std::string* error);
 // unmoved, then each king and rook whose right is not granted, or that does
 // not stand on its home square, counts as moved.
 void set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side, bool black_queen_side);
+// The castling state every set-up position starts with, after its rights are
+// set: the minor pieces' home squares count as moved and a king off its home
+// square counts as castled.
+void settle_set_up_castling();
 
 // FEN of the current search position (placement, side, castling rights from
 // moved_count/castled, en passant of the root, clocks).

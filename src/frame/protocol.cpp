@@ -9,7 +9,6 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "frame/setup.h"
 #include "frame/startup.h"
 #include "search/state.h"
 #include "search/timecontrol.h"

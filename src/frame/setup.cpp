@@ -43,11 +43,6 @@ void find_kings() {
 
 }  // namespace
 
-void settle_set_up_castling() {
-    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
-    castled[0] = {game_board[25] == 6 ? 0 : 1, game_board[95] == -6 ? 0 : 1};
-}
-
 void edit_position() {
     game_side = 0;
     int colour = 1;

@@ -23,7 +23,3 @@ bool read_fen_line();
 // Places the first `length` characters of `text` (placement, side and
 // castling field) on the game board; en passant and clocks are not read.
 void set_position_from_fen(const char* text, int length);
-// The castling state every set-up position starts with, after its rights are
-// set: the minor pieces' home squares count as moved and a king off its home
-// square counts as castled.
-void settle_set_up_castling();

@@ -3,11 +3,13 @@
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #include <string>
 
-#include "board/movegen.h"
-#include "board/notation.h"
+#include "board/fen.h"
 #include "book/book.h"
+#include "book/pgn.h"
+#include "book/san.h"
 #include "records/game_moves.h"
 #include "records/log/debug_log.h"
 #include "search/hashtable.h"
@@ -22,7 +24,6 @@ void reset_records_settings() {
 
 namespace {
 
-constexpr int PGN_LINE_LIMIT = 79;  // characters read per record line
 constexpr int MAX_RECORD_NUMBER = 9999;
 
 // A header template with the two given characters (1-based) turned into '"'.
@@ -34,79 +35,25 @@ void write_tag(std::FILE* f, const char* text, int first_quote, int second_quote
     std::fputs("\r\n", f);
 }
 
-// The search position from the game position, with `colour` to move.
-void search_board_from_game(int colour) {
-    game_side = colour;
+constexpr std::size_t GAME_FILE_LIMIT = 1 << 20;  // bytes of a record file read by LG
+
+// The whole file, up to GAME_FILE_LIMIT bytes.
+std::string file_text(std::FILE* file) {
+    std::string text;
+    char chunk[4096];
+    std::size_t got;
+    while (text.size() < GAME_FILE_LIMIT && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
+    if (text.size() > GAME_FILE_LIMIT) text.resize(GAME_FILE_LIMIT);
+    return text;
+}
+
+// Plays the move `san` names among the legal moves of the game position;
+// false when it names none, more than one, or the record is full.
+bool replay_san(const std::string& san) {
     setup_search_position();
-}
-
-// Finds the move of `colour` that `token` names among move_list[0 .. move_top).
-// Returns its index, or -1 when the token names no move or more than one.
-int find_token_move(std::string token, int colour) {
-    int promotion = 0;
-    int destination = -1;
-    int piece = 0;
-    bool castling = false;
-    if (token.rfind("0-0-0", 0) == 0) {
-        destination = colour == 1 ? 23 : 93;
-        castling = true;
-    } else if (token.rfind("0-0", 0) == 0) {
-        destination = colour == 1 ? 27 : 97;
-        castling = true;
-    } else {
-        // Letters at the end are suffixes; a promotion letter among them counts.
-        while (!token.empty() && static_cast<unsigned char>(token.back()) >= 'A') {
-            switch (token.back()) {
-            case 'Q': promotion = 5; break;
-            case 'R': promotion = 4; break;
-            case 'B': promotion = 3; break;
-            case 'N': promotion = 2; break;
-            default: break;
-            }
-            token.pop_back();
-        }
-        if (token.size() < 2) return -1;
-        char square[3] = {static_cast<char>(std::toupper(static_cast<unsigned char>(token[token.size() - 2]))),
-                          token[token.size() - 1], 0};
-        destination = text_square(square);
-    }
-    if (destination < 0) return -1;
-    if (castling) {
-        piece = 6;
-    } else {
-        piece = 1;
-        if (token.size() > 2) {
-            switch (token[0]) {
-            case 'K': piece = 6; break;
-            case 'Q': piece = 5; break;
-            case 'R': piece = 4; break;
-            case 'B': piece = 3; break;
-            case 'N': piece = 2; break;
-            default: break;
-            }
-        }
-    }
-    int found = -1, matches = 0;
-    for (int i = 0; i < move_top && i < MOVE_LIST_LIMIT; ++i) {
-        const MoveEntry& m = move_list[i];
-        const int man = game_board[m.from];
-        if (m.to != destination || (man < 0 ? -man : man) != piece) continue;
-        if (promotion != 0 && m.special != promotion) continue;
-        found = i;
-        ++matches;
-    }
-    return matches == 1 ? found : -1;
-}
-
-// Generates the moves of `colour` on the game position and plays the one the
-// token names; false when there is none.
-bool replay_token(const std::string& token, int colour) {
-    search_board_from_game(colour);
-    move_top = 0;
-    ply_list_start[0] = 0;
-    generate_moves();
-    move_top = moves_added;
-    const int index = find_token_move(token, colour);
+    generate_legal_root_moves();
+    const int index = resolve_san(san);
     return index >= 0 && play_game_move(index);
 }
 
@@ -157,48 +104,35 @@ std::FILE* open_game_file(const char* name) {
 }
 
 void load_pgn(std::FILE* file) {
-    // Reset to the initial position.
+    PgnGame game;
+    if (file) {
+        std::istringstream text(file_text(file));
+        std::fclose(file);
+        PgnReader(text).next_game(&game);
+    }
+    // The start position: the initial one, or the game's FEN tag.
     set_initial_position();
-    game_side = 1;
+    if (!game.fen.empty()) {
+        if (set_position_from_full_fen(game.fen, nullptr))
+            settle_set_up_castling();
+        else
+            game.moves.clear();  // moves from another position than the one they were played in
+    }
     setup_search_position();
     clear_hash(-100);
-    move_top = 0;
-    ply = 0;
-    game_move_count = 0;
-    side = game_side;
-    compute_keys();
-
-    char line[PGN_LINE_LIMIT + 1];
-    while (file && std::fgets(line, sizeof line, file)) {
-        search_board_from_game(1);
-        const char first = line[0];
-        if (first == 0 || first == '\n' || first == '\r' || first == ' ' || first == '[') continue;
-        const std::size_t length = std::strlen(line);
-        std::size_t k = 0;
-        while (k < length && line[k] != ' ') ++k;  // the move number
-        while (k < length && line[k] == ' ') ++k;
-        std::string white, black;
-        while (k < length && line[k] != ' ' && line[k] != '\r' && line[k] != '\n') white += line[k++];
-        while (k < length && line[k] == ' ') ++k;
-        while (k < length && line[k] != ' ' && line[k] != '\r' && line[k] != '\n') black += line[k++];
-        if (!replay_token(white, 1)) break;
-        if (!replay_token(black, -1)) break;
-    }
-    if (file) std::fclose(file);
-
-    // The loaded position becomes the start of the next decision.
-    castled[0] = {0, 0};
-    for (int s = 21; s <= 98; ++s) moved_count[s] = game_board[s] == 0 ? 1 : 0;
+    // The replay is no move of the engine's: it goes out as echoes at most.
     computer_white = computer_black = 0;
+    for (const std::string& san : game.moves)
+        if (!replay_san(san)) break;
+
+    // The loaded position, with the castling counters and the en-passant
+    // target the moves left, becomes the start of the next decision.
     book_misses = 0;
-    root_ep_square = 0;
     setup_search_position();
-    root_ep_square = 0;
     clear_hash(-100);
     move_top = 0;
     side = game_side;
     ply = 0;
     white_clock = black_clock = level_total;
     pv[0][1].from = pv[0][2].from = 0;
-    ep_square[0] = 0;
 }

@@ -20,10 +20,14 @@ void save_pgn();
 // case) in the current directory for reading; nullptr when neither opens.
 std::FILE* open_game_file(const char* name);
 
-// Replays the game in `file` from the initial position and closes the file:
-// header and blank lines are skipped, moves are found among the generated
-// moves by destination, piece and promotion letter; the first token that
-// does not give exactly one move ends the reading.  Leaves the game position
-// after the replayed moves with the engine on no side.  Must run outside a
+// Replays the first game in `file` and closes the file.  The game is read
+// as PGN (tags, comments, move numbers, annotations and results are
+// skipped; a FEN tag sets the start position, otherwise the initial one);
+// each move in standard notation, with the from-file and from-rank it
+// gives, is found among the legal moves and played as a game move (echoed
+// at most, never announced as the engine's).  The first move that names no
+// legal move or more than one ends the reading.  Leaves the game position
+// after the replayed moves, with the castling counters and the en-passant
+// target the moves produced and the engine on no side.  Must run outside a
 // search: it rebuilds the search position and clears the tables.
 void load_pgn(std::FILE* file);

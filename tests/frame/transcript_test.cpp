@@ -167,6 +167,24 @@ TEST(FrameTranscript, SaveLoadPositionAndLoadGameRoundTrips) {
     quit(e);
 }
 
+TEST(FrameTranscript, LoadGameReplaysAsEchoesOnly) {
+    EngineProcess e;
+    e.send("sd 1");
+    e.send("e2e4");  // the engine takes Black and answers
+    ASSERT_TRUE(e.expect("move ")) << e.output();
+    e.write_file("G.PGN", "1. d4 d5 2. c4 e6 *\n");
+    e.send("lg\ng");
+    ASSERT_TRUE(e.expect("echo e7e6\n")) << e.output();
+    sync(e);
+    const std::string after = e.output().substr(e.output().find("echo d2d4"));
+    EXPECT_EQ(after.find("move "), std::string::npos) << after;
+    e.send("save\nLOADED");
+    sync(e, 2);
+    EXPECT_EQ(e.file("sav/LOADED.PAR"),
+              par('W', {{11, ' '}, {27, 'B'}, {10, ' '}, {26, 'B'}, {51, ' '}, {35, 'b'}, {52, ' '}, {44, 'b'}}, true));
+    quit(e);
+}
+
 TEST(FrameTranscript, ProtocolTwoHandshakeAndPing) {
     EngineProcess e;
     e.send("xboard");

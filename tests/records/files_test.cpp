@@ -95,32 +95,110 @@ TEST(RecordsPositionFile, ShortMissingAndStrangeFiles) {
     EXPECT_EQ(castled[0].white, 1);
 }
 
-TEST(RecordsLoadPgn, ReplaysSavedGamesAndStopsAtTheFirstUnclearToken) {
+// The game state a load must reproduce: board, side, count, castling counters.
+struct GameState {
+    int8_t board[120];
+    uint8_t moved[120];
+    int32_t side, count, castled_white, castled_black, ep;
+    GameState() {
+        std::memcpy(board, game_board, sizeof board);
+        std::memcpy(moved, moved_count, sizeof moved);
+        side = game_side;
+        count = game_move_count;
+        castled_white = castled[0].white;
+        castled_black = castled[0].black;
+        ep = ep_square[0];
+    }
+    bool operator==(const GameState& o) const {
+        return std::memcmp(board, o.board, sizeof board) == 0 && std::memcmp(moved, o.moved, sizeof moved) == 0 &&
+               side == o.side && count == o.count && castled_white == o.castled_white &&
+               castled_black == o.castled_black && ep == o.ep;
+    }
+};
+
+// Castling both ways, captures, en passant and an under-promotion, as xboard
+// saves it: tags, comments, move numbers split from their moves, a result.
+const char* const XBOARD_GAME =
+    "[Event \"Computer Chess Game\"]\n[Site \"vm\"]\n[Date \"2026.12.12\"]\n[Round \"1\"]\n"
+    "[White \"zazadiziv\"]\n[Black \"fairymax\"]\n[Result \"*\"]\n[TimeControl \"30+1\"]\n\n"
+    "1. e4 {+0.03/8} d5 {+0.11/8 8} 2. exd5 {+0.22/9 1.3} c5 {+0.21/7 2.3} 3.\n"
+    "dxc6 {+0.14/8 1.1} Nf6 4. cxb7 e6 5. bxa8=N Be7 6. Nc3 O-O 7. d3 Nc6 8. Be3\n"
+    "Qc7 9. Qd2 h6 10. O-O-O {White resigns} *\n\n"
+    "[Event \"the next game\"]\n\n1. d4 *\n";
+
+TEST(RecordsLoadPgn, OwnAndXboardRecordsLoadToTheSamePosition) {
     TempWorkDir work;
     frame_position(START_FEN);
-    // Castling both ways, captures, en passant and an under-promotion.
     play_typed_moves({"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3", "00",
                       "D2D3", "B8C6", "C1E3", "D8C7", "D1D2", "H7H6", "000"});
-    int8_t final_board[120];
-    std::memcpy(final_board, game_board, sizeof final_board);
-    const int count = game_move_count;
+    const GameState played;
     save_pgn();
     work.write("G1.PGN", work.read("   1.pgn"));
-    frame_position("4k3/8/8/8/8/8/8/4K2R b K - 0 1");
-    load_pgn(open_game_file("G1      "));  // as typed: blank padded
-    EXPECT_EQ(game_move_count, count);
-    EXPECT_EQ(std::memcmp(final_board, game_board, sizeof final_board), 0);
-    EXPECT_EQ(game_side, -1);
-    EXPECT_EQ(castled[0].white + castled[0].black, 0);  // the loader leaves castled flags clear
+    work.write("XB.PGN", XBOARD_GAME);
+    for (const char* name : {"G1      ", "XB"}) {  // as typed: blank padded
+        frame_position("4k3/8/8/8/8/8/8/4K2R b K - 0 1");
+        computer_black = 1;
+        load_pgn(open_game_file(name));
+        EXPECT_TRUE(GameState() == played) << name;
+        EXPECT_EQ(castled[0].white + castled[0].black, 2) << name;  // both sides castled in the game
+        EXPECT_EQ(computer_white + computer_black, 0) << name;
+    }
+}
 
+TEST(RecordsLoadPgn, FileRankAndLegalityChooseTheMover) {
+    TempWorkDir work;
+    const struct {
+        const char* fen;
+        const char* moves;
+        int from, to;  // the man that must have moved
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/R4RK1 w - - 0 1", "1. Rad1", 21, 24},
+        {"4k3/8/8/8/8/8/8/R4RK1 w - - 0 1", "1. Rfd1", 26, 24},
+        {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "1. exd5", 35, 64},
+        {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "1. cxd5", 33, 64},
+        {"4k3/4r3/8/1N6/8/8/4N3/4K3 w - - 0 1", "1. Nd4", 62, 54},  // the knight on e2 is pinned
+        {"4k3/5R2/8/8/8/8/8/K4R2 w - - 0 1", "1. R1f3", 26, 46},
+        {"4k3/5R2/8/8/8/8/8/K4R2 w - - 0 1", "1. Rff3", 0, 0},  // both rooks stand on the f-file: stops
+        {"4k3/8/8/8/8/8/8/R4RK1 w - - 0 1", "1. Rd1", 0, 0},    // two rooks: stops
+    };
+    for (const auto& c : cases) {
+        work.write("T.PGN", std::string("[FEN \"") + c.fen + "\"]\n[SetUp \"1\"]\n\n" + c.moves + " *\n");
+        load_pgn(open_game_file("T"));
+        EXPECT_EQ(game_move_count, c.from ? 1 : 0) << c.fen << " " << c.moves;
+        if (c.from) {
+            EXPECT_EQ(game_board[c.from], 0) << c.fen << " " << c.moves;
+            EXPECT_NE(game_board[c.to], 0) << c.fen << " " << c.moves;
+        }
+    }
+}
+
+TEST(RecordsLoadPgn, TheReplayKeepsTheCastlingItLost) {
+    TempWorkDir work;
+    for (const char* start : {"", "[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\"]\n\n"}) {
+        work.write("K.PGN", std::string(start) + (*start ? "1. Kf1 Kf8 2. Ke1 Ke8\n"
+                                                         : "1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. Kf1 Kf8 5. Ke1 Ke8\n"));
+        load_pgn(open_game_file("K"));
+        ASSERT_EQ(game_move_count, *start ? 4 : 10) << start;
+        generate_game_root_moves();
+        for (int i = 0; i < root_move_count; ++i) EXPECT_LT(root_moves[i].special, 65) << start;
+        EXPECT_NE(moved_count[25], 0);
+        EXPECT_NE(moved_count[95], 0);
+    }
+}
+
+TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
+    TempWorkDir work;
     const struct {
         const char* text;
         int replayed;
     } cases[] = {
-        {"[Event \"x\"]\r\n  \r\n1. e4 e5\r\n2. Nf3+ Nc6\r\n", 2},  // a check mark stops
+        {"[Event \"x\"]\r\n  \r\n1. e4 e5\r\n2. Nf3+ Nc6\r\n", 4},  // check marks are read
+        {"1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n\n1. d4 d5\n", 6},     // the first game only
         {"1. e4 e5\r\n2. Ngf3 Nbc6\r\n3. Bfb5 a6\r\n", 6},
-        {"1. e4 e5\n2. Qh5 Ke7\n3. Qxe5\n", 5},            // line feeds alone
-        {"1. e4 d5\n2. d4 dxe4\n3. d5 c5\n4. dxc6\n", 7},  // e.p. by destination
+        {"1. e4 e5\n2. Qh5 Ke7\n3. Qxe5#\n", 5},                // line feeds alone
+        {"1. e4 d5\n2. d4 dxe4\n3. d5 c5\n4. dxc6\n", 7},       // e.p. by destination
+        {"1. e4 e5 2. Ke2 Ke7 3. Ke1 0-0\n", 5},                // the black king has moved
+        {"[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n1. e4\n", 0},  // a refused FEN replays nothing
         {"garbage\n\x01\x02\xff\n", 0},
         {"1. e5\n", 0},
         {"1. 0-0\n", 0},
