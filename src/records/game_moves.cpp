@@ -31,6 +31,46 @@ char promotion_letter(int special) {
     }
 }
 
+// Whether a knight, bishop, rook or queen (`type`) on `from` reaches `to` on
+// the game board: the step or the free line, pins not considered.
+bool reaches(int type, int from, int to) {
+    static const int steps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+    static const int lines[8] = {-11, -9, 9, 11, -10, -1, 1, 10};  // diagonals, then files and ranks
+    if (type == 2) {
+        for (int d : steps)
+            if (from + d == to) return true;
+        return false;
+    }
+    for (int k = 0; k < 8; ++k) {
+        if ((k < 4 && type == 4) || (k >= 4 && type == 3)) continue;
+        for (int s = from + lines[k]; s >= 0 && s < 120 && game_board[s] != OFF_BOARD; s += lines[k]) {
+            if (s == to) return true;
+            if (game_board[s] != 0) break;
+        }
+    }
+    return false;
+}
+
+// The from-part of a piece move: the from-file, or the from-rank when another
+// man of the mover's kind on the same file reaches the destination too (and
+// both when a third one on the same rank does), so that the text names
+// exactly one man for a reader of standard notation.
+void origin_text(const MoveEntry& m, char* out) {
+    const int man = game_board[m.from];
+    const int type = man < 0 ? -man : man;
+    bool same_file = false, same_rank = false;
+    if (type >= 2 && type <= 5)
+        for (int s = 21; s <= 98; ++s)
+            if (s != m.from && game_board[s] == man && reaches(type, s, m.to)) {
+                same_file = same_file || s % 10 == m.from % 10;
+                same_rank = same_rank || s / 10 == m.from / 10;
+            }
+    const char file = static_cast<char>('a' + m.from % 10 - 1), rank = static_cast<char>('1' + m.from / 10 - 2);
+    out[0] = same_file ? (same_rank ? file : rank) : file;
+    out[1] = same_file && same_rank ? rank : '\0';
+    out[2] = '\0';
+}
+
 // The record text of move m from the position before it; n is its half-move number.
 void build_move_text(const MoveEntry& m, int n, char* out) {
     const int man = game_board[m.from];
@@ -43,12 +83,12 @@ void build_move_text(const MoveEntry& m, int n, char* out) {
         std::snprintf(body, sizeof body, "0-0-0");
     } else {
         static const char piece_letters[7] = {0, 0, 'N', 'B', 'R', 'Q', 'K'};
-        char piece[3] = "";
+        char piece[4] = "";
         if (type == 1) {
             if (m.captured != 0) piece[0] = from_file;
         } else if (type >= 2 && type <= 6) {
             piece[0] = piece_letters[type];
-            piece[1] = from_file;
+            origin_text(m, piece + 1);
         }
         std::snprintf(body, sizeof body, "%s%s%c%c", piece, m.captured != 0 ? "x" : "",
                       static_cast<char>('a' + m.to % 10 - 1), static_cast<char>('1' + m.to / 10 - 2));
@@ -58,7 +98,7 @@ void build_move_text(const MoveEntry& m, int n, char* out) {
     char promo[2] = {is_promotion(m.special) ? promotion_letter(m.special) : '\0', '\0'};
     char text[32];
     std::snprintf(text, sizeof text, "%s%s%s", number, body, promo);
-    std::memcpy(out, text, MOVE_TEXT_SIZE - 1);  // at most "170. Qdxd5" long
+    std::memcpy(out, text, MOVE_TEXT_SIZE - 1);  // at most "170. Qh4xe1" long
     out[MOVE_TEXT_SIZE - 1] = 0;
 }
 

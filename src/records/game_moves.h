@@ -11,7 +11,7 @@
 
 #include "board/position.h"
 
-constexpr int MOVE_TEXT_SIZE = 11;  // 10 visible characters and the terminator
+constexpr int MOVE_TEXT_SIZE = 12;  // 11 visible characters ("170. Qh4xe1") and the terminator
 
 // ---- globals --------------------------------------------------------------------
 extern MoveEntry game_moves[MAX_GAME_PLIES];            // moves of the game; slots past the count keep taken-back moves

@@ -147,6 +147,7 @@ TEST(RecordsLoadPgn, OwnAndXboardRecordsLoadToTheSamePosition) {
 
 TEST(RecordsLoadPgn, FileRankAndLegalityChooseTheMover) {
     TempWorkDir work;
+    frame_position(START_FEN);  // the tables the replay needs
     const struct {
         const char* fen;
         const char* moves;
@@ -172,8 +173,29 @@ TEST(RecordsLoadPgn, FileRankAndLegalityChooseTheMover) {
     }
 }
 
+TEST(RecordsPgn, MoveTextsNameOneManWhereTheFileDoesNot) {
+    const struct {
+        const char* fen;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/R4RK1 w - - 0 1", "A1D1", "1. Rad1"},
+        {"4k3/8/8/8/8/8/8/1N1N1K2 w - - 0 1", "B1C3", "1. Nbc3"},
+        {"4k3/5R2/8/8/8/8/8/K4R2 w - - 0 1", "F1F3", "1. R1f3"},
+        {"4k3/8/8/1N6/8/8/8/1N2K3 w - - 0 1", "B1C3", "1. N1c3"},
+        {"4k3/5R2/8/8/8/5P2/8/K4R2 w - - 0 1", "F1F2", "1. Rff2"},  // the other rook is blocked
+        {"2k5/8/8/8/4Q2Q/8/8/K6Q w - - 0 1", "H4E1", "1. Qh4e1"},
+    };
+    for (const auto& c : cases) {
+        frame_position(c.fen);
+        play_typed_moves({c.typed});
+        EXPECT_STREQ(move_text[0], c.text) << c.fen;
+    }
+}
+
 TEST(RecordsLoadPgn, TheReplayKeepsTheCastlingItLost) {
     TempWorkDir work;
+    frame_position(START_FEN);  // the tables the replay needs
     for (const char* start : {"", "[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\"]\n\n"}) {
         work.write("K.PGN", std::string(start) + (*start ? "1. Kf1 Kf8 2. Ke1 Ke8\n"
                                                          : "1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. Kf1 Kf8 5. Ke1 Ke8\n"));
@@ -188,6 +210,7 @@ TEST(RecordsLoadPgn, TheReplayKeepsTheCastlingItLost) {
 
 TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
     TempWorkDir work;
+    frame_position(START_FEN);  // the tables the replay needs
     const struct {
         const char* text;
         int replayed;
