@@ -60,6 +60,12 @@ unsigned input_available() {
     return static_cast<unsigned>(waiting);
 }
 
+void wait_for_input(int ms) {
+    if (terminate_requested) return;
+    struct pollfd p[2] = {{0, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    poll(p, wake_pipe[0] >= 0 ? 2 : 1, ms);
+}
+
 int read_char() {
     for (;;) {
         if (terminate_requested) end_of_input();

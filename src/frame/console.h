@@ -18,6 +18,9 @@ void init_console();
 // At end of input, or after SIGTERM, it reports 1 so that the reader runs
 // and ends the engine.
 unsigned input_available();
+// Waits until standard input has something to read (or ends, or SIGTERM came),
+// at most `ms` milliseconds; nothing is read.
+void wait_for_input(int ms);
 // Reads one byte (blocking, never spinning) as a signed value (128..255
 // become negative).  At end of input or after SIGTERM it does not return:
 // the engine ends as after the quit command, with exit status 0.

@@ -204,6 +204,7 @@ int engine_main(int argc, char** argv) {
     reset_engine_state();
     set_initial_position();
     input_available_hook = input_available;
+    input_wait_hook = wait_for_input;
     command_interpreter_hook = command_interpreter;
     const int result = main_loop();
     shutdown_engine();

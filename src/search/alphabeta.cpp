@@ -17,6 +17,15 @@ namespace {
 
 inline unsigned input_waiting() { return input_available_hook ? input_available_hook() : 0; }
 
+// The pause of a search that only waits: it ends early when a line arrives,
+// so a waiting engine reacts at once (the clock of a fast game runs meanwhile).
+inline void pause_for_input(int ms) {
+    if (input_wait_hook)
+        input_wait_hook(ms);
+    else
+        sleep_ms(ms);
+}
+
 inline int32_t run_interpreter() {
     if (!command_interpreter_hook) {
         abort_reason = 0;
@@ -52,7 +61,7 @@ int32_t poll_normal() {
     for (;;) {
         if (!input_waiting()) {
             if (infinite_search != INFINITE_WAIT) return 0;
-            sleep_ms(20);
+            pause_for_input(20);
             continue;
         }
         const int32_t was = infinite_search;
@@ -75,7 +84,7 @@ int32_t poll_ponder() {
         if (!input_waiting()) {
             if (infinite_search == 0 && force_mode == 0) return 0;
             if (infinite_search == INFINITE_WAIT) {
-                sleep_ms(60);
+                pause_for_input(60);
                 continue;
             }
             // force mode without waiting input: the interpreter waits for the line

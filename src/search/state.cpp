@@ -31,6 +31,7 @@ int32_t pre_search_scores[MAX_PLY][MOVE_LIST_SIZE];
 int32_t pre_search_count;
 
 unsigned (*input_available_hook)() = nullptr;
+void (*input_wait_hook)(int ms) = nullptr;
 int32_t (*command_interpreter_hook)() = nullptr;
 
 void reset_search_settings() {

@@ -63,5 +63,8 @@ void reset_search_settings();
 // ---- hooks installed by the frame -----------------------------------------------
 // Number of waiting input bytes (0 = none).  Null: no input ever waits.
 extern unsigned (*input_available_hook)();
+// Waits up to the given milliseconds for input to arrive (returns at once when
+// some waits).  Null: the wait is a plain sleep.
+extern void (*input_wait_hook)(int ms);
 // Reads and acts on one input line; returns 0 or ABORT_SCORE.
 extern int32_t (*command_interpreter_hook)();

@@ -18,9 +18,12 @@ struct Stopwatch {
 };
 Stopwatch timers[8];
 
-constexpr int64_t MOVE_OVERHEAD_MS = 50;    // output, pipes and the GUI's own reaction per move
+// Clock time a move costs outside the search: the pauses around the move
+// announcements, reading the GUI's line, setting up the decision, the pipes.
+constexpr int64_t MOVE_OVERHEAD_MS = 60;
+constexpr int64_t CLOCK_RESERVE_MS = 100;   // never planned to be spent
 constexpr int32_t MIN_LIMIT_MS = 10;        // a move needs some time, however short the clock
-constexpr int32_t SUDDEN_DEATH_MOVES = 25;  // moves the rest of the game is spread over
+constexpr int32_t SUDDEN_DEATH_MOVES = 30;  // moves the rest of the game is spread over
 
 int64_t reported_ms = -1;       // the engine's clock at the last report (-1 = none)
 int64_t reported_increment_ms;  // increment per move at the last report
@@ -146,11 +149,13 @@ void set_time_per_move(int64_t ms) { per_move_ms = ms > 0 ? ms : 0; }
 int64_t time_per_move() { return per_move_ms; }
 
 int32_t safety_limit_ms(int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go) {
-    const int64_t usable = remaining_ms - MOVE_OVERHEAD_MS;
+    const int64_t usable = remaining_ms - CLOCK_RESERVE_MS;
     // With moves to go the last move before the control still keeps half the clock.
-    const int64_t share = moves_to_go > 0 ? usable / (moves_to_go + 1) : usable / SUDDEN_DEATH_MOVES;
-    int64_t limit = share + (increment_ms > 0 ? increment_ms * 3 / 4 : 0);
-    if (limit > usable) limit = usable;
+    const int64_t share = usable / (moves_to_go > 0 ? moves_to_go + 1 : SUDDEN_DEATH_MOVES);
+    int64_t limit = share + (increment_ms > 0 ? increment_ms : 0) - MOVE_OVERHEAD_MS;
+    // However large the increment, one move never takes half of what is left.
+    const int64_t cap = (remaining_ms - MOVE_OVERHEAD_MS) / 2;
+    if (limit > cap) limit = cap;
     if (limit > 2000000000) limit = 2000000000;
     return limit < MIN_LIMIT_MS ? MIN_LIMIT_MS : static_cast<int32_t>(limit);
 }

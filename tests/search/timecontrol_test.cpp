@@ -101,12 +101,12 @@ TEST(SearchTime, SafetyLimitShares) {
         int64_t remaining, increment;
         int32_t to_go, limit;
     } cases[] = {
-        {10000, 100, 0, 9950 / 25 + 75},  // 10 s + 0.1 s
-        {59000, 0, 0, 58950 / 25},        // sudden death
-        {30000, 0, 10, 29950 / 11},       // ten moves to the control
-        {1000, 0, 1, 950 / 2},            // the last move before the control keeps half
-        {20, 0, 0, 10},                   // nothing left: the shortest limit
-        {100, 5000, 0, 50},               // never beyond what the clock holds
+        {10000, 100, 0, 9900 / 30 + 100 - 60},  // 10 s + 0.1 s
+        {59000, 0, 0, 58900 / 30 - 60},         // sudden death
+        {30000, 0, 10, 29900 / 11 - 60},        // ten moves to the control
+        {1000, 0, 1, 900 / 2 - 60},             // the last move before the control keeps half
+        {20, 0, 0, 10},                         // nothing left: the shortest limit
+        {100, 5000, 0, 20},                     // a large increment: still half of what is left
     };
     for (const auto& c : cases)
         EXPECT_EQ(safety_limit_ms(c.remaining, c.increment, c.to_go), c.limit) << c.remaining << " " << c.to_go;
@@ -118,13 +118,13 @@ TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
         int moves_given;
         int32_t limit, maxtzeit, hard;
     } cases[] = {
-        {60000, 0, 0, 0, 1, 20000},                        // a minute or more: the whole-second rules alone
-        {59990, 0, 0, 59940 / 25, 1, 20000},               // just below: the same allocation, plus the limit
-        {8000, 0, 40, 7950 / 41, (430 - 30) / 43, 20000},  // level 40: the moves to go share the clock
-        {-1, 0, 0, 0, 1, 20000},                           // no report
-        {-1, 2500, 0, 2450, 2, 2},                         // st 2.5
-        {-1, 300, 0, 250, 1, 1},                           // a fraction of a second
-        {5000, 30000, 0, 29950, 30, 30},                   // a fixed time per move replaces the clock
+        {60000, 0, 0, 0, 1, 20000},                             // a minute or more: the whole-second rules alone
+        {59990, 0, 0, 59890 / 30 - 60, 1, 20000},               // just below: the same allocation, plus the limit
+        {8000, 0, 40, 7900 / 41 - 60, (430 - 30) / 43, 20000},  // level 40: the moves to go share the clock
+        {-1, 0, 0, 0, 1, 20000},                                // no report
+        {-1, 2500, 0, 2440, 2, 2},                              // st 2.5
+        {-1, 300, 0, 240, 1, 1},                                // a fraction of a second
+        {5000, 30000, 0, 29940, 30, 30},                        // a fixed time per move replaces the clock
     };
     for (const auto& c : cases) {
         apply({c.moves_given, 0, c.moves_given ? 430 : 0, 0, 0, 0, 0});
