@@ -292,8 +292,16 @@ TEST(FrameTranscript, SdLimitsTheDepth) {
     quit(e);
 }
 
-TEST(FrameTranscript, FailedTableAllocationEndsTheRunWithStatusOne) {
 #if defined(__SANITIZE_ADDRESS__)
+#define ZAZA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZAZA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(FrameTranscript, FailedTableAllocationEndsTheRunWithStatusOne) {
+#ifdef ZAZA_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
     // A pawn table of 2^26 entries of 64 bytes (4 GiB) in 2 GiB of address space.
