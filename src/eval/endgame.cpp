@@ -81,7 +81,7 @@ Bitboard unstoppable() {
     const Bitboard passed = K::passed();
     Bitboard w = passed & (C == 1 ? (own_move ? race_white[defender] : race_white_tempo[defender])
                                   : (own_move ? race_black[defender] : race_black_tempo[defender]));
-    if (w || count_of(passed) < 2) return w;
+    if (w || !several(passed)) return w;
     int32_t best = 999, kept = 0;
     // White's pawns are taken lowest square first, black's highest first.
     auto each = [&](auto&& visit) {

@@ -23,7 +23,7 @@ namespace {
 // together: such a side cannot force mate.
 bool lacks_mating_material(Bitboard pawns, Bitboard knights, Bitboard bishops, Bitboard rooks, Bitboard queens) {
     if (pawns || rooks || queens) return false;
-    if (count_of(bishops) >= 2) return false;
+    if (several(bishops)) return false;
     return !(bishops && knights);
 }
 

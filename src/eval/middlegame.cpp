@@ -92,7 +92,7 @@ int32_t knights(const SideState& enemy) {
         // Undeveloped knight blocking the rook's way to the centre.
         if (s == K::rel(22) && board[K::rel(21)] == K::own(4)) v -= 8;
         if (s == K::rel(27) && board[K::rel(28)] == K::own(4)) v -= 8;
-        if (count_of(fork_targets & knight_attacks[s]) >= 2 && K::enemy_attacks_square(s) == 0) v += 120;
+        if (several(fork_targets & knight_attacks[s]) && K::enemy_attacks_square(s) == 0) v += 120;
         const int32_t o = outposts[s];
         if (o > 0 && (K::ahead(s) & K::enemy_attacks()) == 0) {
             v += o;

@@ -72,7 +72,7 @@ bool is_weak(int32_t s) {
     const int32_t stop = s + K::step(0, 1);
     const bool defensible =
         board[stop] != -C && (K::own_pawn_on(s + K::step(-1, 1)) || K::own_pawn_on(s + K::step(1, 1))) &&
-        count_of(K::enemy_knights() & K::front_pair(stop)) <= count_of(K::own_knights() & K::back_pair(stop));
+        count_of_pair(K::enemy_knights() & K::front_pair(stop)) <= count_of_pair(K::own_knights() & K::back_pair(stop));
     return !defensible;
 }
 

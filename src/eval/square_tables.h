@@ -36,6 +36,12 @@ inline int32_t last_square(Bitboard b) { return bit_square[63 - std::countl_zero
 inline bool holds(Bitboard b, int32_t sq) { return (b & square_bit[sq]) != 0; }
 // Number of men in a bitboard.
 inline int32_t count_of(Bitboard b) { return std::popcount(b); }
+// count_of(b) >= 2, without counting: clearing the lowest man leaves another.
+// (The default x86-64 target has no popcount instruction, so counting is a
+// library call; the evaluation asks this on every knight.)
+inline bool several(Bitboard b) { return (b & (b - 1)) != 0; }
+// count_of(b) for a set of at most two men (a pawn's capture pair).
+inline int32_t count_of_pair(Bitboard b) { return (b != 0) + several(b); }
 
 // Visits the squares of a bitboard in rising order (a1, b1, ..., h8).
 template <typename F>
