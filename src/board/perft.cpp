@@ -32,10 +32,83 @@ void generate_all() {
 // Did the move just made leave the mover (now the side not to move) in check?
 inline bool mover_in_check() { return king_attacked(-side) != 0; }
 
+// The leaves of a perft only need the number of legal moves, so they are not
+// made.  leaves_king_attacked(e) answers what make_move, mover_in_check and
+// unmake_move would: the cells the move changes are set on the board alone
+// and the king's square is put to the opponent's mailbox attack test, which
+// reads nothing but the board and the opponent's king square (the bitboard
+// test reads the same men from the bitboards; both also flag touching kings).
+// A move that is neither a king move nor an en-passant capture, made while
+// the king is not attacked, exposes the king only when it leaves the one
+// square that stood between the king and an enemy slider (a pinned man);
+// every other such move is legal without a test.
+class LeafTest {
+  public:
+    LeafTest() : king_(side == 1 ? white_king_sq : black_king_sq), attacked_(king_attacked(side) != 0) {
+        const bool white = side == 1;
+        const Bitboard own = white ? white_pieces : black_pieces;
+        const Bitboard straight = white ? black_rooks | black_queens : white_rooks | white_queens;
+        const Bitboard diagonal = white ? black_bishops | black_queens : white_bishops | white_queens;
+        Bitboard snipers = (straight & rook_lines[king_]) | (diagonal & bishop_lines[king_]);
+        while (snipers) {
+            const Bitboard in_between = between[bit_square[__builtin_ctzll(snipers)]][king_] & occupied;
+            snipers &= snipers - 1;
+            if (in_between && !(in_between & (in_between - 1)) && (in_between & own)) pinned_ |= in_between;
+        }
+    }
+
+    bool leaves_king_attacked(const MoveEntry& e) const {
+        const int from = e.from, to = e.to;
+        const int8_t mover = board[from];
+        const bool king_move = mover == 6 * side;
+        const int victim_sq = e.ep != 0 && board[e.ep] != 0 ? e.ep : 0;
+        if (!attacked_ && !king_move && victim_sq == 0 && !(pinned_ & square_bit[from])) return false;
+
+        const int8_t target = board[to];
+        int8_t victim = 0;
+        board[to] = mover;
+        board[from] = 0;
+        if (victim_sq) {
+            victim = board[victim_sq];
+            board[victim_sq] = 0;
+        }
+        int rook_from = 0, rook_to = 0;
+        if (king_move && (e.special == SPECIAL_CASTLE_KING || e.special == SPECIAL_CASTLE_QUEEN)) {
+            rook_from = e.special == SPECIAL_CASTLE_KING ? to + 1 : to - 2;
+            rook_to = e.special == SPECIAL_CASTLE_KING ? to - 1 : to + 1;
+            board[rook_to] = board[rook_from];
+            board[rook_from] = 0;
+        }
+        const int sq = king_move ? to : king_;
+        const bool attacked = (side == 1 ? black_attacks_mailbox(sq) : white_attacks_mailbox(sq)) != 0;
+        if (rook_from) {
+            board[rook_from] = board[rook_to];
+            board[rook_to] = 0;
+        }
+        if (victim_sq) board[victim_sq] = victim;
+        board[from] = mover;
+        board[to] = target;
+        return attacked;
+    }
+
+  private:
+    int king_;
+    bool attacked_;
+    Bitboard pinned_ = 0;
+};
+
 uint64_t perft_node(int depth) {
     generate_all();
     const int begin = ply_list_start[ply], end = ply_list_start[ply + 1];
     uint64_t nodes = 0;
+    // Without both kings on the board the king squares mean nothing; such a
+    // position takes the made moves all the way.
+    if (depth <= 1 && white_king_bb && black_king_bb) {
+        const LeafTest test;
+        for (int i = begin; i < end; ++i)
+            if (!test.leaves_king_attacked(move_list[i])) ++nodes;
+        return nodes;
+    }
     for (int i = begin; i < end; ++i) {
         make_move(i);
         if (!mover_in_check()) nodes += depth <= 1 ? 1 : perft_node(depth - 1);
