@@ -6,10 +6,9 @@
 #include "board/ordering.h"
 
 char bitboard_error_text[128];
-int32_t node_count;
 int32_t position_checks = 1;
 
-void check_bitboards(int from, int to) {
+void check_bitboards(int from, int to, int32_t nodes) {
     Bitboard sets[13] = {};
     for (int s = 21; s < 120; ++s) {
         int c = board[s];
@@ -33,7 +32,7 @@ void check_bitboards(int from, int to) {
     bitboard_error_text[0] = 0;
     if (error)
         std::snprintf(bitboard_error_text, sizeof bitboard_error_text, "%d Bitfehler! von:%d nach:%d Fig:%d Fe:%d\n",
-                      node_count, from, to, to >= 0 && to < 120 ? board[to] : 0, error);
+                      nodes, from, to, to >= 0 && to < 120 ? board[to] : 0, error);
     white_pawns = sets[7];
     white_knights = sets[8];
     white_bishops = sets[9];

@@ -13,12 +13,12 @@ void make_move(int index);
 // Takes back move_list[index], the move made last; ply - 1, clears follow_pv.
 void unmake_move(int index);
 
-// Compares the four piece bitboards against `board` and reports the first
-// kind of disagreement in `bitboard_error_text`; then rebuilds the twelve
-// piece bitboards from the board.
-void check_bitboards(int from, int to);
+// Compares all twelve piece bitboards and both colour unions against `board`
+// and reports the last disagreement found in `bitboard_error_text` (headed by
+// the caller's node count `nodes`); then rebuilds the twelve piece bitboards
+// from the board.
+void check_bitboards(int from, int to, int32_t nodes);
 extern char bitboard_error_text[128];  // last message of check_bitboards ("" when none)
-extern int32_t node_count;             // nodes of the current search
 
 // Full recomputation of the position model compared with the incrementally
 // kept one; returns nullptr when they agree, else a description.  Used by

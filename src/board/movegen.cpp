@@ -3,14 +3,6 @@
 #include <cstring>
 #include <initializer_list>
 
-HashEntry* hash_table = nullptr;
-HashEntry* second_table = nullptr;
-uint32_t hash_mask;
-uint32_t second_mask;
-
-void reset_table_sizes() { hash_mask = second_mask = DEFAULT_HASH_MASK; }
-const uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
-
 int32_t follow_pv;
 uint8_t pv_move[MAX_PLY][2];
 int32_t root_research;
@@ -18,10 +10,15 @@ int32_t killers[MAX_PLY][2][2];
 int32_t history[MAX_PLY][100][100];
 int32_t in_check;
 
-int32_t gen_from, gen_to, moving_piece;
-int32_t hash_move_valid, hash_move_from, hash_move_to;
-int32_t gen_ep_target;
-int32_t gen_illegal;
+namespace {
+
+// Working state of one generator call.
+int32_t gen_from, gen_to;  // squares of the move being appended
+int32_t moving_piece;      // type of the man being generated
+HashMove gen_hash_move;    // the search's hash move for this position
+int32_t gen_ep_target;     // en-passant target for this generation
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Attack tests
@@ -100,24 +97,12 @@ int black_attacks_mailbox(int sq) { return attacks_mailbox<-1>(sq); }
 // Ordering helpers
 // ---------------------------------------------------------------------------
 
-void lookup_hash_move() {
-    hash_move_valid = 0;
-    if (!hash_table || !second_table) return;
-    uint32_t base = hash_lo ^ side_key(side);
-    const HashEntry* e = &hash_table[base & hash_mask];
-    if (!(e->side == side && e->type > 2 && e->check == hash_hi && e->key == hash_lo)) {
-        e = &second_table[base & second_mask];
-        if (!(e->side == side && e->type > 2 && e->check == hash_hi && e->key == hash_lo)) return;
-    }
-    hash_move_valid = 1;
-    hash_move_from = e->from;
-    hash_move_to = e->to;
-}
-
 namespace {
 
 inline bool is_pv(int from, int to) { return pv_move[ply][0] == from && pv_move[ply][1] == to; }
-inline bool is_hash(int from, int to) { return hash_move_valid && hash_move_from == from && hash_move_to == to; }
+inline bool is_hash(int from, int to) {
+    return gen_hash_move.valid && gen_hash_move.from == from && gen_hash_move.to == to;
+}
 inline bool is_killer(int k, int from, int to) { return killers[ply][k][0] == from && killers[ply][k][1] == to; }
 inline int16_t history_score(int from, int to) { return static_cast<int16_t>(history[ply][from][to]); }
 
@@ -283,8 +268,7 @@ void add_promotions() { append_promotions(ply < 3 ? 4 : 1, 20000, -1000); }
 
 void add_legal_quiet() {
     const int colour = side;
-    gen_illegal = leaves_king_attacked(colour, gen_from, gen_to, 0);
-    if (gen_illegal) return;
+    if (leaves_king_attacked(colour, gen_from, gen_to, 0)) return;
     MoveEntry* e = new_entry(gen_from, gen_to);
     if (!e) return;
     int16_t s = 0;
@@ -302,8 +286,7 @@ void add_legal_quiet() {
 void add_legal_capture() {
     const int victim = type_of(board[gen_to]);
     if (victim == 6) return;
-    gen_illegal = leaves_king_attacked(side, gen_from, gen_to, 0);
-    if (gen_illegal) return;
+    if (leaves_king_attacked(side, gen_from, gen_to, 0)) return;
     MoveEntry* e = new_entry(gen_from, gen_to);
     if (!e) return;
     e->captured = static_cast<uint8_t>(victim);
@@ -324,8 +307,7 @@ void add_legal_capture() {
 }
 
 void add_legal_ep_capture(int from, int to, int pawn_square) {
-    gen_illegal = leaves_king_attacked(side, from, to, pawn_square);
-    if (gen_illegal) return;
+    if (leaves_king_attacked(side, from, to, pawn_square)) return;
     MoveEntry* e = new_entry(from, to);
     if (!e) return;
     e->captured = 1;
@@ -345,8 +327,7 @@ void add_legal_ep_capture(int from, int to, int pawn_square) {
 
 void add_legal_promotions() {
     if (type_of(board[gen_to]) == 6) return;
-    gen_illegal = leaves_king_attacked(side, gen_from, gen_to, 0);
-    if (gen_illegal) return;
+    if (leaves_king_attacked(side, gen_from, gen_to, 0)) return;
     append_promotions(4, 100, 0);
 }
 
@@ -590,17 +571,18 @@ void generate_with() {
 
 }  // namespace
 
-void generate_moves() {
-    lookup_hash_move();
+void generate_moves(HashMove hash_move) {
+    gen_hash_move = hash_move;
     generate_with<NormalAdd>();
 }
 
-void generate_evasions() {
-    lookup_hash_move();
+void generate_evasions(HashMove hash_move) {
+    gen_hash_move = hash_move;
     generate_with<LegalAdd>();
 }
 
 void generate_captures(int32_t stand, int32_t beta) {
+    gen_hash_move = HashMove{};
     capture_stand = stand;
     capture_beta = beta;
     generate_with<CaptureAdd>();

@@ -9,12 +9,19 @@
 #include "board/ordering.h"
 #include "board/position.h"
 
+// The transposition table's best move for the position, as the search hands
+// it to the generators (ordering only; callers outside the search pass none).
+struct HashMove {
+    bool valid = false;
+    uint8_t from = 0, to = 0;
+};
+
 // ---- functions ----------------------------------------------------------------
 // All pseudo-legal moves of `side` except king captures; castling only through
 // unattacked squares.  Scores: PV, hash move, killers, history, exchange guess.
-void generate_moves();
+void generate_moves(HashMove hash_move = {});
 // Exactly the legal moves of `side` (used when in check), with their scores.
-void generate_evasions();
+void generate_evasions(HashMove hash_move = {});
 
 // Bitboard attack tests: 2 when the kings touch (whatever the square),
 // 1 when a pawn, knight, bishop, rook or queen of the colour attacks `sq`.
@@ -31,8 +38,6 @@ inline int king_attacked(int colour) {
     return colour == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq);
 }
 
-// Looks the hash move up in the main and second table for this position.
-void lookup_hash_move();
 // The quiescence search's captures of `side`: captures of every man but the
 // king, kept when stand - victim value < beta + 420, queen promotions (push
 // or capture) and en-passant captures, scored by victim and attacker.

@@ -30,6 +30,7 @@ uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
 int32_t ply_list_start[MAX_PLY + 1];
 
 uint32_t hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi;
+const uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
 uint32_t zobrist_lo[128][13];
 uint32_t zobrist_hi[128][13];
 uint32_t position_history[POSITION_HISTORY_SIZE];

@@ -91,6 +91,9 @@ extern uint32_t zobrist_lo[128][13];         // [square][code + 6]
 extern uint32_t zobrist_hi[128][13];
 extern uint32_t position_history[POSITION_HISTORY_SIZE];  // hash_lo of game and search path
 extern int32_t position_count;
+extern const uint32_t side_key_table[3];  // per-side index constants for -1, 0, +1
+// Index constant of side `s` for the hash tables (main, second and pawn).
+inline uint32_t side_key(int32_t s) { return side_key_table[s + 1]; }
 
 // ---- move list --------------------------------------------------------------
 extern MoveEntry move_list[MOVE_LIST_SIZE];

@@ -8,7 +8,7 @@
 #include "board/movegen.h"
 #include "board/ordering.h"
 #include "book/book.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 
 uint64_t bin_piece_keys[12][64];
 uint64_t bin_side_keys[2];

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "book/book.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "records/log/debug_log.h"  // program_dir, status_message
+#include "log/debug_log.h"  // program_dir, status_message
 
 constexpr int CONFIG_READ_LIMIT = 2900;  // bytes read from velkch.ini
 constexpr int CONFIG_SCAN_LIMIT = 2200;  // an '@' at or beyond this offset is ignored

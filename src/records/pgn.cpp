@@ -10,8 +10,8 @@
 #include "book/book.h"
 #include "book/pgn.h"
 #include "book/san.h"
+#include "log/debug_log.h"
 #include "records/game_moves.h"
-#include "records/log/debug_log.h"
 #include "search/hashtable.h"
 #include "search/state.h"
 

@@ -6,6 +6,7 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
+#include "search/internals.h"
 #include "search/quiesce.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
@@ -188,7 +189,6 @@ int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext) {
     for (int32_t i = begin; i < end; ++i)
         if (move_list[i].score >= 20000) return 0;
     for (int32_t i = begin; i < end; ++i) pre_search_scores[ply][i] = move_list[i].score;
-    ++pre_search_count;
     int32_t best = -32100, best_index = -1;
     for (;;) {
         const int32_t i = pick_pre_search_move();
@@ -297,20 +297,23 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     // 12. Generate.
     int32_t best = depth <= 0 ? stand : -MATE_SCORE;
     move_top = ply_list_start[ply];
+    HashMove hash_move;
     if (own_check) {
-        generate_evasions();
+        hash_move = lookup_hash_move();
+        generate_evasions(hash_move);
         if (moves_added == 0) return -(31999 - ply);
         if (moves_added == 1 && ply + depth <= extension_limit && depth < 4) ext += 100;
     } else if (depth < 1) {
         generate_captures(best, beta);
     } else {
-        generate_moves();
+        hash_move = lookup_hash_move();
+        generate_moves(hash_move);
     }
     move_top = ply_list_start[ply] + moves_added;
     ply_list_start[ply + 1] = move_top;
 
     // 13. Pre-search at PV nodes without a hash move.
-    if (hash_move_valid == 0 && depth >= 4 && beta - alpha >= 2) {
+    if (!hash_move.valid && depth >= 4 && beta - alpha >= 2) {
         if (pre_search(depth, alpha, beta, ext) == ABORT_SCORE) return ABORT_SCORE;
     }
 

@@ -12,8 +12,9 @@
 #include "board/makemove.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 #include "search/hashtable.h"
+#include "search/internals.h"
 #include "search/root.h"
 #include "search/state.h"
 

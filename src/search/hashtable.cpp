@@ -4,9 +4,14 @@
 #include <cstring>
 
 #include "eval/evaluate.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
+#include "search/internals.h"
 #include "search/state.h"
 
+HashEntry* hash_table = nullptr;
+HashEntry* second_table = nullptr;
+uint32_t hash_mask;
+uint32_t second_mask;
 int32_t hash_new_entries, hash_moved_entries, hash_collisions, second_hits;
 int32_t probe_alpha, probe_beta;
 
@@ -106,6 +111,19 @@ void clear_hash(int type) {
     clear_history();
 }
 
+void reset_table_sizes() { hash_mask = second_mask = DEFAULT_HASH_MASK; }
+
+HashMove lookup_hash_move() {
+    if (!hash_table || !second_table) return {};
+    uint32_t base = hash_lo ^ side_key(side);
+    const HashEntry* e = &hash_table[base & hash_mask];
+    if (!(e->side == side && e->type > 2 && e->check == hash_hi && e->key == hash_lo)) {
+        e = &second_table[base & second_mask];
+        if (!(e->side == side && e->type > 2 && e->check == hash_hi && e->key == hash_lo)) return {};
+    }
+    return {true, e->from, e->to};
+}
+
 int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
     probe_alpha = alpha;
     probe_beta = beta;
@@ -193,7 +211,7 @@ void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
 }
 
 void reset_hash_stats() {
-    hash_new_entries = hash_moved_entries = hash_collisions = second_hits = pre_search_count = 0;
+    hash_new_entries = hash_moved_entries = hash_collisions = second_hits = 0;
     reset_pawn_stats();
 }
 

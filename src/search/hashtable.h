@@ -1,19 +1,41 @@
-// Transposition tables: the main and second-level tables (storage in
-// board/ordering.h, read by the generators) and the pawn table's allocation.
+// Transposition tables: the main and second-level tables (storage, probe,
+// store, the hash move for the generators) and the pawn table's allocation.
 #pragma once
 
 #include <cstdint>
 
-#include "board/ordering.h"
+#include "board/movegen.h"
+
+// ---- transposition entry ------------------------------------------------------
+// One 16-byte slot of the main and second-level tables.
+struct HashEntry {
+    uint32_t check;  // hash_hi of the position
+    uint32_t key;    // hash_lo of the position
+    int16_t score;   // mate scores relative to the node
+    int8_t depth;    // remaining depth; -40 after clearing
+    uint8_t from;    // best move
+    uint8_t to;
+    uint8_t age;  // search_id of the writer
+    int8_t type;  // < 1 empty, 2 upper bound, 3 lower bound, 4 exact
+    int8_t side;  // side to move in the position
+};
+static_assert(sizeof(HashEntry) == 16, "hash entries are 16 bytes");
 
 // ---- globals --------------------------------------------------------------------
-extern int32_t hash_new_entries;         // stores into empty main slots
-extern int32_t hash_moved_entries;       // entries moved to the second table
-extern int32_t hash_collisions;          // stores with both slots occupied
-extern int32_t second_hits;              // probe answers from the second table
-extern int32_t probe_alpha, probe_beta;  // window left by the last hash_probe
+extern HashEntry* hash_table;                    // main table, hash_mask + 32 entries
+extern HashEntry* second_table;                  // second-level table, second_mask + 32 entries
+extern uint32_t hash_mask;                       // index mask of the main table
+extern uint32_t second_mask;                     // index mask of the second table
+constexpr uint32_t DEFAULT_HASH_MASK = 1048575;  // HASH and HASHSECOND without velkch.ini
+extern int32_t hash_new_entries;                 // stores into empty main slots
+extern int32_t hash_moved_entries;               // entries moved to the second table
+extern int32_t hash_collisions;                  // stores with both slots occupied
+extern int32_t second_hits;                      // probe answers from the second table
+extern int32_t probe_alpha, probe_beta;          // window left by the last hash_probe
 
 // ---- functions ----------------------------------------------------------------
+// Start sizes of the main and second-level tables.
+void reset_table_sizes();
 // Allocates main, second and pawn table (mask + 32 entries each); 0 or -1
 // with the failing table's message in status_message.
 int allocate_hash();
@@ -24,6 +46,9 @@ void free_hash();
 void clear_hash(int type);
 // All history counters to 0.
 void clear_history();
+// The best move stored for this position in the main or the second table
+// (entries with a lower or exact bound), for the generators' ordering.
+HashMove lookup_hash_move();
 // Probe: a score that settles the node, or NO_HIT (9999); sets probe_alpha /
 // probe_beta (an upper bound can lower beta).
 int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth);

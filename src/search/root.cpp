@@ -9,9 +9,10 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/mating.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 #include "search/alphabeta.h"
 #include "search/hashtable.h"
+#include "search/internals.h"
 #include "search/state.h"
 #include "search/thinking.h"
 #include "search/timecontrol.h"
@@ -35,7 +36,7 @@ void generate_root_list() {
     move_top = 0;
     ply_list_start[0] = 0;
     in_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
-    generate_moves();
+    generate_moves(lookup_hash_move());
     const int n = moves_added;
     for (int k = 0; k < n; ++k)
         for (int j = k + 1; j < n; ++j)
@@ -91,8 +92,6 @@ void move_to_front(int i) {
 // Searches root move i with the window (alpha, beta).
 int32_t search_root_move(int i, int32_t alpha, int32_t beta, int32_t iteration) {
     make_move(i);
-    root_alpha = alpha;
-    root_beta = beta;
     threat_extensions[0] = 0;
     const int32_t v = -alpha_beta(-beta, -alpha, iteration - 1, 0);
     unmake_move(i);

@@ -10,25 +10,15 @@ int32_t fixed_depth, status_request, force_command;
 int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total = 2400;
 int32_t white_clock = 2400, black_clock = 2400;
 int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
-int32_t maxtzeit = 1, hard_limit = 20000;
 
 MoveEntry root_moves[100];
 int32_t root_move_count;
 MoveEntry ponder_move;
-MoveEntry best_move_backup;
 MoveEntry pv[MAX_PLY][MAX_PLY];
-int32_t root_alpha, root_beta, root_move_index = -1, iteration_depth;
-int32_t no_move_flag, illegal_root, root_fail_low, root_new_best, new_best_count;
-int32_t queens_at_root, null_move_allowed, search_id, extension_limit;
-int32_t min_depth, max_depth;
-int32_t poll_interval = 20000, poll_countdown = 20000;
+int32_t no_move_flag, extension_limit;
 int32_t ponder_miss, book_move_found;
 int32_t last_clear_length = 99;
 int32_t previous_score = -1;
-int32_t null_depth;
-int32_t threat_extensions[MAX_PLY];
-int32_t pre_search_scores[MAX_PLY][MOVE_LIST_SIZE];
-int32_t pre_search_count;
 
 unsigned (*input_available_hook)() = nullptr;
 void (*input_wait_hook)(int ms) = nullptr;

@@ -1,6 +1,7 @@
-// Mode flags, time settings and per-decision state shared by the frame and
-// the search.  The frame's command interpreter writes most of them; the root
-// decision and the node search read them.
+// Mode flags, time settings and the decision's results shared by the frame
+// and the search.  The frame's command interpreter writes most of them; the
+// root decision and the node search read them.  The search's own working
+// state is in search/internals.h.
 #pragma once
 
 #include <cstdint>
@@ -32,29 +33,18 @@ extern int32_t force_command;                   // FORCE given and no GO since
 extern int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total;
 extern int32_t white_clock, black_clock;
 extern int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
-extern int32_t maxtzeit;    // target thinking time of this decision
-extern int32_t hard_limit;  // hard limit of this decision
 
 // ---- root decision ------------------------------------------------------------------
 extern MoveEntry root_moves[100];       // copy of the root list after generation
 extern int32_t root_move_count;         // number of root moves
 extern MoveEntry ponder_move;           // predicted opponent move
-extern MoveEntry best_move_backup;      // pv[0][0] before each root move
 extern MoveEntry pv[MAX_PLY][MAX_PLY];  // triangular principal-variation table
-extern int32_t root_alpha, root_beta, root_move_index, iteration_depth;
-extern int32_t no_move_flag;  // the decision found no legal move
-extern int32_t illegal_root;  // the root position lets the king be taken
-extern int32_t root_fail_low, root_new_best, new_best_count;
-extern int32_t queens_at_root, null_move_allowed, search_id, extension_limit;
-extern int32_t min_depth, max_depth;
-extern int32_t poll_interval, poll_countdown;
-extern int32_t ponder_miss, book_move_found;
-extern int32_t last_clear_length;  // game length at the last table clear
-extern int32_t previous_score;     // remembered score of the previous search (-1 = none)
-extern int32_t null_depth;         // null moves on the current path
-extern int32_t threat_extensions[MAX_PLY];
-extern int32_t pre_search_scores[MAX_PLY][MOVE_LIST_SIZE];  // move scores saved by pre_search
-extern int32_t pre_search_count;                            // statistics
+extern int32_t no_move_flag;            // the decision found no legal move
+extern int32_t extension_limit;         // deepest ply (ply + depth) that extensions reach
+extern int32_t ponder_miss;             // the opponent did not play the predicted move
+extern int32_t book_move_found;         // the decision played a book move
+extern int32_t last_clear_length;       // game length at the last table clear
+extern int32_t previous_score;          // remembered score of the previous search (-1 = none)
 
 // ---- functions ----------------------------------------------------------------
 // Start values of the modes, sides, time settings and the extension allowance.

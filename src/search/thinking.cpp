@@ -6,7 +6,8 @@
 
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
+#include "search/internals.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 

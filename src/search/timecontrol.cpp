@@ -6,7 +6,8 @@
 #include <ctime>
 
 #include "eval/evaluate.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
+#include "search/internals.h"
 #include "search/state.h"
 
 namespace {

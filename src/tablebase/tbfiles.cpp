@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 #include "tablebase/tbindex.h"
 
 namespace {

@@ -61,7 +61,7 @@ void walk(int depth) {
         const int count_before = position_count;
         make_move(i);
         ASSERT_EQ(position_model_error(), nullptr) << "after make " << coord_text(move_list[i]);
-        check_bitboards(move_list[i].from, move_list[i].to);
+        check_bitboards(move_list[i].from, move_list[i].to, 0);
         ASSERT_STREQ(bitboard_error_text, "");
         if (depth > 1 && !king_attacked(-side)) walk(depth - 1);
         unmake_move(i);
@@ -139,11 +139,11 @@ TEST(BoardMakeMove, NullMoveRestoresKeysAndHistory) {
 
 TEST(BoardMakeMove, CheckBitboardsReportsTheLastFailingKind) {
     setup_test_position("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
-    check_bitboards(21, 22);
+    check_bitboards(21, 22, 0);
     EXPECT_STREQ(bitboard_error_text, "");
     white_rooks ^= square_bit[22];
     black_queens ^= square_bit[97];
-    check_bitboards(21, 22);
-    EXPECT_NE(std::string(bitboard_error_text).find("Fe:-5"), std::string::npos) << bitboard_error_text;
+    check_bitboards(21, 22, 1234);
+    EXPECT_STREQ(bitboard_error_text, "1234 Bitfehler! von:21 nach:22 Fig:0 Fe:-5\n");
     EXPECT_EQ(white_rooks, square_bit[21]);
 }

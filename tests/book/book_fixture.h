@@ -16,7 +16,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "book/book.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 
 namespace book_test {
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "board/ordering.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "records/pgn.h"
+#include "search/hashtable.h"
 #include "search/state.h"
 #include "tablebase/tablebase.h"
 

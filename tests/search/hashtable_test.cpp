@@ -8,6 +8,7 @@
 
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "search/internals.h"
 #include "search/state.h"
 #include "support/test_position.h"
 
@@ -80,10 +81,10 @@ TEST_F(SearchHashTable, DisplacedEntryMovesToTheSecondTableAndKeepsItsMove) {
     hash_lo = first_lo;
     hash_hi = first_hi;
     EXPECT_EQ(hash_probe(-100, 100, 5), 10);
-    lookup_hash_move();
-    EXPECT_EQ(hash_move_valid, 1);
-    EXPECT_EQ(hash_move_from, 35);
-    EXPECT_EQ(hash_move_to, 45);
+    const HashMove move = lookup_hash_move();
+    EXPECT_TRUE(move.valid);
+    EXPECT_EQ(move.from, 35);
+    EXPECT_EQ(move.to, 45);
 }
 
 TEST_F(SearchHashTable, AbsurdSizesStayInsideTheTable) {

@@ -9,6 +9,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
+#include "search/internals.h"
 #include "search/root.h"
 #include "search/state.h"
 #include "search/thinking.h"

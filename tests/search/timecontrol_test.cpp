@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/position.h"
+#include "search/internals.h"
 #include "search/state.h"
 
 namespace {

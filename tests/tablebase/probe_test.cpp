@@ -13,7 +13,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 #include "tablebase/tablebase.h"
 #include "tb_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 
 #include <cstdarg>
 #include <cstring>
