@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/debug_assert.h"
 #include "board/ordering.h"
 
 namespace {
@@ -43,6 +44,8 @@ void validate(const char* where) {
 
 void make_move(int index) {
     const int p = ply + 1;
+    ZAZA_ASSERT(p < MAX_PLY);
+    ZAZA_ASSERT(index >= 0 && index < MOVE_LIST_SIZE);
     ply = p;
     castled[p] = castled[p - 1];
     ply_move[p] = index;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "board/debug_assert.h"
+
 int32_t follow_pv;
 uint8_t pv_move[MAX_PLY][2];
 int32_t root_research;
@@ -107,6 +109,7 @@ inline bool is_killer(int k, int from, int to) { return killers[ply][k][0] == fr
 inline int16_t history_score(int from, int to) { return static_cast<int16_t>(history[ply][from][to]); }
 
 inline MoveEntry* new_entry(int from, int to) {
+    ZAZA_ASSERT(move_top >= 0 && ply >= 0 && ply < MAX_PLY);
     if (move_top >= MOVE_LIST_LIMIT) return nullptr;
     MoveEntry* e = &move_list[move_top++];
     ++moves_added;

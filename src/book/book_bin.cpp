@@ -18,7 +18,7 @@ int32_t bin_bucket_count = 0;
 namespace {
 
 // Start state of the generator; the book files were keyed with it.
-constexpr uint32_t kRandomStart[55] = {
+constexpr uint32_t RANDOM_START[55] = {
     0x5414D5F4, 0xB3935330, 0xD0773E27, 0xAC62A182, 0x5DB20C92, 0xC1E618AC, 0xD003926A, 0x171FA3B3,
     0x9AD12101, 0x762172C1, 0xBC5D9DC3, 0x07B72A70, 0x6E5AC890, 0xF7BE54D1, 0x0D6332FA, 0x56BA8FBE,
     0xEBA585EC, 0x571421C5, 0x96B3C079, 0x12EB9B92, 0xC07C0978, 0x0700C5BD, 0x31A43513, 0x74EBA4AA,
@@ -49,7 +49,7 @@ bool read_at(uint64_t offset, void* out, std::size_t size) {
 }  // namespace
 
 void reset_book_random() {
-    std::memcpy(random_state, kRandomStart, sizeof random_state);
+    std::memcpy(random_state, RANDOM_START, sizeof random_state);
     random_i = 23;
     random_j = 54;
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // Positions of every phase for the benchmark.
-constexpr const char* kBenchFens[] = {
+constexpr const char* BENCH_FENS[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",
@@ -60,7 +60,7 @@ double bench_rate(long count) {
     volatile int32_t sink = 0;
     double seconds = 0;
     long evaluations = 0;
-    for (const char* fen : kBenchFens) {
+    for (const char* fen : BENCH_FENS) {
         if (!setup(fen)) return -1;
         auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < count; ++i) sink = sink + evaluate(-32000, 32000);
@@ -78,7 +78,7 @@ int bench(long count) {
     reset_pawn_stats();
     const double cached = bench_rate(count);
     if (uncached < 0 || cached < 0) return 1;
-    std::printf("positions %zu, evaluations per position %ld\n", std::size(kBenchFens), count);
+    std::printf("positions %zu, evaluations per position %ld\n", std::size(BENCH_FENS), count);
     std::printf("without pawn table: %.0f eval/s\n", uncached);
     std::printf("with pawn table:    %.0f eval/s (pawn hits %d of %d)\n", cached, pawn_hits, pawn_probes);
     if (pawn_table == tool_pawn_table) pawn_table = saved;

@@ -13,7 +13,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "frame/console.h"
-#include "frame/devtools.h"
+#include "frame/devtool.h"
 #include "frame/interpreter.h"
 #include "frame/main_loop.h"
 #include "records/pgn.h"

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "board/debug_assert.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
@@ -152,6 +153,7 @@ int32_t poll_search() { return ponder_search ? poll_ponder() : poll_normal(); }
 
 int32_t pick_next_move(int32_t tried) {
     const int32_t begin = ply_list_start[ply], end = ply_list_start[ply + 1];
+    ZAZA_ASSERT(0 <= begin && begin <= end && end <= MOVE_LIST_LIMIT);
     int32_t index = -1;
     if (tried <= 9) {
         int32_t best = -32100;
@@ -176,6 +178,7 @@ int32_t pick_next_move(int32_t tried) {
 }
 
 void update_pv(int32_t index) {
+    ZAZA_ASSERT(ply >= 0 && ply < MAX_PLY);
     pv[ply][ply] = move_list[index];
     if (ply + 1 >= MAX_PLY) return;
     for (int k = ply + 1, copied = 0; k < MAX_PLY && copied < 44; ++k, ++copied) {
@@ -188,6 +191,7 @@ int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext) {
     const int32_t begin = ply_list_start[ply], end = ply_list_start[ply + 1];
     for (int32_t i = begin; i < end; ++i)
         if (move_list[i].score >= 20000) return 0;
+    ZAZA_ASSERT(0 <= begin && begin <= end && end <= MOVE_LIST_LIMIT);
     for (int32_t i = begin; i < end; ++i) pre_search_scores[ply][i] = move_list[i].score;
     int32_t best = -32100, best_index = -1;
     for (;;) {
@@ -216,6 +220,7 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
 
     // 4. Ply limit.
     if (ply >= 35) return evaluate(alpha, beta);
+    ZAZA_ASSERT(ply >= 1 && ply + 1 < MAX_PLY);  // the per-ply stacks below write ply - 1 .. ply + 1
 
     // 5. Bare minor pieces without pawns.
     if (pawnless_draw(own_check)) return 0;
@@ -261,6 +266,8 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
 
     // 9. Material cut and queen reduction.
     if (own_check == 0) {
+        // Two plies from the horizon a lead of more than a rook and a half
+        // (1250) over beta is not searched further.
         if (depth == 2 && beta + 1250 < material[ply]) return material[ply];
         if (ply > 4 && queens_at_root == 0 && (white_queens | black_queens)) depth -= 2;
     }
@@ -272,7 +279,9 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
         if (stand >= beta) return stand;
     }
 
-    // 11. Null move.
+    // 11. Null move: only when the material is no more than two pawns (200)
+    // below beta; with few pieces left (under 2200 of knight, bishop, rook
+    // and queen value), where zugzwang is likelier, it reduces one ply less.
     threat_extensions[ply] = threat_extensions[ply - 1];
     if (depth >= 3 && follow_pv == 0 && beta - 200 < material[ply] && white_piece_count > 0 && black_piece_count > 0 &&
         null_move_allowed == 1 && ply_move[ply] != NULL_MOVE_INDEX && own_check == 0) {
@@ -310,6 +319,7 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
         generate_moves(hash_move);
     }
     move_top = ply_list_start[ply] + moves_added;
+    ZAZA_ASSERT(move_top <= MOVE_LIST_LIMIT);
     ply_list_start[ply + 1] = move_top;
 
     // 13. Pre-search at PV nodes without a hash move.

@@ -21,7 +21,7 @@
 namespace {
 
 // clang-format off
-const char* const kBenchPositions[] = {
+const char* const BENCH_POSITIONS[] = {
     // openings
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "rnbqkb1r/pppp1ppp/5n2/4p3/2B1P3/8/PPPP1PPP/RNBQK1NR w KQkq - 2 3",
@@ -94,7 +94,7 @@ int bench_tool(int argc, char** argv) {
 
     uint64_t total = 0, pawn_hit_total = 0, pawn_probe_total = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (const char* fen : kBenchPositions) {
+    for (const char* fen : BENCH_POSITIONS) {
         std::string error;
         if (!set_position_from_full_fen(fen, &error)) {
             std::fprintf(stderr, "bench: bad position %s: %s\n", fen, error.c_str());

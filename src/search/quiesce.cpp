@@ -1,5 +1,6 @@
 #include "search/quiesce.h"
 
+#include "board/debug_assert.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
@@ -26,6 +27,7 @@ int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) {
     move_top = ply_list_start[ply];
     generate_captures(stand, beta);
     move_top = ply_list_start[ply] + moves_added;
+    ZAZA_ASSERT(ply + 1 < MAX_PLY && move_top <= MOVE_LIST_LIMIT);
     ply_list_start[ply + 1] = move_top;
     int32_t best = stand;
     for (int32_t tried = 0;;) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kMaxLineMoves = 22;
+constexpr int MAX_LINE_MOVES = 22;
 
 std::string move_pair(const MoveEntry& m, const char* separator) {
     char from[3], to[3];
@@ -31,7 +31,7 @@ void lower_files(std::string& text) {
 std::string line_text() {
     std::string text;
     if (ponder_search == 1) text += "(" + move_pair(ponder_move, ponder_move.captured ? "*" : "-") + ") ";
-    for (int k = 0; k < kMaxLineMoves && pv[0][k].from != 0; ++k) text += move_pair(pv[0][k], "") + " ";
+    for (int k = 0; k < MAX_LINE_MOVES && pv[0][k].from != 0; ++k) text += move_pair(pv[0][k], "") + " ";
     lower_files(text);
     return text;
 }

@@ -90,6 +90,7 @@ void allocate_time() {
     if (m < 1 || m > period) m = ((m - 1) % period + period) % period + 1;
     limit_moves_to_go = level_moves_given > 0 ? m : 0;
     const int32_t own_clock = computer_black ? black_clock : white_clock;
+    // 30 seconds stay in reserve; the rest is spread over the moves to go plus three.
     maxtzeit = (own_clock - 30) / (m + 3);
     if (frit_mode) {
         if (time_left == 0 && engine_time_previous > 0) time_left = engine_time_previous;
@@ -99,6 +100,10 @@ void allocate_time() {
         if (computer_white) white_clock = level_increment * level_moves + time_left;
         if (computer_black) black_clock = level_increment * level_moves + time_left;
         if (level_moves_given == 0) {
+            // Sudden death: 20 seconds in reserve, the rest for 40 more moves
+            // (32 above 400 seconds); under a minute two seconds a move, one
+            // under 16 seconds; with an increment the engine lives on it
+            // below 46 seconds.
             maxtzeit = (time_left - 20) / 40;
             if (level_increment < 1) {
                 if (time_left < 61) {
@@ -118,6 +123,8 @@ void allocate_time() {
                 }
             }
         } else {
+            // Moves to go: the clock over the moves plus three, cut to 60% below
+            // 45 seconds and again below 30; one second a move below 13.
             maxtzeit = time_left / (m + 3);
             if (time_left < 45) maxtzeit = static_cast<int32_t>(maxtzeit * 0.6);
             if (time_left < 30) {

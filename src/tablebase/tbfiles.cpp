@@ -19,7 +19,7 @@ struct TableFile {
 
 TableFile files[TB_COMBINATIONS][2];
 
-// A cache entry: this header, then one block of a file at kDataOffset.
+// A cache entry: this header, then one block of a file at DATA_OFFSET.
 struct EntryHead {
     int32_t key;     // table * 2 + side, -1 when free
     uint32_t block;  // block number in the file
@@ -27,16 +27,16 @@ struct EntryHead {
     int32_t next;    // next entry of the same hash chain, -1 at the end
     int32_t length;  // valid bytes of the block
 };
-constexpr int kDataOffset = 64;
-static_assert(sizeof(EntryHead) <= kDataOffset, "entry header fits");
-static_assert(kDataOffset + TB_BLOCK_BYTES <= TB_CACHE_ENTRY_BYTES, "entry holds a block");
+constexpr int DATA_OFFSET = 64;
+static_assert(sizeof(EntryHead) <= DATA_OFFSET, "entry header fits");
+static_assert(DATA_OFFSET + TB_BLOCK_BYTES <= TB_CACHE_ENTRY_BYTES, "entry holds a block");
 
-constexpr int kHashSlots = 512;
+constexpr int HASH_SLOTS = 512;
 unsigned char* cache = nullptr;
 int cache_count = 0;
 uint32_t cache_clock = 0;
 uint64_t cache_hit_count = 0;
-int32_t hash_head[kHashSlots];
+int32_t hash_head[HASH_SLOTS];
 
 [[noreturn]] void fail(const char* fmt, const char* name, const char* detail = "") {
     std::printf(fmt, name);
@@ -48,14 +48,14 @@ int32_t hash_head[kHashSlots];
 EntryHead* head_of(int e) {
     return reinterpret_cast<EntryHead*>(cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES);
 }
-unsigned char* data_of(int e) { return cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES + kDataOffset; }
+unsigned char* data_of(int e) { return cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES + DATA_OFFSET; }
 
 int hash_slot(int key, uint32_t block) {
-    return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u + block * 40503u) % kHashSlots);
+    return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u + block * 40503u) % HASH_SLOTS);
 }
 
 void clear_cache() {
-    for (int s = 0; s < kHashSlots; ++s) hash_head[s] = -1;
+    for (int s = 0; s < HASH_SLOTS; ++s) hash_head[s] = -1;
     for (int e = 0; e < cache_count; ++e) {
         EntryHead* h = head_of(e);
         h->key = -1;

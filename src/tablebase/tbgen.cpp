@@ -13,10 +13,10 @@
 namespace {
 
 // Working marks; never written to a file.
-constexpr int8_t kOpen = -126;       // value not settled yet
-constexpr int8_t kNoConvert = -126;  // no capture or promotion available
-constexpr int kMaxWin = 125;         // longest win a byte can hold
-constexpr int kMaxLossByte = 127;    // longest loss a byte can hold
+constexpr int8_t OPEN = -126;        // value not settled yet
+constexpr int8_t NO_CONVERT = -126;  // no capture or promotion available
+constexpr int MAX_WIN = 125;         // longest win a byte can hold
+constexpr int MAX_LOSS_BYTE = 127;   // longest loss a byte can hold
 
 // ---- attack tables on squares 0..63 ----------------------------------------
 uint64_t knight_att[64], king_att[64], pawn_att[2][64];
@@ -112,8 +112,8 @@ struct Move {
     int8_t man, to, captured, promotion;  // captured: man index or -1; promotion: type or 0
 };
 
-const int kRookDirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-const int kBishopDirs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+const int ROOK_DIRS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+const int BISHOP_DIRS[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 // Squares a piece of `type` on `s` reaches on a board occupied by `occ`
 // (the first occupied square of a line included).
@@ -132,8 +132,8 @@ uint64_t piece_targets(int type, int s, uint64_t occ) {
             }
         }
     };
-    if (type == 4 || type == 5) walk(kRookDirs);
-    if (type == 3 || type == 5) walk(kBishopDirs);
+    if (type == 4 || type == 5) walk(ROOK_DIRS);
+    if (type == 3 || type == 5) walk(BISHOP_DIRS);
     return out;
 }
 
@@ -202,7 +202,7 @@ Board after(const Board& b, const Move& mv) {
 // The value of a position for its side to move, given the value `w` of the
 // position after its move (for the opponent).
 inline int8_t back_one(int8_t w) {
-    if (w < 0 && w >= -kMaxWin) return static_cast<int8_t>(1 - w);  // the opponent mates: we are mated a move later
+    if (w < 0 && w >= -MAX_WIN) return static_cast<int8_t>(1 - w);  // the opponent mates: we are mated a move later
     if (w > 0) return static_cast<int8_t>(-w);                      // the opponent is mated: we mate
     return 0;                                                       // draw, or a value the table cannot tell
 }
@@ -277,7 +277,7 @@ int8_t converted_value(const Board& b, int mover, uint64_t* anomalies) {
         return 0;
     }
     const int8_t w = found->second.side[to_move][tb_index_of(t, p)];
-    if (w < -kMaxWin) ++*anomalies;
+    if (w < -MAX_WIN) ++*anomalies;
     return back_one(w);
 }
 
@@ -356,8 +356,8 @@ class Generator {
     TbGenReport run(Values* out) {
         const auto start = std::chrono::steady_clock::now();
         for (int s = 0; s < 2; ++s) {
-            val_[s].assign(size_, kOpen);
-            conv_[s].assign(size_, kNoConvert);
+            val_[s].assign(size_, OPEN);
+            conv_[s].assign(size_, NO_CONVERT);
             mark_[s].assign(size_ / 64 + 1, 0);
         }
         initial_pass();
@@ -413,14 +413,14 @@ class Generator {
                 }
                 const int n = generate(b, s, moves);
                 int legal = 0;
-                int8_t best = kNoConvert;
+                int8_t best = NO_CONVERT;
                 for (int k = 0; k < n; ++k) {
                     const Board a = after(b, moves[k]);
                     if (attacked_by(a, king_square(a, s), 1 - s)) continue;
                     ++legal;
                     if (moves[k].captured < 0 && !moves[k].promotion) continue;
                     const int8_t v = converted_value(a, s, &anomalies_);
-                    if (best == kNoConvert || preference(v) > preference(best)) best = v;
+                    if (best == NO_CONVERT || preference(v) > preference(best)) best = v;
                 }
                 if (legal == 0) {
                     const bool in_check = attacked_by(b, king_square(b, s), 1 - s);
@@ -429,7 +429,7 @@ class Generator {
                     continue;
                 }
                 conv_[s][i] = best;
-                if (best != kNoConvert && best != 0) {
+                if (best != NO_CONVERT && best != 0) {
                     const int ply = best < 0 ? -2 * best - 1 : 2 * (best - 1);
                     if (ply > max_conversion_ply_) max_conversion_ply_ = ply;
                 }
@@ -474,7 +474,7 @@ class Generator {
     // Whether every move of the position loses, none later than `loss`.
     bool all_moves_lose(uint64_t index, int side, int8_t loss) const {
         const int8_t c = conv_[side][index];
-        if (c != kNoConvert && (c <= 0 || c > loss)) return false;
+        if (c != NO_CONVERT && (c <= 0 || c > loss)) return false;
         TbPosition p;
         tb_decode(table_, index, &p);
         const Board b = make_board(p);
@@ -485,7 +485,7 @@ class Generator {
             const Board a = after(b, moves[k]);
             if (attacked_by(a, king_square(a, side), 1 - side)) continue;
             const int8_t w = val_[1 - side][tb_index_of(table_, a.pos)];
-            if (w >= 0 || w < -kMaxWin) return false;
+            if (w >= 0 || w < -MAX_WIN) return false;
         }
         return true;
     }
@@ -494,7 +494,7 @@ class Generator {
         for (int ply = 1;; ++ply) {
             const bool win_level = ply % 2 == 1;
             const int8_t value = static_cast<int8_t>(win_level ? -(ply + 1) / 2 : ply / 2 + 1);
-            if ((win_level && (ply + 1) / 2 > kMaxWin) || (!win_level && ply / 2 + 1 > kMaxLossByte)) {
+            if ((win_level && (ply + 1) / 2 > MAX_WIN) || (!win_level && ply / 2 + 1 > MAX_LOSS_BYTE)) {
                 overflow_ = !frontier_[0].empty() || !frontier_[1].empty() || ply <= max_conversion_ply_;
                 return;
             }
@@ -506,7 +506,7 @@ class Generator {
                     TbPosition p;
                     tb_decode(table_, i, &p);
                     predecessors(make_board(p), mover, [&](uint64_t j) {
-                        if (val_[mover][j] != kOpen) return;
+                        if (val_[mover][j] != OPEN) return;
                         if (win_level) {
                             val_[mover][j] = value;
                             next[mover].push_back(static_cast<uint32_t>(j));
@@ -527,7 +527,7 @@ class Generator {
                                                                      static_cast<std::size_t>(end - q)))) != nullptr;
                          ++q) {
                         const uint64_t j = static_cast<uint64_t>(q - c);
-                        if (val_[s][j] != kOpen) continue;
+                        if (val_[s][j] != OPEN) continue;
                         if (win_level) {
                             val_[s][j] = value;
                             next[s].push_back(static_cast<uint32_t>(j));
@@ -563,7 +563,7 @@ class Generator {
         for (int s = 0; s < 2; ++s)
             for (uint64_t i = 0; i < size_; ++i) {
                 int8_t& v = val_[s][i];
-                if (v == kOpen) v = overflow_ ? TB_VALUE_UNKNOWN : 0;
+                if (v == OPEN) v = overflow_ ? TB_VALUE_UNKNOWN : 0;
                 if (v == TB_VALUE_BROKEN || v == TB_VALUE_UNKNOWN) continue;
                 ++r.positions;
                 if (v < 0) {

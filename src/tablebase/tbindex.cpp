@@ -39,7 +39,7 @@ Layout layouts[TB_COMBINATIONS];
 int16_t king_pair_code[64][64];  // -1 for pairs outside the canonical set
 int8_t king_pair_first[462], king_pair_second[462];
 
-const char kLetters[] = " pnbrqk";
+const char LETTERS[] = " pnbrqk";
 
 constexpr int file_of_sq(int s) { return s & 7; }
 constexpr int rank_of_sq(int s) { return s >> 3; }
@@ -73,10 +73,9 @@ void add_combination(int number, const char* first, const char* second) {
     std::memset(&c, 0, sizeof c);
     std::snprintf(c.name, sizeof c.name, "k%sk%s", first, second);
     c.men = 2;
-    for (int i = 0; first[i]; ++i, ++c.men)
-        c.first[i] = static_cast<int8_t>(std::strchr(kLetters, first[i]) - kLetters);
+    for (int i = 0; first[i]; ++i, ++c.men) c.first[i] = static_cast<int8_t>(std::strchr(LETTERS, first[i]) - LETTERS);
     for (int i = 0; second[i]; ++i, ++c.men)
-        c.second[i] = static_cast<int8_t>(std::strchr(kLetters, second[i]) - kLetters);
+        c.second[i] = static_cast<int8_t>(std::strchr(LETTERS, second[i]) - LETTERS);
     c.has_pawns = c.first[0] == 1 || c.first[1] == 1 || c.second[0] == 1;
 
     // Men order: the two kings, the first side's men, the second side's men.
@@ -276,26 +275,26 @@ const std::array<TbIndexFunction, TB_COMBINATIONS> index_functions =
 }  // namespace
 
 void tb_index_init() {
-    static const char* const kTypes[5] = {"p", "n", "b", "r", "q"};
+    static const char* const TYPES[5] = {"p", "n", "b", "r", "q"};
     build_king_pairs();
     int n = 0;
     add_combination(n++, "", "");
-    for (int x = 0; x < 5; ++x) add_combination(n++, kTypes[x], "");
+    for (int x = 0; x < 5; ++x) add_combination(n++, TYPES[x], "");
     for (int x = 0; x < 5; ++x)
-        for (int y = 0; y <= x; ++y) add_combination(n++, kTypes[x], kTypes[y]);
+        for (int y = 0; y <= x; ++y) add_combination(n++, TYPES[x], TYPES[y]);
     char pair[3] = {0, 0, 0};
     for (int x = 0; x < 5; ++x)
         for (int y = 0; y <= x; ++y) {
-            pair[0] = kTypes[x][0];
-            pair[1] = kTypes[y][0];
+            pair[0] = TYPES[x][0];
+            pair[1] = TYPES[y][0];
             add_combination(n++, pair, "");
         }
     for (int x = 0; x < 5; ++x)
         for (int y = 0; y <= x; ++y)
             for (int z = 0; z < 5; ++z) {
-                pair[0] = kTypes[x][0];
-                pair[1] = kTypes[y][0];
-                add_combination(n++, pair, kTypes[z]);
+                pair[0] = TYPES[x][0];
+                pair[1] = TYPES[y][0];
+                add_combination(n++, pair, TYPES[z]);
             }
 }
 

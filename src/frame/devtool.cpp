@@ -1,4 +1,4 @@
-#include "frame/devtools.h"
+#include "frame/devtool.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 bool setup_fen(const char* fen) {
     std::string error;
@@ -40,7 +40,7 @@ int tool_perft(int argc, char** argv) {
         return 2;
     }
     const bool divide = argc > 4 && std::strcmp(argv[4], "divide") == 0;
-    if (!setup_fen(std::strcmp(argv[2], "startpos") == 0 ? kStartFen : argv[2])) return 1;
+    if (!setup_fen(std::strcmp(argv[2], "startpos") == 0 ? START_FEN : argv[2])) return 1;
     auto start = std::chrono::steady_clock::now();
     uint64_t nodes = divide
                          ? perft_divide(static_cast<int>(depth),
