@@ -16,12 +16,12 @@ using namespace book_test;
 
 namespace {
 
-constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+constexpr const char* AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 // Reference values worked out independently from the generator's start
 // state (additive lagged Fibonacci, x[j] += x[i], i from 23, j from 54).
-constexpr uint64_t kStartKey = 0xA2D19E4CEE45CA9EULL;
-constexpr uint64_t kAfterE4ChildKey = 0xA2D1E95EE01FF40DULL;  // e2e4 as the start's child
+constexpr uint64_t START_KEY = 0xA2D19E4CEE45CA9EULL;
+constexpr uint64_t AFTER_E4_CHILD_KEY = 0xA2D1E95EE01FF40DULL;  // e2e4 as the start's child
 
 void put32(std::vector<unsigned char>& bytes, size_t at, uint32_t v) {
     for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<unsigned char>(v >> (8 * b));
@@ -47,7 +47,7 @@ class BookBin : public BookFixture {
         book_mode = 2;
         init_bin_keys();
     }
-    void open_image(const std::vector<unsigned char>& bytes, const char* fen = kStart) {
+    void open_image(const std::vector<unsigned char>& bytes, const char* fen = START_FEN) {
         close_book();
         write_file("book.bin", bytes);
         ASSERT_EQ(open_book(), 0);
@@ -91,9 +91,9 @@ TEST_F(BookBin, PositionKeys) {
     EXPECT_EQ(bin_man(-1), 1);
     EXPECT_EQ(bin_man(2), 2);
     EXPECT_EQ(bin_man(-6), 11);
-    set_root(kStart);
-    EXPECT_EQ(bin_key(), kStartKey);
-    EXPECT_EQ(child_key("e2e4"), kAfterE4ChildKey);
+    set_root(START_FEN);
+    EXPECT_EQ(bin_key(), START_KEY);
+    EXPECT_EQ(child_key("e2e4"), AFTER_E4_CHILD_KEY);
 }
 
 TEST_F(BookBin, RecordLayout) {
@@ -140,18 +140,18 @@ TEST_F(BookBin, ProbeCases) {
     const char* pinned = "4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1";
     const char* promote = "8/4P3/8/8/8/8/k7/4K3 w - - 0 1";
     const std::vector<ProbeCase> cases = {
-        {"status 16", kStart, {{"d2d4", 0, 500}, {"e2e4", 16, 0}}, 0, "e2e4", 0},
-        {"status 8 beats learned 1000", kStart, {{"e2e4", 0, 1000}, {"d2d4", 8, 0}}, 0, "d2d4", 0},
-        {"status 3", kStart, {{"e2e4", 3, 500}}, -1, nullptr, 4},
-        {"status 1", kStart, {{"e2e4", 1, 500}}, -1, nullptr, 4},
-        {"status 2 with bit 4", kStart, {{"e2e4", 18, 500}}, -1, nullptr, 4},
-        {"flags above the low byte", kStart, {{"e2e4", 0x300, 50}}, 0, "e2e4", 0},
-        {"learned -0.9 is weight 0", kStart, {{"g1f3", 0, -0.9f}}, 0, "g1f3", 0},
-        {"negative weight", kStart, {{"g1f3", 0, -25}}, -1, nullptr, 0},
-        {"first of a repeated key, banned", kStart, {{"e2e4", 3, 0}, {"e2e4", 16, 0}}, -1, nullptr, 4},
-        {"first of a repeated key, playable", kStart, {{"e2e4", 0, 10}, {"e2e4", 3, 0}}, 0, "e2e4", 0},
-        {"black to move", kAfterE4, {{"e7e5", 0, 30}}, 0, "e7e5", 0},
-        {"wrong side key", kAfterE4, {{"e7e5", 0, 30, true}}, -1, nullptr, 4},
+        {"status 16", START_FEN, {{"d2d4", 0, 500}, {"e2e4", 16, 0}}, 0, "e2e4", 0},
+        {"status 8 beats learned 1000", START_FEN, {{"e2e4", 0, 1000}, {"d2d4", 8, 0}}, 0, "d2d4", 0},
+        {"status 3", START_FEN, {{"e2e4", 3, 500}}, -1, nullptr, 4},
+        {"status 1", START_FEN, {{"e2e4", 1, 500}}, -1, nullptr, 4},
+        {"status 2 with bit 4", START_FEN, {{"e2e4", 18, 500}}, -1, nullptr, 4},
+        {"flags above the low byte", START_FEN, {{"e2e4", 0x300, 50}}, 0, "e2e4", 0},
+        {"learned -0.9 is weight 0", START_FEN, {{"g1f3", 0, -0.9f}}, 0, "g1f3", 0},
+        {"negative weight", START_FEN, {{"g1f3", 0, -25}}, -1, nullptr, 0},
+        {"first of a repeated key, banned", START_FEN, {{"e2e4", 3, 0}, {"e2e4", 16, 0}}, -1, nullptr, 4},
+        {"first of a repeated key, playable", START_FEN, {{"e2e4", 0, 10}, {"e2e4", 3, 0}}, 0, "e2e4", 0},
+        {"black to move", AFTER_E4, {{"e7e5", 0, 30}}, 0, "e7e5", 0},
+        {"wrong side key", AFTER_E4, {{"e7e5", 0, 30, true}}, -1, nullptr, 4},
         {"under-promotion", promote, {{"e7e8n", 16, 0}}, 0, "e7e8n", 0},
         {"queen promotion", promote, {{"e7e8q", 0, 40}, {"e7e8r", 0, 30}}, 0, "e7e8q", 0},
         {"illegal: pinned knight", pinned, {{"e2c3", 16, 0}}, -1, nullptr, 4},
@@ -183,7 +183,7 @@ TEST_F(BookBin, ProbeCases) {
 }
 
 TEST_F(BookBin, CloseWeightsAreChosenWithNoise) {
-    set_root(kStart);
+    set_root(START_FEN);
     // The move earlier in the root list gets 100, the later one 95.
     const int a = root_index("e2e4"), b = root_index("d2d4");
     const std::string first = a < b ? "e2e4" : "d2d4", second = a < b ? "d2d4" : "e2e4";
@@ -204,7 +204,7 @@ TEST_F(BookBin, CloseWeightsAreChosenWithNoise) {
 }
 
 TEST_F(BookBin, OnlySixHundredRecordsOfABucket) {
-    set_root(kStart);
+    set_root(START_FEN);
     const uint64_t target = child_key("e2e4");
     for (int position : {599, 600}) {
         SCOPED_TRACE(position);
@@ -231,7 +231,7 @@ TEST_F(BookBin, MissingFilePlaysWithoutBook) {
     ASSERT_EQ(open_book(), 0);
     EXPECT_EQ(book_handle, nullptr);
     EXPECT_STREQ(status_message, "Viv Openbook öffnen fehlgeschlagen.\n");
-    set_root(kStart);
+    set_root(START_FEN);
     book_misses = 2;
     EXPECT_EQ(probe_book(), -1);
     EXPECT_EQ(book_misses, 2);  // an empty bucket is no miss
@@ -240,7 +240,7 @@ TEST_F(BookBin, MissingFilePlaysWithoutBook) {
 // Damaged files never crash nor read past their end; whatever cannot be
 // read is an empty bucket.
 TEST_F(BookBin, BadFiles) {
-    set_root(kStart);
+    set_root(START_FEN);
     const uint32_t bucket = bucket_of_root();
     const BinRecord good{child_key("e2e4"), 16, 0};
     const std::vector<unsigned char> sound = bin_image({{bucket, {good, good}}});

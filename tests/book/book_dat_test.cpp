@@ -13,7 +13,7 @@ using namespace book_test;
 
 namespace {
 
-constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+constexpr const char* AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 struct Rec {
     int side;
@@ -39,7 +39,7 @@ std::vector<unsigned char> pack(const std::vector<BookRecord>& records) {
 class BookDat : public BookFixture {
   protected:
     // Writes `records`, opens the book and sets up `fen`.
-    void open_with(const std::vector<BookRecord>& records, const char* fen = kStart) {
+    void open_with(const std::vector<BookRecord>& records, const char* fen = START_FEN) {
         write_file("book.dat", pack(records));
         book_mode = 1;
         ASSERT_EQ(open_book(), 0);
@@ -68,7 +68,7 @@ TEST_F(BookDat, RecordLayoutIsThirteenLittleEndianBytes) {
 }
 
 TEST_F(BookDat, PositionKeyIsXorOfZobristLoOverTheMen) {
-    set_root(kStart);
+    set_root(START_FEN);
     uint32_t expected = 0;
     for (int sq = 21; sq <= 98; ++sq)
         if (board[sq] != 0 && board[sq] != OFF_BOARD) expected ^= zobrist_lo[sq][board[sq] + 6];
@@ -88,17 +88,17 @@ struct ProbeCase {
 TEST_F(BookDat, ProbeCases) {
     const char* pinned = "4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1";  // the knight on e2 is pinned
     const std::vector<ProbeCase> cases = {
-        {"one record", kStart, {{1, 10, "e2e4"}}, 0, "e2e4", 0},
-        {"weight -1 is no candidate", kStart, {{1, -1, "e2e4"}}, -1, nullptr, 4},
-        {"weight 0 is playable", kStart, {{1, 0, "g1f3"}}, 0, "g1f3", 0},
-        {"6 beats 5", kStart, {{1, 5, "d2d4"}, {1, 6, "e2e4"}}, 0, "e2e4", 0},
-        {"6 beats 5, other order", kStart, {{1, 6, "e2e4"}, {1, 5, "d2d4"}}, 0, "e2e4", 0},
-        {"negative beside positive", kStart, {{1, -30, "e2e4"}, {1, 2, "a2a3"}}, 0, "a2a3", 0},
-        {"black: -20 is good for black", kAfterE4, {{-1, -20, "e7e5"}}, 0, "e7e5", 0},
-        {"black: +20 is bad for black", kAfterE4, {{-1, 20, "e7e5"}}, -1, nullptr, 0},
-        {"black: weight -1 stays banned", kAfterE4, {{-1, -1, "e7e5"}}, -1, nullptr, 4},
-        {"record for the other side", kStart, {{-1, 10, "e2e4"}}, -1, nullptr, 4},
-        {"not a root move", kStart, {{1, 10, "e2e5"}}, -1, nullptr, 3},
+        {"one record", START_FEN, {{1, 10, "e2e4"}}, 0, "e2e4", 0},
+        {"weight -1 is no candidate", START_FEN, {{1, -1, "e2e4"}}, -1, nullptr, 4},
+        {"weight 0 is playable", START_FEN, {{1, 0, "g1f3"}}, 0, "g1f3", 0},
+        {"6 beats 5", START_FEN, {{1, 5, "d2d4"}, {1, 6, "e2e4"}}, 0, "e2e4", 0},
+        {"6 beats 5, other order", START_FEN, {{1, 6, "e2e4"}, {1, 5, "d2d4"}}, 0, "e2e4", 0},
+        {"negative beside positive", START_FEN, {{1, -30, "e2e4"}, {1, 2, "a2a3"}}, 0, "a2a3", 0},
+        {"black: -20 is good for black", AFTER_E4, {{-1, -20, "e7e5"}}, 0, "e7e5", 0},
+        {"black: +20 is bad for black", AFTER_E4, {{-1, 20, "e7e5"}}, -1, nullptr, 0},
+        {"black: weight -1 stays banned", AFTER_E4, {{-1, -1, "e7e5"}}, -1, nullptr, 4},
+        {"record for the other side", START_FEN, {{-1, 10, "e2e4"}}, -1, nullptr, 4},
+        {"not a root move", START_FEN, {{1, 10, "e2e5"}}, -1, nullptr, 3},
         {"illegal: pinned knight", pinned, {{1, 50, "e2c3"}}, -1, nullptr, 3},
         {"legal beside illegal", pinned, {{1, 50, "e2c3"}, {1, 1, "e1d1"}}, 0, "e1d1", 0},
         {"promotion means the queen", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1", {{1, 7, "e7e8"}}, 0, "e7e8q", 0},
@@ -134,7 +134,7 @@ TEST_F(BookDat, CastlingRecordYieldsTheCastlingEntry) {
 }
 
 TEST_F(BookDat, EqualWeightsChooseEitherMove) {
-    const uint32_t key = key_of(kStart);
+    const uint32_t key = key_of(START_FEN);
     open_with({make_record(key, 1, 5, "d2d4"), make_record(key, 1, 5, "e2e4")});
     // The move later in the root list replaces the earlier one when
     // random_range(0, 2) >= 1, two times in three.
@@ -174,7 +174,7 @@ TEST_F(BookDat, RandomRange) {
 // the very start, at the very end, and as a run that the binary search
 // enters in the middle.
 TEST_F(BookDat, RecordsFoundAnywhereInASortedFile) {
-    const uint32_t key = key_of(kStart);
+    const uint32_t key = key_of(START_FEN);
     ASSERT_GT(key, 1000u);
     ASSERT_LT(key, 0xFFFFFFFFu - 1000u);
     for (int below = 0; below <= 24; below += 3) {
@@ -196,7 +196,7 @@ TEST_F(BookDat, RecordsFoundAnywhereInASortedFile) {
 }
 
 TEST_F(BookDat, AtMostSixtyNineCandidates) {
-    const uint32_t key = key_of(kStart);
+    const uint32_t key = key_of(START_FEN);
     std::vector<BookRecord> records(BOOK_CANDIDATES, make_record(key, 1, 10, "e2e5"));
     records.push_back(make_record(key, 1, 10, "e2e4"));  // the 70th is never read
     open_with(records);
@@ -219,7 +219,7 @@ TEST_F(BookDat, MissingFilePlaysWithoutBook) {
     ASSERT_EQ(open_book(), 0);
     EXPECT_EQ(book_handle, nullptr);
     EXPECT_STREQ(status_message, "Openbook öffnen fehlgeschlagen.\n");
-    set_root(kStart);
+    set_root(START_FEN);
     book_misses = 0;
     EXPECT_EQ(probe_book(), -1);
     EXPECT_EQ(probe_book(), -1);
@@ -229,7 +229,7 @@ TEST_F(BookDat, MissingFilePlaysWithoutBook) {
 
 // Damaged files never crash nor read past their end.
 TEST_F(BookDat, BadFiles) {
-    const uint32_t key = key_of(kStart);
+    const uint32_t key = key_of(START_FEN);
     const std::vector<unsigned char> one = pack({make_record(key, 1, 10, "e2e4")});
     std::vector<unsigned char> garbage(13 * 97 + 6);
     uint32_t x = 12345;
@@ -243,18 +243,18 @@ TEST_F(BookDat, BadFiles) {
         const char* name;
         std::vector<unsigned char> bytes;
         int64_t records;
-        int result;        // expected probe result, or kEither
+        int result;        // expected probe result, or EITHER
         const char* move;  // expected move when the result is 0
     };
-    constexpr int kEither = 1;
+    constexpr int EITHER = 1;
     std::vector<unsigned char> one_plus_tail = one;
     one_plus_tail.insert(one_plus_tail.end(), {1, 2, 3, 4, 5});
     const std::vector<BadCase> cases = {
         {"empty", {}, 0, -1, nullptr},
         {"shorter than a record", std::vector<unsigned char>(one.begin(), one.end() - 1), 0, -1, nullptr},
         {"one record and a cut-off tail", one_plus_tail, 1, 0, "e2e4"},
-        {"garbage", garbage, 97, kEither, nullptr},
-        {"unsorted", pack(unsorted), 81, kEither, nullptr},
+        {"garbage", garbage, 97, EITHER, nullptr},
+        {"unsorted", pack(unsorted), 81, EITHER, nullptr},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,10 +262,10 @@ TEST_F(BookDat, BadFiles) {
         write_file("book.dat", c.bytes);
         ASSERT_EQ(open_book(), 0);
         EXPECT_EQ(dat_record_count(), c.records);
-        set_root(kStart);
+        set_root(START_FEN);
         book_misses = 0;
         const int result = probe_book();
-        if (c.result != kEither) {
+        if (c.result != EITHER) {
             EXPECT_EQ(result, c.result);
         }
         if (result == 0) {

@@ -17,21 +17,12 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "log/debug_log.h"
+#include "support/test_position.h"
 
 namespace book_test {
 
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 // "e2e4" -> {from, to} in mailbox squares.
 inline int square_of(const char* text) { return 21 + (text[0] - 'a') + 10 * (text[1] - '1'); }
-
-// Coordinate text of a move entry, with the promotion letter.
-inline std::string coord_text(const MoveEntry& m) {
-    std::string s = {static_cast<char>('a' + m.from % 10 - 1), static_cast<char>('1' + m.from / 10 - 2),
-                     static_cast<char>('a' + m.to % 10 - 1), static_cast<char>('1' + m.to / 10 - 2)};
-    if (m.special >= 2 && m.special <= 5) s += "nbrq"[m.special - 2];
-    return s;
-}
 
 class BookFixture : public ::testing::Test {
   protected:

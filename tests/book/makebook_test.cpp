@@ -17,7 +17,7 @@ using namespace book_test;
 namespace {
 
 // The "Opera game" (Paris 1858): disambiguation, both castlings, checks, mate.
-constexpr const char* kOperaGame =
+constexpr const char* OPERA_GAME =
     "[Event \"Paris\"]\n[White \"Morphy\"]\n[Result \"1-0\"]\n\n"
     "1. e4 e5 2. Nf3 d6 3. d4 Bg4 4. dxe5 Bxf3 5. Qxf3 dxe5 6. Bc4 Nf6 7. Qb3 Qe7\n"
     "8. Nc3 c6 9. Bg5 b5 10. Nxb5 cxb5 11. Bxb5+ Nbd7 12. O-O-O Rd8 13. Rxd7 Rxd7\n"
@@ -48,7 +48,7 @@ class BookMakebook : public BookFixture {
 };
 
 TEST_F(BookMakebook, ResolvesSan) {
-    const char* start = kStart;
+    const char* start = START_FEN;
     const char* knights = "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1";
     const char* rooks = "4k3/8/8/R7/8/8/8/R3K3 w - - 0 1";
     const char* queens = "4k3/8/8/8/8/Q7/8/Q1Q1K3 w - - 0 1";
@@ -91,7 +91,7 @@ TEST_F(BookMakebook, ResolvesSan) {
 }
 
 TEST_F(BookMakebook, LegalRootMovesOfTheStartAndOfAPromotion) {
-    set_root(kStart);
+    set_root(START_FEN);
     EXPECT_EQ(generate_legal_root_moves(), 20);
     set_root("3n4/4P3/8/8/8/8/k7/4K3 w - - 0 1");
     EXPECT_EQ(generate_legal_root_moves(), 5 + 8);  // king moves, e8 and d8 four ways each
@@ -189,7 +189,7 @@ TEST_F(BookMakebook, BuildsASortedBookTheReaderPlays) {
         const char* fen;
         const char* move;
     } probes[] = {
-        {kStart, "e2e4"},  // won once, lost once: 4 against d4's draw 2
+        {START_FEN, "e2e4"},  // won once, lost once: 4 against d4's draw 2
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "c7c5"},  // e5 lost its only game
         {"rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1", "d7d5"},
     };
@@ -204,7 +204,7 @@ TEST_F(BookMakebook, BuildsASortedBookTheReaderPlays) {
 }
 
 TEST_F(BookMakebook, WholeGameCastlingAndPromotions) {
-    write_text("games.pgn", std::string(kOperaGame) +
+    write_text("games.pgn", std::string(OPERA_GAME) +
                                 "\n[FEN \"3n4/4P3/8/8/8/8/k7/4K3 w - - 0 1\"]\n1. e8=N 1-0\n"
                                 "\n[SetUp \"1\"]\n[FEN \"3n4/4P3/8/8/8/8/k7/4K3 w - - 0 1\"]\n1. exd8=Q 1-0\n"
                                 "\n[FEN \"not a position\"]\n1. e4 1-0\n");

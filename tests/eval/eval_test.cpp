@@ -6,10 +6,9 @@
 #include "eval/middlegame.h"
 #include "eval/pawns.h"
 #include "eval_fixture.h"
+#include "support/test_position.h"
 
 namespace {
-
-constexpr const char* kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 using EvalDriver = EvalFixture;
 using EvalPawns = EvalFixture;
@@ -21,7 +20,7 @@ using EvalMating = EvalFixture;
 int32_t full() { return evaluate(-32000, 32000); }
 
 TEST_F(EvalDriver, InitialPositionIsBalanced) {
-    setup(kStart);
+    setup(START_FEN);
     EXPECT_EQ(endgame_mode, 0);
     EXPECT_EQ(full(), 0);
     EXPECT_EQ(pawn_score, 0);
@@ -41,11 +40,11 @@ TEST_F(EvalDriver, LazyExitBands) {
     const char* white_e7 = "k7/4P3/8/8/8/8/8/4K3 w - - 0 1";
     const char* black_e4 = "4k3/8/8/8/4p3/8/8/K7 w - - 0 1";
     const Case cases[] = {
-        {kStart, 0, 6840, 0, 10, false},       {kStart, 0, 6840, 300, 400, true},
-        {kStart, 0, 6840, -210, 400, false},   {bare, 300, 2781, -50, 50, true},
-        {bare, 300, 2780, -50, 50, false},     {bare, 500, 2780, -50, 50, true},
-        {bare, 500, 2000, -50, 50, true},      {white_e7, 500, 2000, -50, 50, false},
-        {white_e7, 1100, 2000, -50, 50, true}, {black_e4, -500, 2000, -50, 50, false},
+        {START_FEN, 0, 6840, 0, 10, false},     {START_FEN, 0, 6840, 300, 400, true},
+        {START_FEN, 0, 6840, -210, 400, false}, {bare, 300, 2781, -50, 50, true},
+        {bare, 300, 2780, -50, 50, false},      {bare, 500, 2780, -50, 50, true},
+        {bare, 500, 2000, -50, 50, true},       {white_e7, 500, 2000, -50, 50, false},
+        {white_e7, 1100, 2000, -50, 50, true},  {black_e4, -500, 2000, -50, 50, false},
         {bare, 5000, 1800, -50, 50, false},
     };
     for (const Case& c : cases) {
@@ -54,7 +53,7 @@ TEST_F(EvalDriver, LazyExitBands) {
             << c.fen << " m=" << c.m << " t=" << c.t << " window " << c.alpha << ".." << c.beta;
     }
     // Through evaluate: the lazy answer never reaches the pawn table.
-    setup(kStart);
+    setup(START_FEN);
     reset_pawn_stats();
     EXPECT_EQ(evaluate(300, 400), 0);
     EXPECT_EQ(pawn_probes, 0);
@@ -136,7 +135,7 @@ TEST_F(EvalPawns, WeakPawnKnightTest) {
 }
 
 TEST_F(EvalPawns, TableKeepsPhasesApartAndTruncates) {
-    setup(kStart);
+    setup(START_FEN);
     full();
     EXPECT_TRUE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
     EXPECT_FALSE(probe_pawn_table(PAWN_PHASE_ENDGAME));
@@ -309,7 +308,7 @@ TEST_F(EvalDriver, ToolPrintsEvaluateFirst) {
         return pclose(p);
     };
     std::string out;
-    EXPECT_EQ(run(std::string("\"") + kStart + "\"", &out), 0);
+    EXPECT_EQ(run(std::string("\"") + START_FEN + "\"", &out), 0);
     EXPECT_EQ(out.rfind("evaluate 0\n", 0), 0u) << out;
     EXPECT_NE(out.find("mode middlegame"), std::string::npos);
     out.clear();

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "support/test_position.h"
+
 // Builds the tables once, sets `fen` on the game board, resets the game
 // record and the mode flags (force mode on, engine on no side) and fills
 // root_moves with the moves of the side to move.
@@ -15,6 +17,5 @@ void generate_game_root_moves();
 // interpreter and the main loop do, regenerating the root moves after each.
 void play_typed_moves(std::initializer_list<const char*> moves);
 
-constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // The .PAR bytes of the initial position with White to move.
 std::string initial_par();

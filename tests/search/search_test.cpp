@@ -70,7 +70,7 @@ TEST(SearchRoot, FindsMates) {
     EXPECT_EQ(shown_score(-31994), -32761);
 }
 
-TEST(SearchRoot, CheckmatedAndStalematedRootsEndWithoutAMove) {
+TEST(SearchRoot, CheckmatedAndStalematedRootsScoreMatedWithTheNoMoveFlagClear) {
     // Checkmated: every root move lets the king be taken.
     EXPECT_LE(decide("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 4), -31999);
     // Stalemated: likewise no legal move, so the game ends too.
@@ -128,7 +128,7 @@ TEST(SearchRoot, StoppedByTheClockPlaysTheBestCompletedLegalMove) {
 
 TEST(SearchRoot, TheBookIsConsultedUntilSixMissesInARow) {
     // No book file is open, so every probe is a miss.
-    decide("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1);
+    decide(START_FEN, 1);
     book_mode = 1;
     for (int32_t before : {0, 5, 6, 9}) {
         book_misses = before;

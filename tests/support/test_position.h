@@ -7,6 +7,9 @@
 #include "board/fen.h"
 #include "board/position.h"
 
+// The initial position.
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
 // Builds the tables once and sets up `fen` (game and search position).
 void setup_test_position(const std::string& fen);
 // "e2e4" (plus promotion letter) of a move entry.

@@ -250,7 +250,7 @@ TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCach
     EXPECT_EQ(tb_set_cache(cache.data(), 16), 0);
     std::mt19937 rng(3);
     // FEN letters, the two kings first.
-    const char* const materials[] = {"KkQ", "KkR", "KkP", "KkBN", "kKq", "kKr", "kKp", "kKbn"};
+    const char* const materials[] = {"KkQ", "KkR", "KkP", "KkBN", "KQ", "KR", "KP", "KBN"};
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             EXPECT_EQ(tb_set_cache(cache.data(), TB_CACHE_BYTES), 1);
