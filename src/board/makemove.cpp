@@ -117,7 +117,7 @@ void make_move(int index) {
             xor_pawn_keys(to, m);
             --pawn_file_count(colour, from);
             ++pawn_file_count(colour, to);
-            if (e.special > 0 && e.special < 32) {
+            if (is_promotion(e.special)) {
                 set &= square_clear[to];
                 --pawn_file_count(colour, to);
                 xor_pawn_keys(to, m);
@@ -225,7 +225,7 @@ void unmake_move(int index) {
             (colour == 1 ? castled[ply + 1].white : castled[ply + 1].black) = 0;
         }
 
-        if (e.special > 0 && e.special < 32) {
+        if (is_promotion(e.special)) {
             const int8_t pawn = static_cast<int8_t>(colour);
             set &= square_clear[from];
             board[from] = pawn;

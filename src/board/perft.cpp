@@ -140,7 +140,7 @@ uint64_t perft_divide(int depth, void (*report)(const char* move, uint64_t nodes
                 char text[8];
                 std::snprintf(text, sizeof text, "%c%c%c%c%s", 'a' + e.from % 10 - 1, '1' + e.from / 10 - 2,
                               'a' + e.to % 10 - 1, '1' + e.to / 10 - 2,
-                              e.special > 1 && e.special < 6 ? promo[e.special] : "");
+                              is_promotion(e.special) ? promo[e.special] : "");
                 report(text, n);
             }
         }

@@ -27,6 +27,9 @@ constexpr int POSITION_HISTORY_SIZE = 512;  // game plies (340) plus the search 
 constexpr int MAX_GAME_PLIES = 340;
 constexpr int SPECIAL_CASTLE_KING = 65;
 constexpr int SPECIAL_CASTLE_QUEEN = 66;
+// Special codes 2..5 promote to knight, bishop, rook or queen (the piece type).
+constexpr bool is_promotion(int special) { return special >= 2 && special <= 5; }
+constexpr bool is_under_promotion(int special) { return special >= 2 && special <= 4; }
 
 // The 8-byte move entry shared by the move list, the PV table and the game
 // record.  `ep` is the passed-over square of a double step or the square of

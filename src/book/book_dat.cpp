@@ -118,7 +118,7 @@ int probe_dat_book() {
     const int count = moves_added < MOVE_LIST_LIMIT ? moves_added : MOVE_LIST_LIMIT;
     for (int i = 0; i < count; ++i) {
         const MoveEntry& move = move_list[i];
-        if (move.special >= 2 && move.special <= 4) continue;
+        if (is_under_promotion(move.special)) continue;
         int legal = -1;  // not yet tested
         for (int k = 0; k < book_candidate_count; ++k) {
             const MoveEntry& c = book_candidates[k];

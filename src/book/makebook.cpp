@@ -50,7 +50,7 @@ bool replay(const PgnGame& game, int plies, std::vector<Played>* played, std::st
         }
         const MoveEntry& m = move_list[index];
         // A record names only the squares and is read as a queen promotion.
-        if (m.special < 2 || m.special > 4)
+        if (!is_under_promotion(m.special))
             played->push_back(Played{tally_index(book_position_key(), side, m.from, m.to), hash_hi, side});
         commit_root_move(index);
     }

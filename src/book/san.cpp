@@ -90,7 +90,7 @@ int resolve_san(const std::string& san) {
         if (m.special == SPECIAL_CASTLE_KING || m.special == SPECIAL_CASTLE_QUEEN) continue;
         if (from_file >= 0 && m.from % 10 != from_file) continue;
         if (from_rank >= 0 && m.from / 10 - 2 != from_rank) continue;
-        const bool promotes = m.special >= 2 && m.special <= 5;
+        const bool promotes = is_promotion(m.special);
         if (promotes && m.special != (promotion ? promotion : 5)) continue;
         if (!promotes && promotion) continue;
         if (found != SAN_NONE) return SAN_AMBIGUOUS;

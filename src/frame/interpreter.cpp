@@ -14,6 +14,7 @@
 #include "records/game_moves.h"
 #include "records/pgn.h"
 #include "records/position_file.h"
+#include "search/abort_reason.h"
 #include "search/hashtable.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
@@ -152,7 +153,7 @@ bool file_name_typed(char* name) { return read_file_name(name) != 27; }
 int32_t entered_move() {
     move_entered = 1;
     // In force mode the stopwatch's last reading, by whoever read it, counts.
-    const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, 2)) / 1000;
+    const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
     opponent_move_time = s;
     (computer_black == 1 ? white_clock : black_clock) -= s;
     if (!play_game_move(ENTERED_MOVE_INDEX)) {
@@ -160,12 +161,12 @@ int32_t entered_move() {
             // No room in the record: the game ends as a draw.
             std::printf("1/2-1/2 {game record full}\n");
             force_mode = 1;
-            return result(10, true);
+            return result(ABORT_NEW_GAME, true);
         }
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
-    if (!force_mode) timer(MOVE_TIMER, 0);
-    timer(MOVE_TIMER, 1);
+    if (!force_mode) timer(MOVE_TIMER, TIMER_START);
+    timer(MOVE_TIMER, TIMER_RESUME);
     ponder_search = 0;
     // A ponder hit needs a side for the engine: after a game has ended it
     // plays none, and the move then only starts the new game.
@@ -176,7 +177,7 @@ int32_t entered_move() {
         const MoveEntry& m = move_list[ENTERED_MOVE_INDEX];
         if (m.from == ponder_move.from && m.to == ponder_move.to && m.special == ponder_move.special) {
             arm_clock_limit();  // the own search now runs on the restarted move timer
-            return result(0, false);
+            return result(ABORT_NONE, false);
         }
         ponder_miss = 1;
     }
@@ -186,16 +187,16 @@ int32_t entered_move() {
         auto_side = 0;
         force_command = 0;
         take_side_to_move();
-        return result(11, true);
+        return result(ABORT_MAIN_LOOP, true);
     }
     if (!force_command) infinite_search = 0;
-    abort_reason = 1;
+    abort_reason = ABORT_RESTART;
     auto_side = 0;
     if (analyze_mode) {
         engine_takes_side_to_move();
-        abort_reason = 11;
+        abort_reason = ABORT_MAIN_LOOP;
     }
-    if (force_mode) abort_reason = 11;
+    if (force_mode) abort_reason = ABORT_MAIN_LOOP;
     return ABORT_SCORE;
 }
 
@@ -231,13 +232,13 @@ int32_t command_interpreter() {
 
     // While the engine thinks on its own move only a few lines get through.
     if (ponder_search == 0 && force_mode == 0 && analyze_mode == 0) {
-        if (hold_ping(input_line)) return result(0, false);
+        if (hold_ping(input_line)) return result(ABORT_NONE, false);
         if (!(starts("@@") || starts("RESUL") || starts("?") || starts("WHIS") || starts("NEW") || starts("Q") ||
               starts("END") || starts("FORC") || starts(".")))
-            return result(0, false);
+            return result(ABORT_NONE, false);
     }
 
-    if (starts("PONDE")) return result(0, false);
+    if (starts("PONDE")) return result(ABORT_NONE, false);
     if ((starts("-") || starts("UNDO")) && game_move_count > 0) {
         take_back_game_move();
         if (game_move_count < 20) book_misses = 0;
@@ -247,13 +248,13 @@ int32_t command_interpreter() {
             computer_white = computer_black = 0;
             force_mode = 1;
         }
-        return result(11, true);
+        return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("REMOVE") && game_move_count > 0) {
         take_back_game_move();
         if (game_move_count > 0) take_back_game_move();
         if (game_move_count < 20) book_misses = 0;
-        return result(11, true);
+        return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("+") && game_move_count < MAX_GAME_PLIES && game_moves[game_move_count].from > 0 &&
         game_moves[game_move_count].to > 0) {
@@ -262,102 +263,102 @@ int32_t command_interpreter() {
         if (replayed) {
             computer_white = computer_black = 0;
             force_mode = 1;
-            return result(11, true);
+            return result(ABORT_MAIN_LOOP, true);
         }
     }
     if (starts("BE")) {
         confirmation_pause();
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("WHISPER+")) {
         whisper_mode = 1;
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("WHISPER-")) {
         whisper_mode = 0;
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("BLAC")) {
         game_side = -1;
         computer_black = 1;
         computer_white = 0;
         color_request = -1;
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("WHIT")) {
         game_side = 1;
         computer_white = 1;
         computer_black = 0;
         color_request = 1;
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("IN")) {
         post_mode = !post_mode;
         confirmation_pause();
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("POST")) {
         post_mode = 1;
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("NOPOST")) {
         post_mode = 0;
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("HARD")) {
         ponder_enabled = 1;
-        return result(0, true);
+        return result(ABORT_NONE, true);
     }
     if (starts("FORC")) {
         force_command = 1;
         force_mode = 1;
         auto_side = 0;
         computer_white = computer_black = 0;
-        return result(11, true);
+        return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("EASY")) {
         ponder_enabled = 0;
-        return result(0, true);
+        return result(ABORT_NONE, true);
     }
     if (starts("DR")) {
         printer_mode = !printer_mode;
         if (printer_mode == 1) side_on_first_move = 1;
         confirmation_pause();
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("Q") || starts("END")) {
         force_mode = 0;
-        return result(9, true);
+        return result(ABORT_QUIT, true);
     }
     if (starts("HEL")) {
         drain_console();
         wait_for_key();
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
-    if (starts("?") && ponder_search == 0) return result(7, true);
+    if (starts("?") && ponder_search == 0) return result(ABORT_MOVE_NOW, true);
     if (starts(".") && frit_mode == 1) {
         status_request = 1;
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("FT")) {
         fixed_depth = value_of(2, 2);
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
-    if (starts("EDIT")) return result(44, true);
+    if (starts("EDIT")) return result(ABORT_EDIT, true);
     if (starts("FENPOS")) {
-        if (!read_fen_line()) return result(0, false);  // refused: nothing changes
+        if (!read_fen_line()) return result(ABORT_NONE, false);  // refused: nothing changes
         setboard_pending = 0;
-        return result(45, true);
+        return result(ABORT_SET_POSITION, true);
     }
     char name[9];
     if (starts("LP") && file_name_typed(name) && load_position(name) == 0) {
         auto_side = 0;
         side_on_first_move = 0;
-        return result(13, true);
+        return result(ABORT_POSITION_LOADED, true);
     }
     if (starts("SAVE")) {
         if (file_name_typed(name)) save_position(name);
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (starts("LG") && file_name_typed(name)) {
         // The replay rebuilds the search position, so the main loop runs it
@@ -367,27 +368,27 @@ int32_t command_interpreter() {
             pending_game_file = file;
             pending_game_force = force_mode;
             force_mode = 1;
-            return result(11, true);
+            return result(ABORT_MAIN_LOOP, true);
         }
     }
     if (starts("TIME")) {
         command_time();
-        return result(0, false);
+        return result(ABORT_NONE, false);
     }
     if (input_line[0] == 'T' && input_line[1] != 'I') {
         const int32_t value = value_of(1, 4);
         if (value > 0) {
             seconds_per_move = value;
-            return result(12, true);
+            return result(ABORT_NEW_GAME_UNSAVED, true);
         }
     }
     if (starts("LEVEL")) {
         command_level();
-        return result(11, true);
+        return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("SP")) {
         take_side_to_move();
-        return result(11, true);
+        return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("GO") || starts("ANALY")) {
         if (starts("GO"))
@@ -397,14 +398,14 @@ int32_t command_interpreter() {
         force_mode = 0;
         if (color_request != 0) game_side = color_request;
         engine_takes_side_to_move();
-        return result(11, true);
+        return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("EXIT") && analyze_mode == 1) {
         analyze_mode = 0;
         force_mode = 1;
         computer_white = computer_black = 0;
         color_request = 0;
-        return result(11, true);
+        return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("FRIT")) {
         frit_mode = 1;
@@ -414,18 +415,18 @@ int32_t command_interpreter() {
     if (starts("AN")) {
         side_on_first_move = 1;
         force_mode = 1;
-        return result(10, true);
+        return result(ABORT_NEW_GAME, true);
     }
     if (starts("NEW")) {
         force_mode = 1;
-        return result(10, true);
+        return result(ABORT_NEW_GAME, true);
     }
     if (starts("RESET")) clear_hash(-100);
     if (starts("RESU")) {
         force_mode = 1;
-        return result(10, true);
+        return result(ABORT_NEW_GAME, true);
     }
     if (const int32_t r = protocol_command(input_line, raw_line); r >= 0) return r;
     if (parse_move(input_line)) return entered_move();
-    return result(0, false);
+    return result(ABORT_NONE, false);
 }

@@ -14,6 +14,7 @@
 #include "log/debug_log.h"
 #include "records/game_moves.h"
 #include "records/pgn.h"
+#include "search/abort_reason.h"
 #include "search/hashtable.h"
 #include "search/root.h"
 #include "search/state.h"
@@ -132,27 +133,27 @@ int main_loop() {
             if (r == ABORT_SCORE) {
                 answer_pending_pings();
                 switch (abort_reason) {
-                case 9:
+                case ABORT_QUIT:
                     if (!frit_mode) save_pgn();
                     quit_tables();
                     return 0;
-                case 10:
+                case ABORT_NEW_GAME:
                     if (!frit_mode) save_pgn();
                     set_initial_position();
                     game_over = true;
                     continue;
-                case 11: continue;
-                case 12:
+                case ABORT_MAIN_LOOP: continue;
+                case ABORT_NEW_GAME_UNSAVED:
                     set_initial_position();
                     game_over = true;
                     continue;
-                case 13: game_over = true; continue;
-                case 44:
+                case ABORT_POSITION_LOADED: game_over = true; continue;
+                case ABORT_EDIT:
                     edit_position();
                     prepare_set_up_game();
                     game_over = true;
                     continue;
-                case 45:
+                case ABORT_SET_POSITION:
                     if (setboard_pending) {
                         if (!apply_setboard()) continue;  // refused: the game goes on unchanged
                         keep_ep = true;

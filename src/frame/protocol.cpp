@@ -10,6 +10,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "frame/startup.h"
+#include "search/abort_reason.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
@@ -63,18 +64,18 @@ int32_t protocol_command(const char* line, const char* raw) {
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
                 "colors=1 myname=\"ZazaDiziv %s\" done=1\n",
                 version_text);
-        abort_reason = 0;
+        abort_reason = ABORT_NONE;
         return 0;
     }
     if (starts(line, "PING")) {
         std::printf("pong %ld\n", number_after(raw_word_end(raw), 0));
-        abort_reason = 0;
+        abort_reason = ABORT_NONE;
         return 0;
     }
     if (starts(line, "SETBOARD")) {
         setboard_fen = rest_of_raw(raw);
         setboard_pending = 1;
-        abort_reason = 45;
+        abort_reason = ABORT_SET_POSITION;
         return ABORT_SCORE;
     }
     if (starts(line, "ST ")) {
@@ -82,13 +83,13 @@ int32_t protocol_command(const char* line, const char* raw) {
         const char* p = raw_word_end(raw);
         const double seconds = std::strtod(p, nullptr);
         set_time_per_move(seconds > 0 && seconds < 20000 ? static_cast<int64_t>(seconds * 1000 + 0.5) : 0);
-        abort_reason = 0;
+        abort_reason = ABORT_NONE;
         return 0;
     }
     if (starts(line, "SD")) {
         fixed_depth = static_cast<int32_t>(number_after(line, 2));
         if (fixed_depth < 0 || fixed_depth > 99) fixed_depth = 0;
-        abort_reason = 0;
+        abort_reason = ABORT_NONE;
         return 0;
     }
     return -1;

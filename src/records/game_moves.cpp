@@ -15,8 +15,6 @@ namespace {
 
 constexpr int E1 = 25, G1 = 27, C1 = 23, E8 = 95, G8 = 97, C8 = 93;
 
-inline bool is_promotion(int special) { return special >= 1 && special <= 31; }
-
 inline int sign_of(int code) { return code > 0 ? 1 : (code < 0 ? -1 : 0); }
 
 inline bool on_board(int square) { return square >= 21 && square <= 98 && game_board[square] != OFF_BOARD; }

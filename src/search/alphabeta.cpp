@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "search/abort_reason.h"
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/quiesce.h"
@@ -30,7 +31,7 @@ inline void pause_for_input(int ms) {
 
 inline int32_t run_interpreter() {
     if (!command_interpreter_hook) {
-        abort_reason = 0;
+        abort_reason = ABORT_NONE;
         return 0;
     }
     return command_interpreter_hook();
@@ -49,14 +50,14 @@ inline int32_t ponder_abort() {
 int32_t poll_normal() {
     if (--poll_countdown > 0) return 0;
     poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
-    const int32_t elapsed_ms = timer(MOVE_TIMER, 2);
+    const int32_t elapsed_ms = timer(MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
     if (infinite_search != INFINITE_WAIT) {
         if (move_limit_reached(elapsed_ms) || (e >= hard_limit && iteration_depth > min_depth) ||
             (fixed_depth == 0 && root_fail_low == 0 && root_new_best == 0 && e > 2 * maxtzeit &&
              iteration_depth > min_depth) ||
             e >= 4 * maxtzeit) {
-            abort_reason = 7;
+            abort_reason = ABORT_MOVE_NOW;
             return ABORT_SCORE;
         }
     }
@@ -69,7 +70,7 @@ int32_t poll_normal() {
         const int32_t was = infinite_search;
         if (run_interpreter() == ABORT_SCORE) return ABORT_SCORE;
         if (was == INFINITE_WAIT) {
-            abort_reason = 1;
+            abort_reason = ABORT_RESTART;
             infinite_search = INFINITE_WAIT;
             return ABORT_SCORE;
         }
@@ -93,13 +94,13 @@ int32_t poll_ponder() {
         }
         const int32_t was = infinite_search;
         const int32_t r = run_interpreter();
-        if ((illegal_root == 1 || force_mode == 1) && abort_reason == 0) {
-            abort_reason = 1;
+        if ((illegal_root == 1 || force_mode == 1) && abort_reason == ABORT_NONE) {
+            abort_reason = ABORT_RESTART;
             return ponder_abort();
         }
         if (r == ABORT_SCORE) return ponder_abort();
         if (was == INFINITE_WAIT) {
-            abort_reason = 1;
+            abort_reason = ABORT_RESTART;
             infinite_search = INFINITE_WAIT;
             return ponder_abort();
         }
@@ -107,12 +108,12 @@ int32_t poll_ponder() {
         if (move_entered == 1 && ponder_search == 0 && root_new_best == 0 && root_fail_low == 0) {
             if (iteration_depth > max_depth ||
                 (root_move_index == 0 && maxtzeit / 2 < opponent_move_time && iteration_depth > min_depth)) {
-                abort_reason = 7;
+                abort_reason = ABORT_MOVE_NOW;
                 return ponder_abort();
             }
         }
         if (move_entered == 1 && timer_reading(MOVE_TIMER) / 1000 >= 4 * maxtzeit) {
-            abort_reason = 7;
+            abort_reason = ABORT_MOVE_NOW;
             return ponder_abort();
         }
         return 0;
@@ -310,7 +311,7 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     if (own_check) {
         hash_move = lookup_hash_move();
         generate_evasions(hash_move);
-        if (moves_added == 0) return -(31999 - ply);
+        if (moves_added == 0) return mated_in(ply);
         if (moves_added == 1 && ply + depth <= extension_limit && depth < 4) ext += 100;
     } else if (depth < 1) {
         generate_captures(best, beta);
@@ -362,16 +363,16 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
         best = v;
         best_index = i;
         if (v >= beta) {
-            bound = 3;
+            bound = BOUND_LOWER;
             if (depth >= 1) update_pv(i);
             break;
         }
         if (v > alpha) {
-            bound = 4;
+            bound = BOUND_EXACT;
             alpha = v;
             if (depth >= 1) update_pv(i);
         } else {
-            bound = 2;
+            bound = BOUND_UPPER;
             if (depth >= 1 && v == alpha) update_pv(i);
         }
     }
@@ -379,7 +380,7 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     // 15. Store, killers, history.
     if (best_index >= 0) {
         hash_store(best_index, best, depth, bound);
-        if (bound == 3) {
+        if (bound == BOUND_LOWER) {
             const MoveEntry& m = move_list[best_index];
             killers[ply][1][0] = killers[ply][0][0];
             killers[ply][1][1] = killers[ply][0][1];
@@ -391,7 +392,7 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     }
 
     // 16. Stalemate: every move lets the king be taken, but no check.
-    if (best <= -(31999 - ply) && own_check == 0) {
+    if (best <= mated_in(ply) && own_check == 0) {
         if (hash_table) hash_table[(hash_lo ^ side_key(side)) & hash_mask].type = 0;
         return 0;
     }

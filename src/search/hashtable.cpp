@@ -30,20 +30,20 @@ uint32_t sound_mask(uint32_t mask, uint32_t fallback) {
 }
 
 inline int32_t to_stored(int32_t score) {
-    if (score > 31000) return score + ply;
-    if (score < -31000) return score - ply;
+    if (score > MATE_THRESHOLD) return score + ply;
+    if (score < -MATE_THRESHOLD) return score - ply;
     return score;
 }
 
 inline int32_t from_stored(int32_t score) {
-    if (score > 31000) return score - ply;
-    if (score < -31000) return score + ply;
+    if (score > MATE_THRESHOLD) return score - ply;
+    if (score < -MATE_THRESHOLD) return score + ply;
     return score;
 }
 
 inline int32_t pulled(int32_t s) {
-    if (s > 31000) return s - 500;
-    if (s < -31000) return s + 500;
+    if (s > MATE_THRESHOLD) return s - 500;
+    if (s < -MATE_THRESHOLD) return s + 500;
     return s;
 }
 
@@ -117,9 +117,9 @@ HashMove lookup_hash_move() {
     if (!hash_table || !second_table) return {};
     uint32_t base = hash_lo ^ side_key(side);
     const HashEntry* e = &hash_table[base & hash_mask];
-    if (!(e->side == side && e->type > 2 && e->check == hash_hi && e->key == hash_lo)) {
+    if (!(e->side == side && e->type >= BOUND_LOWER && e->check == hash_hi && e->key == hash_lo)) {
         e = &second_table[base & second_mask];
-        if (!(e->side == side && e->type > 2 && e->check == hash_hi && e->key == hash_lo)) return {};
+        if (!(e->side == side && e->type >= BOUND_LOWER && e->check == hash_hi && e->key == hash_lo)) return {};
     }
     return {true, e->from, e->to};
 }
@@ -130,12 +130,12 @@ int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
     if (!hash_table) return NO_HIT;
     const uint32_t base = hash_lo ^ side_key(side);
     const HashEntry& e = hash_table[base & hash_mask];
-    if (e.type < 2) return NO_HIT;
+    if (e.type < BOUND_UPPER) return NO_HIT;
     if (e.check == hash_hi && e.key == hash_lo) {
         if (depth > e.depth || e.side != side) return NO_HIT;
         const int32_t s = from_stored(e.score);
-        if (e.type == 3 && s < beta) return NO_HIT;
-        if (e.type == 2) {
+        if (e.type == BOUND_LOWER && s < beta) return NO_HIT;
+        if (e.type == BOUND_UPPER) {
             if (s < alpha) return pulled(s);
             if (s < beta) probe_beta = s;
             return NO_HIT;
@@ -143,14 +143,15 @@ int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
         return s;
     }
     const HashEntry& f = second_table[base & second_mask];
-    if (f.type < 2 || depth > f.depth || f.side != side || f.check != hash_hi || f.key != hash_lo) return NO_HIT;
+    if (f.type < BOUND_UPPER || depth > f.depth || f.side != side || f.check != hash_hi || f.key != hash_lo)
+        return NO_HIT;
     const int32_t s = from_stored(f.score);
-    if (f.type == 3 && s < beta) return NO_HIT;
-    if (f.type == 2 && s >= alpha) {
+    if (f.type == BOUND_LOWER && s < beta) return NO_HIT;
+    if (f.type == BOUND_UPPER && s >= alpha) {
         if (s < beta) probe_beta = s;
         return NO_HIT;
     }
-    if (f.type == 2) {
+    if (f.type == BOUND_UPPER) {
         const int32_t p = pulled(s);
         if (p == s) ++second_hits;
         return p;
@@ -197,9 +198,9 @@ void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
         target = e;
     else if (ea >= fa + 3)
         target = f;
-    else if (f->type == 2)
+    else if (f->type == BOUND_UPPER)
         target = f;
-    else if (e->type == 2)
+    else if (e->type == BOUND_UPPER)
         target = e;
     else if (ea < fa)
         target = e;
@@ -219,6 +220,6 @@ int64_t hash_used_entries() {
     int64_t n = 0;
     if (hash_table)
         for (uint32_t i = 0; i <= hash_mask; ++i)
-            if (hash_table[i].type > 1) ++n;
+            if (hash_table[i].type >= BOUND_UPPER) ++n;
     return n;
 }

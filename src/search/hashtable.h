@@ -16,10 +16,15 @@ struct HashEntry {
     uint8_t from;    // best move
     uint8_t to;
     uint8_t age;  // search_id of the writer
-    int8_t type;  // < 1 empty, 2 upper bound, 3 lower bound, 4 exact
+    int8_t type;  // bound type; < 1 empty
     int8_t side;  // side to move in the position
 };
 static_assert(sizeof(HashEntry) == 16, "hash entries are 16 bytes");
+
+// Bound types of an entry; below BOUND_UPPER a slot counts as empty.
+constexpr int32_t BOUND_UPPER = 2;  // the score is at most the stored one (failed low)
+constexpr int32_t BOUND_LOWER = 3;  // the score is at least the stored one (failed high)
+constexpr int32_t BOUND_EXACT = 4;
 
 // ---- globals --------------------------------------------------------------------
 extern HashEntry* hash_table;                    // main table, hash_mask + 32 entries

@@ -44,6 +44,6 @@ int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) {
             if (v > alpha) alpha = v;
         }
     }
-    if (best <= -(31999 - ply) && own_check == 0) return 0;
+    if (best <= mated_in(ply) && own_check == 0) return 0;
     return best;
 }

@@ -10,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "eval/mating.h"
 #include "log/debug_log.h"
+#include "search/abort_reason.h"
 #include "search/alphabeta.h"
 #include "search/hashtable.h"
 #include "search/internals.h"
@@ -113,8 +114,8 @@ enum class Abort { none, restart, move_now, leave };
 // loop's, and the rest (1, and 0 from EASY/HARD) decide again from the start.
 Abort classify_abort(int32_t v) {
     if (v != -ABORT_SCORE) return Abort::none;
-    if (abort_reason == 7) return Abort::move_now;
-    if (abort_reason >= 9) return Abort::leave;
+    if (abort_reason == ABORT_MOVE_NOW) return Abort::move_now;
+    if (abort_leaves_decision(abort_reason)) return Abort::leave;
     return Abort::restart;
 }
 
@@ -123,7 +124,7 @@ Abort wait_for_command() {
     poll_countdown = 0;
     do infinite_search = INFINITE_WAIT;
     while (poll_search() != ABORT_SCORE);
-    return abort_reason >= 9 ? Abort::leave : Abort::restart;
+    return abort_leaves_decision(abort_reason) ? Abort::leave : Abort::restart;
 }
 
 }  // namespace
@@ -192,7 +193,7 @@ restart:
 
     // 5. Ponder or own move.
     if (!engine_to_move()) {
-        timer(OPPONENT_TIMER, 0);
+        timer(OPPONENT_TIMER, TIMER_START);
         if (king_capturable() && !force_mode) return MATE_SCORE;
         if (root_move_count == 0 && !force_mode) {
             no_move_flag = 1;
@@ -215,7 +216,7 @@ restart:
         side = -game_side;
     } else {
         ponder_search = 0;
-        timer(MOVE_TIMER, 1);
+        timer(MOVE_TIMER, TIMER_RESUME);
         // The clock report may have arrived after the allocation (while pondering).
         arm_clock_limit();
         if (move_limit_ms() > 0 && poll_countdown > 5000) poll_interval = poll_countdown = 5000;
@@ -225,8 +226,8 @@ restart:
     ply = 0;
     if (force_mode) {
         ponder_search = 1;
-        timer(MOVE_TIMER, 2);
-        timer(OPPONENT_TIMER, 2);
+        timer(MOVE_TIMER, TIMER_READ);
+        timer(OPPONENT_TIMER, TIMER_READ);
         infinite_search = INFINITE_WAIT;
     }
     rebuild_bitboards();
@@ -365,7 +366,7 @@ restart:
             root_new_best = 0;
             null_depth = 0;
             if (status_request == 1 && iteration > 4) {
-                std::printf("stat01: %ld %ld %ld %ld %ld\n", static_cast<long>(timer(MOVE_TIMER, 2) / 1000),
+                std::printf("stat01: %ld %ld %ld %ld %ld\n", static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),
                             static_cast<long>(node_count), static_cast<long>(iteration),
                             static_cast<long>(count - 1 - i), static_cast<long>(count));
                 status_request = 0;

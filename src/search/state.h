@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "search/mate.h"
 
-constexpr int32_t MATE_SCORE = 32000;
 constexpr int32_t ABORT_SCORE = 32111;
 constexpr int32_t NO_HIT = 9999;
 constexpr int32_t INFINITE_WAIT = 99;  // infinite_search value: the search only waits

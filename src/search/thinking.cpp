@@ -37,7 +37,7 @@ std::string line_text() {
 }
 
 void emit(int32_t score, const std::string& text) {
-    const int32_t ms = timer(MOVE_TIMER, 2);
+    const int32_t ms = timer(MOVE_TIMER, TIMER_READ);
     std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(iteration_depth), static_cast<long>(shown_score(score)),
                 static_cast<long>(ms / 10), static_cast<long>(node_count), text.c_str());
     std::fflush(stdout);
@@ -79,7 +79,7 @@ void whisper_pv(int32_t score) {
 void log_move(int32_t score, int32_t depth) {
     if (!debug_enabled) return;
     debug_log("** Zug:%3i Wert: %6ld (%2i) Zeit: %6ld sec Knoten: %8ld Rest:%ld\r\n", game_move_count / 2 + 1,
-              static_cast<long>(score), depth, static_cast<long>(timer(MOVE_TIMER, 2) / 1000),
+              static_cast<long>(score), depth, static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),
               static_cast<long>(node_count), static_cast<long>(time_left));
     pv[0][0].from = move_list[0].from;
     pv[0][0].to = move_list[0].to;

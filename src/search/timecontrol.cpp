@@ -55,12 +55,12 @@ int32_t timer(int slot, int mode) {
     int64_t s;
     int32_t ms;
     switch (mode) {
-    case 0:
+    case TIMER_START:
         wall_clock(&t.start_seconds, &t.start_millis);
         t.reading = 0;
         return 0;
-    case 1: wall_clock(&t.start_seconds, &t.start_millis); return t.reading;
-    case 2: {
+    case TIMER_RESUME: wall_clock(&t.start_seconds, &t.start_millis); return t.reading;
+    case TIMER_READ: {
         wall_clock(&s, &ms);
         int64_t r = (s - t.start_seconds) * 1000 + ms - t.start_millis;
         if (r < -2000000) r += 86400000;
@@ -185,10 +185,12 @@ void set_move_limit_ms(int32_t ms) { limit_ms = ms > 0 ? ms : 0; }
 
 bool move_limit_reached(int32_t elapsed_ms) { return limit_ms > 0 && iteration_depth > 1 && elapsed_ms >= limit_ms; }
 
-bool move_limit_half_used() { return limit_ms > 0 && iteration_depth > 1 && timer(MOVE_TIMER, 2) >= limit_ms / 2; }
+bool move_limit_half_used() {
+    return limit_ms > 0 && iteration_depth > 1 && timer(MOVE_TIMER, TIMER_READ) >= limit_ms / 2;
+}
 
 void charge_clock() {
-    const int32_t e = timer(MOVE_TIMER, 2) / 1000;
+    const int32_t e = timer(MOVE_TIMER, TIMER_READ) / 1000;
     if (computer_black)
         black_clock -= e + 1;
     else
@@ -200,7 +202,7 @@ void charge_time_left() {
 }
 
 bool stop_before_iteration(int32_t remembered_maxtzeit) {
-    const int32_t e = timer(MOVE_TIMER, 2) / 1000;
+    const int32_t e = timer(MOVE_TIMER, TIMER_READ) / 1000;
     maxtzeit = remembered_maxtzeit;
     const int32_t t = static_cast<int32_t>(e + 0.7 * opponent_move_time);
     if (e > maxtzeit / 2) return true;

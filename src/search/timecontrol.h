@@ -6,9 +6,13 @@
 constexpr int MOVE_TIMER = 5;
 constexpr int OPPONENT_TIMER = 4;
 
+// Stopwatch modes of timer().
+constexpr int TIMER_START = 0;   // start and zero the reading
+constexpr int TIMER_RESUME = 1;  // restart, keeping the last reading
+constexpr int TIMER_READ = 2;    // read the elapsed milliseconds
+
 // ---- functions ----------------------------------------------------------------
-// Stopwatch: mode 0 start and zero the reading, 1 restart keeping the last
-// reading, 2 read elapsed milliseconds; other modes return -1.
+// Stopwatch: TIMER_START, TIMER_RESUME or TIMER_READ; other modes return -1.
 int32_t timer(int slot, int mode);
 // Last reading of a stopwatch slot in milliseconds (no new reading).
 int32_t timer_reading(int slot);

@@ -97,7 +97,7 @@ TEST(BoardMovegen, UnderPromotionsOnlyBelowPlyThree) {
         generate_moves();
         int promotions = 0;
         for (int i = 0; i < move_top; ++i)
-            if (move_list[i].special > 0 && move_list[i].special < 32) {
+            if (is_promotion(move_list[i].special)) {
                 ++promotions;
                 EXPECT_EQ(move_list[i].score, move_list[i].special == 5 ? 20000 : -1000);
             }

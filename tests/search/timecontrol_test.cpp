@@ -60,7 +60,7 @@ TEST(SearchTime, ControlBoundaryAddsTheTimeOfTheNextControl) {
 TEST(SearchTime, FinishingChargesTheOwnClockBeforeTheReportedRest) {
     apply({0, 0, 300, 0, 0, 0, 0});
     time_left = 77;
-    timer(MOVE_TIMER, 0);
+    timer(MOVE_TIMER, TIMER_START);
     sleep_ms(1100);
     charge_clock();
     EXPECT_EQ(white_clock, 300 - 2);

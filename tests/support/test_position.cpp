@@ -20,7 +20,7 @@ std::string coord_text(const MoveEntry& m) {
     s += static_cast<char>('1' + m.from / 10 - 2);
     s += static_cast<char>('a' + m.to % 10 - 1);
     s += static_cast<char>('1' + m.to / 10 - 2);
-    if (m.special > 1 && m.special < 6) s += "..nbrq"[m.special];
+    if (is_promotion(m.special)) s += "..nbrq"[m.special];
     return s;
 }
 

@@ -1,0 +1,11 @@
+// Mate scores of the search.  Taking the king scores MATE_SCORE - ply; a
+// side without a move out of check at ply p scores mated_in(p).
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t MATE_SCORE = 32000;      // the king can be taken; also the widest window bound
+constexpr int32_t MATE_THRESHOLD = 31000;  // scores beyond +-31000 are mates, stored relative to the node
+
+// Score of the side to move mated at ply `p`.
+constexpr int32_t mated_in(int32_t p) { return -(MATE_SCORE - 1 - p); }
