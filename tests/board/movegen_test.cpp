@@ -18,21 +18,11 @@ int score_of(const std::string& move) {
     return -99999;
 }
 
-void generate_at_root() {
-    follow_pv = 0;
-    root_research = 0;
-    std::memset(killers, 0, sizeof killers);
-    move_top = 0;
-    ply_list_start[0] = 0;
-    in_check = king_attacked(side) == 1 ? 1 : 0;
-    generate_moves();
-}
-
 }  // namespace
 
 TEST(BoardMovegen, InitialPositionOrder) {
     setup_test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    generate_at_root();
+    generate_root_moves();
     const std::vector<std::string> expected = {"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3",
                                                "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
                                                "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
@@ -59,7 +49,7 @@ TEST(BoardMovegen, CaptureScores) {
     };
     for (const auto& c : cases) {
         setup_test_position(c.fen);
-        generate_at_root();
+        generate_root_moves();
         EXPECT_EQ(score_of(c.move), c.score) << c.fen << " " << c.move;
     }
 }
@@ -79,7 +69,7 @@ TEST(BoardMovegen, CastlingNeedsUnattackedSquares) {
     };
     for (const auto& c : cases) {
         setup_test_position(c.fen);
-        generate_at_root();
+        generate_root_moves();
         const bool white = side == 1;
         EXPECT_EQ(score_of(white ? "e1g1" : "e8g8") != -99999, c.king_side) << c.fen;
         EXPECT_EQ(score_of(white ? "e1c1" : "e8c8") != -99999, c.queen_side) << c.fen;
@@ -109,7 +99,7 @@ TEST(BoardMovegen, UnderPromotionsOnlyBelowPlyThree) {
 TEST(BoardMovegen, EvasionsScoreTheCheckingManFirst) {
     // Black plays Ne5-d3+; White's queen takes the knight that just moved.
     setup_test_position("4k3/8/8/4n3/8/8/2Q5/4K3 b - - 0 1");
-    generate_at_root();
+    generate_root_moves();
     int index = -1;
     for (int i = 0; i < move_top; ++i)
         if (coord_text(move_list[i]) == "e5d3") index = i;
@@ -204,7 +194,7 @@ TEST(BoardMovegen, AttackTests) {
     rebuild_bitboards();
     EXPECT_EQ(black_attacks(21), 2);
     EXPECT_EQ(white_attacks(98), 2);
-    generate_at_root();
+    generate_root_moves();
     EXPECT_EQ(score_of("e1g1"), -99999);
     EXPECT_EQ(score_of("e1c1"), -99999);
     setup_test_position("4k3/8/8/8/8/8/8/4K2r w - - 0 1");

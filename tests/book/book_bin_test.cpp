@@ -166,19 +166,11 @@ TEST_F(BookBin, ProbeCases) {
             records.push_back(BinRecord{key, e.status, e.learn});
         }
         const uint32_t bucket = bucket_of_root();
-        for (uint32_t seed = 1; seed <= 8; ++seed) {
-            open_image(bin_image({{bucket, records}}), c.fen);
-            srand15(seed);
-            book_misses = 3;
-            const std::vector<MoveEntry> before(move_list, move_list + moves_added);
-            EXPECT_EQ(probe_book(), c.result);
-            EXPECT_EQ(book_misses, c.misses);
-            if (c.result == 0) {
-                EXPECT_EQ(coord_text(move_list[0]), c.move);
-            } else {
-                EXPECT_EQ(0, std::memcmp(before.data(), move_list, before.size() * sizeof(MoveEntry)));
-            }
-        }
+        expect_probe_for_every_seed(
+            [&] {
+                open_image(bin_image({{bucket, records}}), c.fen);
+            },
+            c.result, c.misses, c.move);
     }
 }
 

@@ -109,20 +109,12 @@ TEST_F(BookDat, ProbeCases) {
         const uint32_t key = key_of(c.fen);
         std::vector<BookRecord> records;
         for (const Rec& r : c.records) records.push_back(make_record(key, r.side, r.weight, r.move));
-        for (uint32_t seed = 1; seed <= 8; ++seed) {
-            close_book();
-            open_with(records, c.fen);
-            srand15(seed);
-            book_misses = 3;
-            const std::vector<MoveEntry> before(move_list, move_list + moves_added);
-            EXPECT_EQ(probe_book(), c.result);
-            EXPECT_EQ(book_misses, c.misses);
-            if (c.result == 0) {
-                EXPECT_EQ(coord_text(move_list[0]), c.move);
-            } else {
-                EXPECT_EQ(0, std::memcmp(before.data(), move_list, before.size() * sizeof(MoveEntry)));
-            }
-        }
+        expect_probe_for_every_seed(
+            [&] {
+                close_book();
+                open_with(records, c.fen);
+            },
+            c.result, c.misses, c.move);
     }
 }
 

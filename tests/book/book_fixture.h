@@ -9,20 +9,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/random.h"
 #include "book/book.h"
+#include "frame/startup.h"
 #include "log/debug_log.h"
 #include "support/test_position.h"
 
 namespace book_test {
-
-// "e2e4" -> {from, to} in mailbox squares.
-inline int square_of(const char* text) { return 21 + (text[0] - 'a') + 10 * (text[1] - '1'); }
 
 class BookFixture : public ::testing::Test {
   protected:
@@ -30,9 +30,6 @@ class BookFixture : public ::testing::Test {
         init_all_tables();
         close_book();
         std::strcpy(saved_program_dir_, program_dir);
-        std::strcpy(saved_book_path_, book_path);
-        saved_mode_ = book_mode;
-        saved_misses_ = book_misses;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
                ("zaza_book_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
@@ -46,9 +43,7 @@ class BookFixture : public ::testing::Test {
     void TearDown() override {
         close_book();
         std::strcpy(program_dir, saved_program_dir_);
-        std::strcpy(book_path, saved_book_path_);
-        book_mode = saved_mode_;
-        book_misses = saved_misses_;
+        reset_engine_state();  // book mode, misses and path back to their start values
         std::filesystem::remove_all(dir_);
     }
 
@@ -66,11 +61,27 @@ class BookFixture : public ::testing::Test {
 
     static void regenerate_root() {
         setup_search_position();
-        move_top = 0;
-        ply_list_start[0] = 0;
-        in_check = king_attacked(side) == 1 ? 1 : 0;
-        generate_moves();
-        ply_list_start[1] = move_top;
+        generate_root_moves();
+    }
+
+    // Probes once for each random seed 1..8, `open` (re)opening the book
+    // first: each probe answers `result` with `misses` misses left, and puts
+    // `move` first (result 0) or leaves the move list as it was.
+    static void expect_probe_for_every_seed(const std::function<void()>& open, int result, int misses,
+                                            const char* move) {
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            open();
+            srand15(seed);
+            book_misses = 3;
+            const std::vector<MoveEntry> before(move_list, move_list + moves_added);
+            EXPECT_EQ(probe_book(), result);
+            EXPECT_EQ(book_misses, misses);
+            if (result == 0) {
+                EXPECT_EQ(coord_text(move_list[0]), move);
+            } else {
+                EXPECT_EQ(0, std::memcmp(before.data(), move_list, before.size() * sizeof(MoveEntry)));
+            }
+        }
     }
 
     // Index of the root move "e2e4" (optionally "e7e8n"), -1 when absent.
@@ -85,9 +96,6 @@ class BookFixture : public ::testing::Test {
 
   private:
     char saved_program_dir_[sizeof program_dir] = {};
-    char saved_book_path_[sizeof book_path] = {};
-    int32_t saved_mode_ = 1;
-    int32_t saved_misses_ = 0;
 };
 
 }  // namespace book_test

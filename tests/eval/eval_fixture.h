@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "eval/devtool.h"
 #include "eval/evaluate.h"
+#include "support/test_position.h"
 
 class EvalFixture : public ::testing::Test {
   protected:
@@ -36,7 +37,6 @@ class EvalFixture : public ::testing::Test {
         ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
         set_eval_modes_like_root();
     }
-    static int sq(const char* name) { return 21 + (name[0] - 'a') + 10 * (name[1] - '1'); }
 
   private:
     PawnEntry table_[256 + 32] = {};

@@ -97,20 +97,21 @@ TEST_F(EvalPawns, WorkedPawnValues) {
     // e5 passed, defended by d4: 28 + 32 + 4 + 8.
     setup("4k3/8/8/4P3/3P4/8/8/4K3 w - - 0 1");
     compute_pawn_attacks();
-    EXPECT_EQ(white_pawn_middlegame(sq("e5")), 72);
+    EXPECT_EQ(white_pawn_middlegame(square_of("e5")), 72);
     // Endgame, white king e6, black king a8: 86 + 16 + 8 + 4 + 16.
     setup("k7/8/4K3/4P3/3P4/8/8/8 w - - 0 1");
     compute_pawn_attacks();
-    EXPECT_EQ(white_pawn_endgame(sq("e5")), 86 + 16 + 8 + 4 + 16);
+    EXPECT_EQ(white_pawn_endgame(square_of("e5")), 130);
     // Black's mirror gives the same.
     setup("8/8/8/3p4/4p3/4k3/8/K7 b - - 0 1");
     compute_pawn_attacks();
-    EXPECT_EQ(black_pawn_endgame(sq("e4")), 130);
-    // Doubled isolated pawns on an open file: passed, weak -11, isolated -9 -8, doubled -10.
+    EXPECT_EQ(black_pawn_endgame(square_of("e4")), 130);
+    // Doubled isolated pawns on an open file: passed (0 on e2, 8 + 16 on e3),
+    // 8, weak -11, isolated -9 -8, doubled -10.
     setup("4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1");
     compute_pawn_attacks();
-    EXPECT_EQ(white_pawn_middlegame(sq("e2")), 0 + 8 - 11 - 9 - 8 - 10);
-    EXPECT_EQ(white_pawn_middlegame(sq("e3")), 8 + 16 - 11 - 9 - 8 - 10);
+    EXPECT_EQ(white_pawn_middlegame(square_of("e2")), -30);
+    EXPECT_EQ(white_pawn_middlegame(square_of("e3")), -14);
 }
 
 TEST_F(EvalPawns, WeakPawnKnightTest) {
@@ -130,7 +131,7 @@ TEST_F(EvalPawns, WeakPawnKnightTest) {
         setup(c.fen);
         use_table(false);
         full();
-        EXPECT_EQ((white_weak_pawns & square_bit[sq("d3")]) != 0, c.weak) << c.fen;
+        EXPECT_EQ((white_weak_pawns & square_bit[square_of("d3")]) != 0, c.weak) << c.fen;
     }
 }
 
@@ -196,7 +197,7 @@ TEST_F(EvalMiddlegame, WorkedTerms) {
     EXPECT_EQ(seventh_rank_bonus(2, 1, true) + 10, 77);
     EXPECT_EQ(seventh_rank_bonus(2, 1, false), 0);
     EXPECT_EQ(seventh_rank_bonus(0, 1, true), 0);
-    EXPECT_EQ(middlegame_difference("6k1/1RR5/8/8/8/8/8/6K1 w - - 0 1", "6k1/8/1RR5/8/8/8/8/6K1 w - - 0 1"), 12 + 35);
+    EXPECT_EQ(middlegame_difference("6k1/1RR5/8/8/8/8/8/6K1 w - - 0 1", "6k1/8/1RR5/8/8/8/8/6K1 w - - 0 1"), 47);
     // Black queen d6 before castling, only the g8 knight developed: +15 for white.
     EXPECT_EQ(middlegame_difference("4k3/8/3q4/8/8/8/8/4K3 w - - 0 1", "4k3/3q4/8/8/8/8/8/4K3 w - - 0 1",
                                     [] { moved_count[97] = 1; }),
@@ -223,7 +224,7 @@ TEST_F(EvalEndgame, WorkedTerms) {
     setup("8/8/3k4/8/8/3P4/8/K7 w - - 0 1");
     full();
     EXPECT_EQ(pawn_race(), 0);
-    // Rook on an open file: heavy square + 22, and 8 more next to the king.
+    // Rook d1 on an open file: heavy square 6 + 22, and 8 more next to the king.
     const auto rook_gain = [this](const char* with, const char* without) {
         setup(with);
         full();
@@ -232,16 +233,14 @@ TEST_F(EvalEndgame, WorkedTerms) {
         full();
         return a - evaluate_endgame();
     };
-    EXPECT_EQ(rook_gain("k7/7p/8/8/8/8/7P/3RK3 w - - 0 1", "k7/7p/8/8/8/8/7P/4K3 w - - 0 1"),
-              heavy_squares[sq("d1")] + 22);
-    EXPECT_EQ(rook_gain("8/7p/8/8/8/8/2k4P/3RK3 w - - 0 1", "8/7p/8/8/8/8/2k4P/4K3 w - - 0 1"),
-              heavy_squares[sq("d1")] + 22 + 8);
-    // Knight on b1: -5 / 2 = -2, minus its distance to the black king.
+    EXPECT_EQ(rook_gain("k7/7p/8/8/8/8/7P/3RK3 w - - 0 1", "k7/7p/8/8/8/8/7P/4K3 w - - 0 1"), 28);
+    EXPECT_EQ(rook_gain("8/7p/8/8/8/8/2k4P/3RK3 w - - 0 1", "8/7p/8/8/8/8/2k4P/4K3 w - - 0 1"), 36);
+    // Knight on b1: -5 / 2 = -2, minus its distance 7 to the black king.
     setup("k7/8/8/8/8/8/8/1N2K3 w - - 0 1");
     endgame_mode = 1;
     const int32_t with_knight = evaluate_endgame();
     setup("k7/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(with_knight - evaluate_endgame(), -2 - square_distance[sq("b1")][sq("a8")]);
+    EXPECT_EQ(with_knight - evaluate_endgame(), -9);
     // Black queen d2 and rook on the second rank against the king on g1: -12 - 20.
     EXPECT_EQ(seventh_rank_bonus(1, 1, true), 32);
 }
@@ -277,7 +276,7 @@ TEST_F(EvalMating, WorkedValues) {
     // Rook a1, king e1 against king e8: -22 + 0 + 14.
     setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     EXPECT_EQ(evaluate_mating(), -8);
-    EXPECT_EQ(full(), 500 - 8);
+    EXPECT_EQ(full(), 492);  // the rook, 500, and the term
     // Opposition e4/e6 counts for the side not to move.
     setup("8/8/4k3/8/4K3/8/8/R7 w - - 0 1");
     const int32_t white_to_move = evaluate_mating();
@@ -286,16 +285,16 @@ TEST_F(EvalMating, WorkedValues) {
     // Two bishops: corner distance 0 on a1, 3 on d5 (-192).
     setup("8/8/8/8/8/8/8/k1B1KB2 w - - 0 1");
     ASSERT_EQ(mate_mode, 3);
-    EXPECT_EQ(mating_corner_distance(sq("a1")), 0);
-    EXPECT_EQ(mating_corner_distance(sq("d5")), 3);
+    EXPECT_EQ(mating_corner_distance(square_of("a1")), 0);
+    EXPECT_EQ(mating_corner_distance(square_of("d5")), 3);
     // Bishop and knight with a light bishop: h1 is a mating corner.
     setup("8/8/8/3k4/8/8/8/1B2K1N1 w - - 0 1");
     ASSERT_EQ(mate_mode, 2);
     ASSERT_EQ(bishop_colour, 1);
-    EXPECT_EQ(mating_corner_distance(sq("h1")), 0);
+    EXPECT_EQ(mating_corner_distance(square_of("h1")), 0);
     // The whole term for this position: corner -192, king distance -32, edge
     // -80, knight +16, lone king on d5 -360, seven free squares -7.
-    EXPECT_EQ(evaluate_mating(), -192 - 32 - 80 + 16 - 360 - 7);
+    EXPECT_EQ(evaluate_mating(), -655);
 }
 
 TEST_F(EvalDriver, ToolPrintsEvaluateFirst) {

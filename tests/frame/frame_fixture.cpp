@@ -14,10 +14,7 @@
 
 void generate_game_root_moves() {
     setup_search_position();
-    move_top = 0;
-    ply_list_start[0] = 0;
-    in_check = king_attacked(side) ? 1 : 0;
-    generate_moves();
+    generate_root_moves();
     root_move_count = moves_added;
     std::memcpy(root_moves, move_list, sizeof root_moves);
 }

@@ -43,7 +43,7 @@ class FrameInterpreter : public ::testing::Test {
         reset_engine_state();
         frame_position(START_FEN);
     }
-    void TearDown() override { fixed_depth = 0; }
+    void TearDown() override { reset_engine_state(); }  // also after a failed assertion
 };
 
 TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {

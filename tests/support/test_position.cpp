@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "board/movegen.h"
 #include "board/ordering.h"
 
 void setup_test_position(const std::string& fen) {
@@ -12,6 +15,17 @@ void setup_test_position(const std::string& fen) {
     }
     std::string error;
     ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
+}
+
+void generate_root_moves() {
+    follow_pv = 0;
+    root_research = 0;
+    std::memset(killers, 0, sizeof killers);
+    move_top = 0;
+    ply_list_start[0] = 0;
+    in_check = king_attacked(side) == 1 ? 1 : 0;
+    generate_moves();
+    ply_list_start[1] = move_top;
 }
 
 std::string coord_text(const MoveEntry& m) {

@@ -12,6 +12,12 @@ constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 
 // Builds the tables once and sets up `fen` (game and search position).
 void setup_test_position(const std::string& fen);
+// Generates the side to move's moves on the search position at
+// move_list[0..move_top) as the root does: ply_list_start[0] = 0 and [1] =
+// move_top, in_check from the position, no PV, killer or re-search hints.
+void generate_root_moves();
+// Board index of a square name ("e4").
+inline int square_of(const char* name) { return 21 + (name[0] - 'a') + 10 * (name[1] - '1'); }
 // "e2e4" (plus promotion letter) of a move entry.
 std::string coord_text(const MoveEntry& m);
 // The entries [begin, end) of move_list as texts.

@@ -14,17 +14,13 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "log/debug_log.h"
+#include "support/test_position.h"
 #include "tablebase/tablebase.h"
 #include "tb_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void set_fen(const std::string& fen) {
-    std::string error;
-    ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
-}
 
 // The probe as the search uses it: the node's score, or nothing.
 bool node_score(int* score) {
@@ -68,13 +64,10 @@ std::string fen_of(const char* placement_pieces, const int* squares, int count, 
 // children's (mates counted from the root, as the search counts them);
 // captures to bare kings are draws.
 void expect_consistent_with_children(const std::string& fen) {
-    set_fen(fen);
+    setup_test_position(fen);
     int own = 0;
     ASSERT_TRUE(node_score(&own)) << fen;
-    ply_list_start[0] = move_top = 0;
-    in_check = king_attacked(side) == 1 ? 1 : 0;
-    generate_moves();
-    ply_list_start[1] = move_top;
+    generate_root_moves();
     int best = -32001;
     int legal = 0;
     for (int i = ply_list_start[0]; i < ply_list_start[1]; ++i) {
@@ -233,7 +226,7 @@ TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
         {"8/8/8/8/8/2k5/8/K7 w - - 0 1", 0, false, 0},         // bare kings
     };
     for (const Case& c : cases) {
-        set_fen(c.fen);
+        setup_test_position(c.fen);
         int32_t score = 12345;
         EXPECT_EQ(tb_probe(c.probe_ply, side == 1, &score), c.found ? 1 : 0) << c.fen;
         if (c.found) {
