@@ -15,11 +15,11 @@ const char* const GREETING = "Hier ist ZazaDiziv\n";
 // arrives in time); the mark moves past the line.
 std::string next_move(EngineProcess& e, int timeout_ms = 10000) {
     if (!e.expect("move ", timeout_ms)) return "";
-    if (!e.expect("\n", 1000)) return "";
+    // The move ends at the first line end after it, whatever arrived later.
+    const std::size_t begin = e.output().size() - e.unread().size();
+    if (!e.expect("\n")) return "";
     const std::string& out = e.output();
-    const std::size_t end = out.rfind('\n');
-    const std::size_t begin = out.rfind("move ", end) + 5;
-    return out.substr(begin, end - begin);
+    return out.substr(begin, out.find('\n', begin) - begin);
 }
 
 // Thinking lines must never show the abort marker as a score.

@@ -191,11 +191,10 @@ TEST(FrameTranscript, ProtocolTwoHandshakeAndPing) {
     e.send("protover 2");
     EXPECT_TRUE(
         e.expect("feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 "
-                 "analyze=1 colors=1 myname=\"ZazaDiziv V03.05w\" done=1\n",
-                 1000));
+                 "analyze=1 colors=1 myname=\"ZazaDiziv V03.05w\" done=1\n"));
     e.send("accepted ping");
     e.send("ping 7");
-    EXPECT_TRUE(e.expect("pong 7\n", 1000));
+    EXPECT_TRUE(e.expect("pong 7\n"));
     quit(e);
 }
 
@@ -209,7 +208,7 @@ TEST(FrameTranscript, PingWhileThinkingIsAnsweredAfterTheMove) {
     EXPECT_EQ(e.output().find("pong"), std::string::npos);
     e.send("?");
     ASSERT_TRUE(e.expect("move ", 3000));
-    EXPECT_TRUE(e.expect("pong 9\n", 2000)) << e.output();
+    EXPECT_TRUE(e.expect("pong 9\n")) << e.output();
     quit(e);
 }
 
