@@ -243,7 +243,7 @@ TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCach
     EXPECT_EQ(tb_set_cache(cache.data(), 16), 0);
     std::mt19937 rng(3);
     // FEN letters, the two kings first.
-    const char* const materials[] = {"KkQ", "KkR", "KkP", "KkBN", "KQ", "KR", "KP", "KBN"};
+    const char* const materials[] = {"KkQ", "KkR", "KkP", "KkBN", "kKq", "kKr", "kKp", "kKbn"};
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             EXPECT_EQ(tb_set_cache(cache.data(), TB_CACHE_BYTES), 1);
