@@ -85,6 +85,7 @@ void make_move(int index) {
         }
         if (ordinary_capture && board[to] != 0) {
             const int8_t c = board[to];
+            if (is_rook_corner(to)) ++moved_count[to];
             xor_keys(to, c);
             const int v = piece_value[e.captured];
             material[p] -= v;
@@ -165,6 +166,11 @@ void make_move(int index) {
 #endif
 }
 
+void forget_made_move(const MoveEntry& e) {
+    --moved_count[e.from];
+    if (e.captured != 0 && is_rook_corner(e.to)) --moved_count[e.to];
+}
+
 void unmake_move(int index) {
     follow_pv = 0;
     --position_count;
@@ -204,6 +210,7 @@ void unmake_move(int index) {
             ++pawn_file_count(enemy, e.ep);
         } else if (e.captured != 0) {
             const int8_t c = static_cast<int8_t>(enemy * e.captured);
+            if (is_rook_corner(to)) --moved_count[to];
             board[to] = c;
             *piece_set(c) |= square_bit[to];
             theirs |= square_bit[to];

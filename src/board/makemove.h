@@ -12,6 +12,9 @@
 void make_move(int index);
 // Takes back move_list[index], the move made last; ply - 1, clears follow_pv.
 void unmake_move(int index);
+// Undoes the moved_count changes of a move that was made and will never be
+// unmade, because the position it was made on is rebuilt instead.
+void forget_made_move(const MoveEntry& e);
 
 // Compares all twelve piece bitboards and both colour unions against `board`
 // and reports the last disagreement found in `bitboard_error_text` (headed by

@@ -127,6 +127,11 @@ extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_bl
 inline uint32_t zob_lo(int sq, int code) { return zobrist_lo[sq][code + 6]; }
 inline uint32_t zob_hi(int sq, int code) { return zobrist_hi[sq][code + 6]; }
 
+// a1, h1, a8, h8: the rooks' home squares.  A capture there counts as a move
+// from that square, so a rook arriving later never inherits the castling
+// right of the one taken.
+inline bool is_rook_corner(int sq) { return sq == 21 || sq == 28 || sq == 91 || sq == 98; }
+
 // Fills the fixed zobrist tables (31-bit values from a fixed generator).
 void init_zobrist();
 // Bit tables, bit scans, file masks.

@@ -199,6 +199,7 @@ bool play_game_move(int index) {
     // 4. Counters.
     ++fifty_move_count;
     ++moved_count[m.from];
+    if (m.captured != 0 && is_rook_corner(m.to)) ++moved_count[m.to];
     if (game_board[m.to] != 0 || man == 1 || man == -1) fifty_move_count = 0;
     // 5. En passant: a capture empties the passed pawn's square, a double step sets the target.
     ep_square[0] = root_ep_square = 0;
@@ -254,6 +255,7 @@ void take_back_game_move() {
     const int colour = sign_of(game_board[m.to]);
     game_board[m.from] = game_board[m.to];
     --moved_count[m.from];
+    if (m.captured != 0 && is_rook_corner(m.to)) --moved_count[m.to];
     game_board[m.to] = 0;
     fifty_move_count = 0;
     if (m.ep != 0 && m.captured == 1 && on_board(m.ep)) {

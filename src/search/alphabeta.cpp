@@ -38,10 +38,10 @@ inline int32_t run_interpreter() {
 }
 
 // Abort of a ponder search: the predicted move the root made on the search
-// board is never unmade, so its moved_count increment is undone here.
+// board is never unmade, so its moved_count changes are undone here.
 inline int32_t ponder_abort() {
     if (ponder_move_pending) {
-        --moved_count[ponder_move.from];
+        forget_made_move(ponder_move);
         ponder_move_pending = 0;
     }
     return ABORT_SCORE;

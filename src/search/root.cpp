@@ -155,7 +155,7 @@ restart:
     iteration_depth = 0;
     opponent_move_time = 0;
     if (ponder_move_pending) {
-        --moved_count[ponder_move.from];
+        forget_made_move(ponder_move);
         ponder_move_pending = 0;
     }
 
@@ -493,7 +493,7 @@ finish:
     log_move(best, first_move_depth);  // "Rest:" shows the time before this move is charged
     charge_time_left();
     if (ponder_move_pending) {
-        --moved_count[ponder_move.from];
+        forget_made_move(ponder_move);
         ponder_move_pending = 0;
     }
     return best;
@@ -501,7 +501,7 @@ finish:
 aborted:
     root_research = 0;
     if (ponder_move_pending) {
-        --moved_count[ponder_move.from];
+        forget_made_move(ponder_move);
         ponder_move_pending = 0;
     }
     return ABORT_SCORE;

@@ -123,6 +123,25 @@ TEST(BoardMakeMove, SpecialMovesUpdateStacks) {
     }
 }
 
+TEST(BoardMakeMove, ACaptureOnARookCornerCountsAsAMoveFromIt) {
+    setup_test_position("1k6/1b6/8/8/7R/8/8/4K2R b K - 0 1");
+    move_top = 0;
+    generate_moves();
+    int index = -1;
+    for (int i = 0; i < move_top; ++i)
+        if (coord_text(move_list[i]) == "b7h1") index = i;
+    ASSERT_GE(index, 0);
+    make_move(index);
+    EXPECT_EQ(moved_count[28], 1);
+    unmake_move(index);
+    EXPECT_EQ(moved_count[28], 0);
+    // A made move that is never unmade (the root's ponder move) gives both counts back.
+    make_move(index);
+    forget_made_move(move_list[index]);
+    EXPECT_EQ(moved_count[28], 0);
+    EXPECT_EQ(moved_count[82], 0);
+}
+
 TEST(BoardMakeMove, NullMoveRestoresKeysAndHistory) {
     for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 b - - 0 1"}) {
         setup_test_position(fen);

@@ -108,6 +108,24 @@ TEST(RecordsGameMoves, EnPassantAndPromotionAreMadeAndTakenBack) {
     EXPECT_EQ(game_moves[0].to, 74);  // kept for a redo
 }
 
+TEST(RecordsGameMoves, ARookCapturedOnItsCornerTakesTheCastlingRightWithIt) {
+    // The bishop takes the h1 rook and the other rook takes it back there: no castling.
+    frame_position("1k6/1b6/8/8/7R/8/8/4K2R b K - 0 1");
+    play({"B7H1", "H4H1", "B8A8"});
+    std::string line = padded("E1G1");
+    {
+        StdoutCapture capture;
+        EXPECT_FALSE(parse_move(line.data()));
+        EXPECT_EQ(capture.text(), "echo Fehlerzug E1G1     \n");
+    }
+    // Taken back to the start, the right is there again.
+    for (int i = 0; i < 3; ++i) take_back_game_move();
+    EXPECT_EQ(moved_count[28], 0);
+    generate_game_root_moves();
+    play({"B8A8", "E1G1"});
+    EXPECT_EQ(game_moves[1].special, SPECIAL_CASTLE_KING);
+}
+
 TEST(RecordsGameMoves, KeysComeFromTheGameBoardAndTheSearchBoardStaysPut) {
     frame_position(START_FEN);
     int8_t search[120];
