@@ -60,40 +60,65 @@ int white_attacks(int sq) {
 
 namespace {
 
-// Mailbox scan for colour C (+1 White, -1 Black) attacking `sq`.
+// Mailbox scan of `cells` for colour C (+1 White, -1 Black) attacking `sq`;
+// king_sq is that colour's king.
 template <int C>
-inline int attacks_mailbox(int sq) {
+inline int attacks_mailbox(const int8_t* cells, int sq, int king_sq) {
     const int8_t pawn = C, knight = 2 * C, bishop = 3 * C, rook = 4 * C, queen = 5 * C;
     if (C == 1) {
-        if (board[sq - 9] == pawn || board[sq - 11] == pawn) return 1;
+        if (cells[sq - 9] == pawn || cells[sq - 11] == pawn) return 1;
     } else {
-        if (board[sq + 9] == pawn || board[sq + 11] == pawn) return 1;
+        if (cells[sq + 9] == pawn || cells[sq + 11] == pawn) return 1;
     }
     static constexpr int knight_steps[8] = {19, -19, 21, -21, 12, -12, 8, -8};
     for (int d : knight_steps)
-        if (board[sq + d] == knight) return 1;
+        if (cells[sq + d] == knight) return 1;
     static constexpr int diag_w[4] = {11, -11, 9, -9};
     static constexpr int diag_b[4] = {-11, 11, 9, -9};
     static constexpr int ortho_w[4] = {10, -10, -1, 1};
     static constexpr int ortho_b[4] = {-1, 1, -10, 10};
     for (int d : (C == 1 ? diag_w : diag_b)) {
         int t = sq + d;
-        while (board[t] == 0) t += d;
-        if (board[t] == bishop || board[t] == queen) return 1;
+        while (cells[t] == 0) t += d;
+        if (cells[t] == bishop || cells[t] == queen) return 1;
     }
     for (int d : (C == 1 ? ortho_w : ortho_b)) {
         int t = sq + d;
-        while (board[t] == 0) t += d;
-        if (board[t] == rook || board[t] == queen) return 1;
+        while (cells[t] == 0) t += d;
+        if (cells[t] == rook || cells[t] == queen) return 1;
     }
-    int king_sq = C == 1 ? white_king_sq : black_king_sq;
     return adjacent[king_sq][sq] ? 2 : 0;
 }
 
 }  // namespace
 
-int white_attacks_mailbox(int sq) { return attacks_mailbox<1>(sq); }
-int black_attacks_mailbox(int sq) { return attacks_mailbox<-1>(sq); }
+int white_attacks_mailbox(int sq) { return attacks_mailbox<1>(board, sq, white_king_sq); }
+int black_attacks_mailbox(int sq) { return attacks_mailbox<-1>(board, sq, black_king_sq); }
+
+bool move_leaves_king_attacked(const int8_t* cells, const MoveEntry& m) {
+    int8_t after[120];
+    std::memcpy(after, cells, sizeof after);
+    const int man = after[m.from];
+    if (man == 0) return true;
+    const int colour = man > 0 ? 1 : -1;
+    // Only occupancy matters for the own king: a promotion is a pawn here.
+    if (m.ep != 0 && (man == 1 || man == -1) && after[m.to] == 0 && after[m.ep] == -man) after[m.ep] = 0;
+    after[m.to] = static_cast<int8_t>(man);
+    after[m.from] = 0;
+    if (m.special == SPECIAL_CASTLE_KING || m.special == SPECIAL_CASTLE_QUEEN) {
+        const bool king_side = m.special == SPECIAL_CASTLE_KING;
+        after[king_side ? m.to + 1 : m.to - 2] = 0;
+        after[king_side ? m.to - 1 : m.to + 1] = static_cast<int8_t>(4 * colour);
+    }
+    int own_king = 0, enemy_king = 0;
+    for (int s = 21; s <= 98; ++s) {
+        if (after[s] == 6 * colour) own_king = s;
+        if (after[s] == -6 * colour) enemy_king = s;
+    }
+    if (own_king == 0) return false;
+    return (colour == 1 ? attacks_mailbox<-1>(after, own_king, enemy_king)
+                        : attacks_mailbox<1>(after, own_king, enemy_king)) != 0;
+}
 
 // ---------------------------------------------------------------------------
 // Ordering helpers

@@ -31,6 +31,10 @@ int black_attacks(int sq);
 // 2 when only the colour's king stands next to it, else 0.
 int white_attacks_mailbox(int sq);
 int black_attacks_mailbox(int sq);
+// Would move m, made on the mailbox `cells` (a game board), leave the mover's
+// king attacked or next to the other king?  Reads nothing else, so it can
+// judge a typed move while a search runs on the search position.
+bool move_leaves_king_attacked(const int8_t* cells, const MoveEntry& m);
 
 // Is the king of colour `colour` attacked (bitboard test, nonzero also when
 // the kings touch)?

@@ -1,8 +1,11 @@
 #include "records/game_moves.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "eval/evaluate.h"
 #include "search/state.h"
@@ -113,7 +116,7 @@ bool parse_move(char* line) {
         line[21] = 0;
         return false;
     };
-    const int count = root_move_count < 100 ? (root_move_count > 0 ? root_move_count : 0) : 100;
+    const int count = std::clamp(root_move_count, 0, static_cast<int32_t>(std::size(root_moves)));
     // Castling written with zeros.
     if (line[0] == '0' && line[1] == '0') {
         const int wanted = line[2] == '0' ? SPECIAL_CASTLE_QUEEN : SPECIAL_CASTLE_KING;
@@ -134,6 +137,8 @@ bool parse_move(char* line) {
     int found = -1;
     for (int i = 0; i < count; ++i)
         if (root_moves[i].from == from && root_moves[i].to == to) found = i;
+    // The root list is pseudo-legal: a move that leaves the own king attacked is refused like any other.
+    if (found >= 0 && move_leaves_king_attacked(game_board, root_moves[found])) found = -1;
     if (found < 0) {
         std::printf("echo Fehlerzug %s\n", cut);
         return false;

@@ -11,7 +11,7 @@ int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level
 int32_t white_clock = 2400, black_clock = 2400;
 int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 
-MoveEntry root_moves[100];
+MoveEntry root_moves[MOVE_LIST_LIMIT];
 int32_t root_move_count;
 MoveEntry ponder_move;
 MoveEntry pv[MAX_PLY][MAX_PLY];

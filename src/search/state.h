@@ -35,16 +35,16 @@ extern int32_t white_clock, black_clock;
 extern int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 
 // ---- root decision ------------------------------------------------------------------
-extern MoveEntry root_moves[100];       // copy of the root list after generation
-extern int32_t root_move_count;         // number of root moves
-extern MoveEntry ponder_move;           // predicted opponent move
-extern MoveEntry pv[MAX_PLY][MAX_PLY];  // triangular principal-variation table
-extern int32_t no_move_flag;            // the decision found no legal move
-extern int32_t extension_limit;         // deepest ply (ply + depth) that extensions reach
-extern int32_t ponder_miss;             // the opponent did not play the predicted move
-extern int32_t book_move_found;         // the decision played a book move
-extern int32_t last_clear_length;       // game length at the last table clear
-extern int32_t previous_score;          // remembered score of the previous search (-1 = none)
+extern MoveEntry root_moves[MOVE_LIST_LIMIT];  // copy of the whole root list after generation
+extern int32_t root_move_count;                // number of root moves
+extern MoveEntry ponder_move;                  // predicted opponent move
+extern MoveEntry pv[MAX_PLY][MAX_PLY];         // triangular principal-variation table
+extern int32_t no_move_flag;                   // the decision found no legal move
+extern int32_t extension_limit;                // deepest ply (ply + depth) that extensions reach
+extern int32_t ponder_miss;                    // the opponent did not play the predicted move
+extern int32_t book_move_found;                // the decision played a book move
+extern int32_t last_clear_length;              // game length at the last table clear
+extern int32_t previous_score;                 // remembered score of the previous search (-1 = none)
 
 // ---- functions ----------------------------------------------------------------
 // Start values of the modes, sides, time settings and the extension allowance.

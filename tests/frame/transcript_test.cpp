@@ -212,7 +212,7 @@ TEST(FrameTranscript, PingWhileThinkingIsAnsweredAfterTheMove) {
     quit(e);
 }
 
-TEST(FrameTranscript, SetboardCastlingRightsAndEnPassant) {
+TEST(FrameTranscript, SetboardCastlingRightsEnPassantAndLegality) {
     const struct {
         const char* fen;
         const char* move;
@@ -226,6 +226,9 @@ TEST(FrameTranscript, SetboardCastlingRightsAndEnPassant) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w Q - 0 1", "e1c1", true},
         {"r3k2r/8/8/8/8/8/8/R3K2R b k - 0 1", "e8g8", true},
         {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1", "e8g8", false},
+        {"4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3", false},  // pinned
+        {"4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1", "e1d1", true},
+        {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", "h4e4", true},  // 218 moves, the last ones too
     };
     EngineProcess e;
     int n = 0;

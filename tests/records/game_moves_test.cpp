@@ -52,6 +52,13 @@ TEST(RecordsParseMove, RecognisesTypedMovesAmongTheRootMoves) {
         {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8B", true, "", 81, 91, 3},
         {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8R", true, "", 81, 91, 4},
         {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8K", true, "", 81, 91, 5},
+        // Moves that leave the own king attacked are refused like unknown ones.
+        {"4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1", "E2D3", false, "echo Fehlerzug E2D3     \n", 0, 0, 0},
+        {"4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1", "E1D1", true, "", 25, 24, 0},
+        {"8/8/8/K2pP2r/8/8/8/7k w - d6 0 1", "E5D6", false, "echo Fehlerzug E5D6     \n", 0, 0, 0},
+        {"8/8/8/K2pP3/8/8/8/7k w - d6 0 1", "E5D6", true, "", 65, 74, 0},
+        {"8/8/8/3k4/8/3K4/8/8 w - - 0 1", "D3D4", false, "echo Fehlerzug D3D4     \n", 0, 0, 0},
+        {"4k3/8/8/8/8/8/8/r3K2R w K - 0 1", "E1F1", false, "echo Fehlerzug E1F1     \n", 0, 0, 0},
     };
     for (const auto& c : cases) {
         frame_position(c.fen);
