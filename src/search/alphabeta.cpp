@@ -377,9 +377,12 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
         }
     }
 
-    // 15. Store, killers, history.
+    // 15. Store, killers, history.  A stalemate (every move lets the king be
+    // taken, no check) is not stored: its mated score must not reach either
+    // table, and step 16 makes it a draw.
+    const bool stalemate = best <= mated_in(ply) && own_check == 0;
     if (best_index >= 0) {
-        hash_store(best_index, best, depth, bound);
+        if (!stalemate) hash_store(best_index, best, depth, bound);
         if (bound == BOUND_LOWER) {
             const MoveEntry& m = move_list[best_index];
             killers[ply][1][0] = killers[ply][0][0];
@@ -391,8 +394,8 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
         }
     }
 
-    // 16. Stalemate: every move lets the king be taken, but no check.
-    if (best <= mated_in(ply) && own_check == 0) {
+    // 16. Stalemate.
+    if (stalemate) {
         if (hash_table) hash_table[(hash_lo ^ side_key(side)) & hash_mask].type = 0;
         return 0;
     }

@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
+#include "search/alphabeta.h"
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/root.h"
@@ -76,6 +77,37 @@ TEST(SearchRoot, CheckmatedAndStalematedRootsScoreMatedWithTheNoMoveFlagClear) {
     // Stalemated: likewise no legal move, so the game ends too.
     EXPECT_LE(decide("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 4), -31999);
     EXPECT_EQ(no_move_flag, 0);
+}
+
+TEST(SearchNode, AStalemateLeavesNoMatedScoreInEitherTable) {
+    const char* fen = "k7/8/1K6/8/8/8/8/2Q5 w - - 0 1";
+    decide(fen, 1);  // tables and search state as a search leaves them
+    setup_test_position(fen);
+    move_top = 0;
+    generate_moves();
+    ply_list_start[1] = move_top;
+    int stalemating = -1;
+    for (int i = 0; i < move_top; ++i)
+        if (coord_text(move_list[i]) == "c1c7") stalemating = i;
+    ASSERT_GE(stalemating, 0);
+    make_move(stalemating);
+    const uint32_t base = hash_lo ^ side_key(side);
+    HashEntry& main_slot = hash_table[base & hash_mask];
+    HashEntry& second_slot = second_table[base & second_mask];
+    // Both slots hold other positions; the second one is of this search, so
+    // a store for the stalemated node would land there.
+    main_slot = {};
+    main_slot.check = ~hash_hi;
+    main_slot.key = hash_lo ^ 1;
+    main_slot.type = 4;
+    main_slot.age = static_cast<uint8_t>(search_id + 100);
+    second_slot = main_slot;
+    second_slot.age = static_cast<uint8_t>(search_id - 1);
+    EXPECT_EQ(alpha_beta(-32000, 32000, 1, 0), 0);
+    for (const HashEntry* slot : {&main_slot, &second_slot})
+        EXPECT_FALSE(slot->type >= 2 && slot->key == hash_lo && slot->check == hash_hi) << "score " << slot->score;
+    EXPECT_EQ(main_slot.type, 0);
+    unmake_move(stalemating);
 }
 
 TEST(SearchRoot, SearchLeavesTheGamePositionUntouched) {
