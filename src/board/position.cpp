@@ -17,7 +17,7 @@ int32_t side = 1, game_side = 1, ply = 0;
 int32_t white_king_sq = 25, black_king_sq = 95;
 int32_t white_pawn_count, black_pawn_count, white_piece_count, black_piece_count;
 ColourPair file_pawns[10];
-uint8_t moved_count[120];
+uint16_t moved_count[120];
 int32_t game_move_count, fifty_move_count, root_ep_square;
 
 int32_t ply_move[MAX_PLY];

@@ -16,15 +16,17 @@ using Bitboard = uint64_t;
 // ---- constants ------------------------------------------------------------
 constexpr int8_t OFF_BOARD = 100;
 constexpr int MAX_PLY = 50;  // per-ply stack size
+// The game record holds the longest game the fifty-move rule allows: 5,949
+// moves, after which a game cannot go on without a claimable draw.
+constexpr int MAX_GAME_PLIES = 2 * 5949;
 constexpr int MOVE_LIST_SIZE = 1520;
-constexpr int MOVE_LIST_LIMIT = 1498;       // generated lists stay below this index (1498 is the pick sentinel)
-constexpr int SCRATCH_MOVE_INDEX = 1499;    // root list reordering
-constexpr int ENTERED_MOVE_INDEX = 1504;    // opponent's typed move
-constexpr int REDO_MOVE_INDEX = 1513;       // replayed taken-back move
-constexpr int NULL_MOVE_INDEX = 1519;       // the null move
-constexpr int PICK_NONE = 1498;             // pick_next_move's "no move left"
-constexpr int POSITION_HISTORY_SIZE = 512;  // game plies (340) plus the search path
-constexpr int MAX_GAME_PLIES = 340;
+constexpr int MOVE_LIST_LIMIT = 1498;     // generated lists stay below this index (1498 is the pick sentinel)
+constexpr int SCRATCH_MOVE_INDEX = 1499;  // root list reordering
+constexpr int ENTERED_MOVE_INDEX = 1504;  // opponent's typed move
+constexpr int REDO_MOVE_INDEX = 1513;     // replayed taken-back move
+constexpr int NULL_MOVE_INDEX = 1519;     // the null move
+constexpr int PICK_NONE = 1498;           // pick_next_move's "no move left"
+constexpr int POSITION_HISTORY_SIZE = MAX_GAME_PLIES + 172;  // game plies plus the search path
 constexpr int SPECIAL_CASTLE_KING = 65;
 constexpr int SPECIAL_CASTLE_QUEEN = 66;
 // Special codes 2..5 promote to knight, bishop, rook or queen (the piece type).
@@ -72,7 +74,7 @@ extern int32_t white_king_sq, black_king_sq;          // king squares
 extern int32_t white_pawn_count, black_pawn_count;    // pawns of each colour
 extern int32_t white_piece_count, black_piece_count;  // N, B, R, Q of each colour
 extern ColourPair file_pawns[10];                     // pawns per file 1..8 (0 and 9 stay empty)
-extern uint8_t moved_count[120];                      // moves started from each square
+extern uint16_t moved_count[120];                     // moves started from each square (wider than a game's plies)
 extern int32_t game_move_count;                       // half-moves in the game record
 extern int32_t fifty_move_count;                      // half-moves since capture or pawn move
 extern int32_t root_ep_square;                        // en-passant square at the search root

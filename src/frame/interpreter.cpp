@@ -156,15 +156,7 @@ int32_t entered_move() {
     const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
     opponent_move_time = s;
     (computer_black == 1 ? white_clock : black_clock) -= s;
-    if (!play_game_move(ENTERED_MOVE_INDEX)) {
-        if (game_move_count >= MAX_GAME_PLIES) {
-            // No room in the record: the game ends as a draw.
-            std::printf("1/2-1/2 {game record full}\n");
-            force_mode = 1;
-            return result(ABORT_NEW_GAME, true);
-        }
-        return result(ABORT_NONE, false);
-    }
+    if (!play_game_move(ENTERED_MOVE_INDEX)) return result(ABORT_NONE, false);
     if (!force_mode) timer(MOVE_TIMER, TIMER_START);
     timer(MOVE_TIMER, TIMER_RESUME);
     ponder_search = 0;

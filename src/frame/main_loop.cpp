@@ -78,9 +78,6 @@ void quit_tables() {
     tb_cache = nullptr;
 }
 
-// The game the record claims a draw for when it has no room for another move.
-void claim_full_record() { std::printf("1/2-1/2 {game record full}\n"); }
-
 }  // namespace
 
 void end_of_input() {
@@ -171,9 +168,7 @@ int main_loop() {
             } else {
                 last_score = r;
                 if (!(r >= 31999 || r <= -31999 || no_move_flag == 1)) {
-                    if (!play_game_move(0)) {
-                        if (game_move_count >= MAX_GAME_PLIES) claim_full_record();
-                    } else {
+                    if (play_game_move(0)) {
                         answer_pending_pings();
                         if (!(r >= 31998 || r <= -31998)) continue;
                     }

@@ -99,7 +99,7 @@ void build_move_text(const MoveEntry& m, int n, char* out) {
     char promo[2] = {is_promotion(m.special) ? promotion_letter(m.special) : '\0', '\0'};
     char text[32];
     std::snprintf(text, sizeof text, "%s%s%s", number, body, promo);
-    std::memcpy(out, text, MOVE_TEXT_SIZE - 1);  // at most "170. Qh4xe1" long
+    std::memcpy(out, text, MOVE_TEXT_SIZE - 1);  // at most "5949. Qh4xe1" long
     out[MOVE_TEXT_SIZE - 1] = 0;
 }
 
@@ -183,7 +183,13 @@ void announce_move(int index, bool echo_only) {
 
 bool play_game_move(int index) {
     const int n = game_move_count;
-    if (n < 0 || n >= MAX_GAME_PLIES || index < 0 || index >= MOVE_LIST_SIZE) return false;
+    if (n >= MAX_GAME_PLIES) {
+        // Only a game that ignored the fifty-move rule gets here; nothing a
+        // GUI could read as a result is said.
+        std::printf("telluser game record full\n");
+        return false;
+    }
+    if (n < 0 || index < 0 || index >= MOVE_LIST_SIZE) return false;
     const MoveEntry m = move_list[index];
     if (!on_board(m.from) || !on_board(m.to)) return false;
     const int mover = sign_of(game_board[m.from]);

@@ -11,7 +11,7 @@
 
 #include "board/position.h"
 
-constexpr int MOVE_TEXT_SIZE = 12;  // 11 visible characters ("170. Qh4xe1") and the terminator
+constexpr int MOVE_TEXT_SIZE = 13;  // 12 visible characters ("5949. Qh4xe1") and the terminator
 
 // ---- globals --------------------------------------------------------------------
 extern MoveEntry game_moves[MAX_GAME_PLIES];            // moves of the game; slots past the count keep taken-back moves
@@ -34,8 +34,9 @@ void announce_move(int index, bool echo_only);
 
 // Makes move_list[index] on the game board, records it with its text, keys
 // and counters, and announces it.  Refuses (returns false, changes nothing)
-// when the record is full or the entry is not a move of the side to move on
-// the game board.
+// when the entry is not a move of the side to move on the game board, and
+// when the record is full (it holds the longest game the fifty-move rule
+// allows), then with a "telluser" note and no result.
 bool play_game_move(int index);
 
 // Takes back game_moves[game_move_count - 1] on the game board.  The caller

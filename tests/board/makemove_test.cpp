@@ -16,7 +16,7 @@ struct Snapshot {
     Bitboard sets[15];
     int32_t scalars[8];
     ColourPair files[10];
-    uint8_t moved[120];
+    uint16_t moved[120];
     uint32_t keys[4];
     int32_t material0, piece_material0;
 

@@ -92,29 +92,32 @@ TEST(FrameHostile, FileNamesAndBrokenFiles) {
     alive(e, 2);
     e.send("quit");
     EXPECT_EQ(e.wait_exit(20000), 0);
-    // The 500-move game was replayed up to the record's 340 half-moves.
+    // The 500-move game was replayed to its end.
     bool found = false;
-    for (int n = 1; n < 10 && !found; ++n) {
-        const std::string record = e.file("   " + std::to_string(n) + ".pgn");
-        found = record.find("170. Nfg1 Nfg8\r\n") != std::string::npos || record.find("170. ") != std::string::npos;
-    }
+    for (int n = 1; n < 10 && !found; ++n)
+        found = e.file("   " + std::to_string(n) + ".pgn").find("500. Nfg1 Nfg8\r\n") != std::string::npos;
     EXPECT_TRUE(found);
 }
 
-TEST(FrameHostile, ThreeHundredMovesThroughTheProtocol) {
+TEST(FrameHostile, LongGamesGoOnAndKeepTheirWholeRecord) {
     EngineProcess e;
     e.send("force");
     const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    // 341 half-moves: the last finds the record full, and the game ends drawn.
-    for (int i = 0; i <= 340; ++i) e.send(cycle[i % 4]);
-    ASSERT_TRUE(e.expect("1/2-1/2 {game record full}\n", 60000)) << e.output().substr(0, 400);
-    ASSERT_TRUE(e.expect("Hier ist ZazaDiziv\n"));
-    e.send("force");  // else the first legal move of the new game would make the engine reply
-    for (int i = 341; i < 600; ++i) e.send(cycle[i % 4]);  // out of step now: all refused
+    // 700 half-moves, two more taken back: every one is played and recorded.
+    for (int i = 0; i < 700; ++i) e.send(cycle[i % 4]);
+    e.send("undo");
+    e.send("undo");
+    e.send("f3g1");
+    e.send("f3g1");  // Black's turn now: refused
+    ASSERT_TRUE(e.expect("echo Fehlerzug F3G1     \n", 60000)) << e.output().substr(0, 400);
     alive(e, 1);
+    EXPECT_EQ(e.output().find("Fehlerzug"), e.output().rfind("Fehlerzug"));  // no other move refused
+    EXPECT_EQ(e.output().find("1/2-1/2"), std::string::npos);
+    EXPECT_EQ(e.output().find("Hier ist ZazaDiziv\n"), e.output().rfind("Hier ist ZazaDiziv\n"));  // one game
     e.send("quit");
     EXPECT_EQ(e.wait_exit(20000), 0);
-    EXPECT_NE(e.file("   1.pgn").find("170. Nfg1 Nfg8\r\n"), std::string::npos) << e.file("   1.pgn");
+    const std::string record = e.file("   1.pgn");
+    EXPECT_NE(record.find("349. Ngf3 Ngf6\r\n350. Nfg1 \r\n"), std::string::npos) << record;
 }
 
 }  // namespace

@@ -233,14 +233,14 @@ TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
         load_pgn(open_game_file("T"));
         EXPECT_EQ(game_move_count, c.replayed) << c.text;
     }
-    // 500 moves of knight shuffling: the record takes 340 and the reading stops there.
+    // 500 half-moves of knight shuffling: the record takes them all.
     std::string many;
     const char* cycle[] = {"Ngf3", "Ngf6", "Nfg1", "Nfg8"};
     for (int i = 0; i < 500; i += 2)
         many += std::to_string(i / 2 + 1) + ". " + cycle[i % 4] + " " + cycle[(i + 1) % 4] + "\r\n";
     work.write("MANY.PGN", many);
     load_pgn(open_game_file("MANY"));
-    EXPECT_EQ(game_move_count, MAX_GAME_PLIES);
+    EXPECT_EQ(game_move_count, 500);
     work.write("long.pgn", std::string(5000, 'e') + "\n1. e4\n");
     load_pgn(open_game_file("LONG"));  // found under its lower-case name
     EXPECT_EQ(game_move_count, 0);

@@ -183,16 +183,32 @@ TEST(RecordsGameMoves, AnnouncementCaseRules) {
     EXPECT_EQ(quiet.text(), "");
 }
 
-TEST(RecordsGameMoves, TheRecordIsNeverWrittenPastItsEnd) {
+TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) {
     frame_position(START_FEN);
+    int8_t start_board[120];
+    uint16_t start_moved[120];
+    std::memcpy(start_board, game_board, sizeof start_board);
+    std::memcpy(start_moved, moved_count, sizeof start_moved);
     const char* cycle[] = {"G1F3", "G8F6", "F3G1", "F6G8"};
     for (int i = 0; i < MAX_GAME_PLIES; ++i) play({cycle[i % 4]});
+    EXPECT_EQ(MAX_GAME_PLIES, 2 * 5949);
     EXPECT_EQ(game_move_count, MAX_GAME_PLIES);
-    std::string line = padded(cycle[0]);
+    EXPECT_STREQ(move_text[MAX_GAME_PLIES - 2], "5949. Ngf3");
+    EXPECT_EQ(moved_count[27], 2975);  // far past what 8 bits count
+    EXPECT_EQ(position_history[MAX_GAME_PLIES - 1], position_history[1]);
+    std::string line = padded(cycle[2]);
     ASSERT_TRUE(parse_move(line.data()));
-    EXPECT_FALSE(play_game_move(ENTERED_MOVE_INDEX));
+    {
+        StdoutCapture capture;
+        EXPECT_FALSE(play_game_move(ENTERED_MOVE_INDEX));
+        EXPECT_EQ(capture.text(), "telluser game record full\n");  // no result
+    }
     EXPECT_EQ(game_move_count, MAX_GAME_PLIES);
-    EXPECT_EQ(game_board[27], 2);  // the knight stays on g1
+    EXPECT_EQ(game_board[46], 2);  // the knight stays on f3
+    // The whole game can be taken back.
+    while (game_move_count > 0) take_back_game_move();
+    EXPECT_EQ(std::memcmp(start_board, game_board, sizeof start_board), 0);
+    EXPECT_EQ(std::memcmp(start_moved, moved_count, sizeof start_moved), 0);
 }
 
 }  // namespace

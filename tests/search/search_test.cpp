@@ -113,7 +113,7 @@ TEST(SearchNode, AStalemateLeavesNoMatedScoreInEitherTable) {
 TEST(SearchRoot, SearchLeavesTheGamePositionUntouched) {
     setup_test_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     int8_t before[120];
-    uint8_t moved_before[120];
+    uint16_t moved_before[120];
     std::memcpy(before, game_board, sizeof before);
     std::memcpy(moved_before, moved_count, sizeof moved_before);
     decide("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5);
