@@ -29,3 +29,15 @@ int piece_type_of_letter(char c) {
     default: return 0;
     }
 }
+
+std::string uci_move_text(const MoveEntry& m) {
+    char from[3], to[3];
+    square_text(m.from, from);
+    square_text(m.to, to);
+    std::string text = std::string(from) + to;
+    for (char& c : text)
+        if (c >= 'A' && c <= 'H') c = static_cast<char>(c - 'A' + 'a');
+    static const char promotion_letters[6] = {0, 0, 'n', 'b', 'r', 'q'};
+    if (m.special >= 2 && m.special <= 5) text += promotion_letters[m.special];
+    return text;
+}

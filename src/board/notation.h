@@ -1,5 +1,9 @@
-// Text forms of squares.
+// Text forms of squares and moves.
 #pragma once
+
+#include <string>
+
+#include "board/position.h"
 
 // ---- functions ----------------------------------------------------------------
 // Two characters and a terminator: 'A' + file - 1 and '1' + rank; "--" for a
@@ -9,3 +13,6 @@ void square_text(int square, char* text);
 int text_square(const char* text);
 // Piece type of an upper-case letter: P 1, N 2, B 3, R 4, Q 5, K 6; else 0.
 int piece_type_of_letter(char c);
+// Coordinate form of a move for UCI: "e2e4", castling as the king's move
+// ("e1g1"), a promotion with the piece in lower case ("e7e8q").
+std::string uci_move_text(const MoveEntry& m);

@@ -214,12 +214,18 @@ int read_file_name(char* name) {
 }
 
 int32_t command_interpreter() {
+    static bool first_line = true;
     move_entered = 0;
     read_line();
     if (frit_mode) std::printf("echo %s\n", input_line);
     if (debug_enabled == 1 && input_line[0] != '.') {
         debug_log("%s\n", input_line);
         debug_flush();
+    }
+    if (first_line) {
+        first_line = false;
+        if (std::strncmp(raw_line, "uci", 3) == 0 && std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3))
+            return result(ENTER_UCI, true);
     }
 
     // While the engine thinks on its own move only a few lines get through.

@@ -7,6 +7,9 @@
 
 constexpr int INPUT_LINE_SIZE = 21;
 constexpr int RAW_LINE_SIZE = 255;
+// abort_reason when the first line of the run is "uci": the main loop hands
+// the run over to the UCI front end.
+constexpr int32_t ENTER_UCI = 46;
 
 // ---- globals --------------------------------------------------------------------
 extern char input_line[INPUT_LINE_SIZE + 1];  // the line read: upper case, filtered, blank padded

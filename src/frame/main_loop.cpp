@@ -12,6 +12,7 @@
 #include "frame/setup.h"
 #include "frame/startup.h"
 #include "log/debug_log.h"
+#include "frame/uci.h"
 #include "records/game_moves.h"
 #include "records/pgn.h"
 #include "search/abort_reason.h"
@@ -140,6 +141,10 @@ int main_loop() {
                     game_over = true;
                     continue;
                 case ABORT_MAIN_LOOP: continue;
+                case ENTER_UCI:
+                    uci_loop();
+                    quit_tables();
+                    return 0;
                 case ABORT_NEW_GAME_UNSAVED:
                     set_initial_position();
                     game_over = true;

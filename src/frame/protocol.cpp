@@ -110,13 +110,18 @@ void answer_pending_pings() {
     pending_ping_count = 0;
 }
 
+bool place_fen(const std::string& fen, std::string* error) {
+    if (!set_position_from_full_fen(fen, error)) return false;
+    settle_set_up_castling();
+    return true;
+}
+
 bool apply_setboard() {
     setboard_pending = 0;
     std::string error;
-    if (!set_position_from_full_fen(setboard_fen, &error)) {
+    if (!place_fen(setboard_fen, &error)) {
         std::printf("Error (bad FEN): %s\n", setboard_fen.c_str());
         return false;
     }
-    settle_set_up_castling();
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // ---- globals --------------------------------------------------------------------
 extern int32_t setboard_pending;  // a setboard FEN waits for the main loop
@@ -22,3 +23,7 @@ void answer_pending_pings();
 // rights, en-passant square and half-move clock.  A malformed FEN is refused
 // with "Error (bad FEN): <text>" and changes nothing (false).
 bool apply_setboard();
+// Places a full FEN on the game board with its castling rights, en-passant
+// square and half-move clock; false (nothing changed, reason in `error`)
+// when it is malformed.  Shared by setboard and UCI's position command.
+bool place_fen(const std::string& fen, std::string* error);

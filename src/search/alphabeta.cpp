@@ -146,6 +146,7 @@ bool king_en_prise_at_entry(int32_t* own_check) {
     *own_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
     in_check = *own_check;
     ++node_count;
+    if (ply > sel_depth) sel_depth = ply;
     pv[ply][ply].from = 0;
     return false;
 }

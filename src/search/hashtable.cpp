@@ -216,6 +216,15 @@ void reset_hash_stats() {
     reset_pawn_stats();
 }
 
+int32_t hash_permill() {
+    if (!hash_table) return 0;
+    const uint32_t sample = hash_mask + 1 < 1000 ? hash_mask + 1 : 1000;
+    int32_t used = 0;
+    for (uint32_t i = 0; i < sample; ++i)
+        if (hash_table[i].type > 1) ++used;
+    return static_cast<int32_t>(used * 1000 / sample);
+}
+
 int64_t hash_used_entries() {
     int64_t n = 0;
     if (hash_table)

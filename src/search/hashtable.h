@@ -63,3 +63,5 @@ void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type);
 void reset_hash_stats();
 // Number of main entries with type above 1 (computed on request).
 int64_t hash_used_entries();
+// Per mille of the first 1000 main entries that are in use (a cheap sample).
+int32_t hash_permill();

@@ -11,5 +11,6 @@ int32_t poll_interval = 20000, poll_countdown = 20000;
 int32_t node_count;
 
 int32_t null_depth;
+int32_t sel_depth;
 int32_t threat_extensions[MAX_PLY];
 int32_t pre_search_scores[MAX_PLY][MOVE_LIST_SIZE];

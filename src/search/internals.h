@@ -24,6 +24,7 @@ extern int32_t search_id;           // age stamp of this decision's hash entries
 extern int32_t min_depth, max_depth;
 extern int32_t poll_interval, poll_countdown;  // nodes between input polls, nodes to the next
 extern int32_t node_count;                     // nodes of the current search
+extern int32_t sel_depth;                      // deepest ply a node was entered at
 
 // ---- node search ------------------------------------------------------------------
 extern int32_t null_depth;  // null moves on the current path

@@ -82,6 +82,27 @@ void print_draw_claims() {
     }
 }
 
+// Keeps only the root moves named in search_moves (from, to and promotion
+// piece); a restriction that would leave no move is not applied.
+void keep_search_moves() {
+    if (search_moves_count <= 0) return;
+    const int n = ply_list_start[1];
+    int kept = 0;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < search_moves_count; ++k) {
+            const MoveEntry& allowed = search_moves[k];
+            const bool promotion = move_list[i].special >= 2 && move_list[i].special <= 5;
+            if (allowed.from == move_list[i].from && allowed.to == move_list[i].to &&
+                (!promotion || allowed.special == move_list[i].special)) {
+                move_list[kept++] = move_list[i];
+                break;
+            }
+        }
+    if (kept == 0) return;
+    move_top = moves_added = kept;
+    ply_list_start[1] = kept;
+}
+
 // Moves root entry i to the front; the entries before it move down one place.
 void move_to_front(int i) {
     if (i <= 0) return;
@@ -163,6 +184,7 @@ restart:
     std::memcpy(board, game_board, sizeof board);
     rebuild_bitboards();
     node_count = 0;
+    sel_depth = 0;
     no_move_flag = 0;
     ply = 0;
     side = game_side;
@@ -274,6 +296,7 @@ restart:
 
     // 9. The moves to search.
     generate_root_list();
+    keep_search_moves();
     const int32_t count = moves_added;
     if (count == 0 && !ponder_search && !analyze_mode) {
         no_move_flag = 1;
@@ -286,7 +309,7 @@ restart:
         if (probe_book() == 0) {
             if (!ponder_search) {
                 engine_clock() -= 1;
-                std::printf("Bookmove gefunden\n");
+                if (!uci_mode) std::printf("Bookmove gefunden\n");
                 std::fflush(stdout);
                 book_move_found = 1;
                 return 0;
@@ -307,7 +330,7 @@ restart:
     }
 
     // 13. Draw claims.
-    print_draw_claims();
+    if (!uci_mode) print_draw_claims();
 
     // 14. Last preparations.
     queens_at_root = (white_queens | black_queens) ? 1 : 0;

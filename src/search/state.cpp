@@ -5,7 +5,7 @@
 int32_t computer_white, computer_black;
 int32_t force_mode, analyze_mode, frit_mode, post_mode, whisper_mode;
 int32_t ponder_enabled, ponder_search, infinite_search, abort_reason, move_entered;
-int32_t fixed_depth, status_request, force_command;
+int32_t fixed_depth, status_request, force_command, uci_mode;
 
 int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total = 2400;
 int32_t white_clock = 2400, black_clock = 2400;
@@ -19,6 +19,8 @@ int32_t no_move_flag, extension_limit;
 int32_t ponder_miss, book_move_found;
 int32_t last_clear_length = 99;
 int32_t previous_score = -1;
+MoveEntry search_moves[SEARCH_MOVES_LIMIT];
+int32_t search_moves_count;
 
 unsigned (*input_available_hook)() = nullptr;
 void (*input_wait_hook)(int ms) = nullptr;
@@ -34,6 +36,8 @@ void reset_search_settings() {
     ponder_enabled = 1;
     fixed_depth = 0;
     status_request = 0;
+    uci_mode = 0;
+    search_moves_count = 0;
     seconds_per_move = 40;
     level_moves = level_moves_given = 60;
     level_increment = 0;

@@ -28,6 +28,7 @@ extern int32_t move_entered;                    // a typed move was recognised i
 extern int32_t fixed_depth;                     // FT / sd: fixed iteration depth, 0 = none
 extern int32_t status_request;                  // "." in frit mode: print a status line
 extern int32_t force_command;                   // FORCE given and no GO since
+extern int32_t uci_mode;                        // the UCI front end drives the engine (no xboard lines)
 
 // ---- time settings (whole seconds) ------------------------------------------------
 extern int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total;
@@ -45,6 +46,11 @@ extern int32_t ponder_miss;                    // the opponent did not play the 
 extern int32_t book_move_found;                // the decision played a book move
 extern int32_t last_clear_length;              // game length at the last table clear
 extern int32_t previous_score;                 // remembered score of the previous search (-1 = none)
+
+// ---- root restriction (UCI searchmoves) -------------------------------------------
+constexpr int SEARCH_MOVES_LIMIT = 256;
+extern MoveEntry search_moves[SEARCH_MOVES_LIMIT];  // from, to and special of the allowed root moves
+extern int32_t search_moves_count;                  // 0 = every root move
 
 // ---- functions ----------------------------------------------------------------
 // Start values of the modes, sides, time settings and the extension allowance.

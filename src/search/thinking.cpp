@@ -8,6 +8,7 @@
 #include "board/notation.h"
 #include "log/debug_log.h"
 #include "search/internals.h"
+#include "search/hashtable.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
@@ -36,10 +37,37 @@ std::string line_text() {
     return text;
 }
 
+// Score field of a UCI info line: centipawns, or moves to mate (negative
+// when the side to move is mated).
+std::string uci_score_text(int32_t score) {
+    if (score > 31000) return "mate " + std::to_string((32001 - score) / 2);
+    if (score < -31000) return "mate -" + std::to_string((31999 + score) / 2);
+    return "cp " + std::to_string(score);
+}
+
+// The UCI info line of the principal variation (the position the GUI sent,
+// so a predicted ponder move is not part of it).
+void emit_uci(int32_t score, int32_t ms) {
+    std::string line;
+    for (int k = 0; k < MAX_PLY && pv[0][k].from != 0; ++k) line += " " + uci_move_text(pv[0][k]);
+    const long nodes = node_count;
+    const long nps = static_cast<long>(static_cast<int64_t>(nodes) * 1000 / (ms > 0 ? ms : 1));
+    std::printf("info depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld pv%s\n",
+                static_cast<long>(iteration_depth),
+                static_cast<long>(sel_depth > iteration_depth ? sel_depth : iteration_depth),
+                uci_score_text(score).c_str(), nodes, nps, static_cast<long>(ms), static_cast<long>(hash_permill()),
+                line.c_str());
+}
+
 void emit(int32_t score, const std::string& text) {
     const int32_t ms = timer(MOVE_TIMER, TIMER_READ);
-    std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(iteration_depth), static_cast<long>(shown_score(score)),
-                static_cast<long>(ms / 10), static_cast<long>(node_count), text.c_str());
+    if (uci_mode) {
+        emit_uci(score, ms);
+    } else {
+        std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(iteration_depth),
+                    static_cast<long>(shown_score(score)), static_cast<long>(ms / 10), static_cast<long>(node_count),
+                    text.c_str());
+    }
     std::fflush(stdout);
     if (debug_enabled)
         debug_log("%2ld %7ld %7.1f %7ld %s\n", static_cast<long>(iteration_depth),
@@ -57,12 +85,14 @@ int32_t shown_score(int32_t score) {
 
 void print_pv(int32_t score) {
     const std::string text = line_text();
-    if (text.empty()) return;
+    // A UCI line needs a move, and a root move that leaves the king en prise
+    // (-31999, the first one tried can be such) is no line to show.
+    if (text.empty() || (uci_mode && (pv[0][0].from == 0 || score <= -31999))) return;
     emit(score, text);
 }
 
 void print_root_move(int32_t score, int32_t i) {
-    if (!frit_mode && time_left == 0) return;
+    if (uci_mode || (!frit_mode && time_left == 0)) return;
     if (iteration_depth <= 2) return;
     std::string text = move_pair(move_list[i], "") + " ";
     lower_files(text);

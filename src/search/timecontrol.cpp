@@ -133,7 +133,7 @@ void allocate_time() {
             }
             if (time_left < 13) hard_limit = maxtzeit = 1;
         }
-        if (!force_mode) std::printf("echo maxtzeit=%d (%d) %d\n", maxtzeit, level_increment, time_left);
+        if (!force_mode && !uci_mode) std::printf("echo maxtzeit=%d (%d) %d\n", maxtzeit, level_increment, time_left);
         if (debug_enabled) debug_log("xxx maxtzeit=%d, Rest=%d\r\n", maxtzeit, time_left);
         if (!frit_mode) time_left = 0;
     }

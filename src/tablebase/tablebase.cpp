@@ -4,6 +4,7 @@
 
 int32_t tb_nalimov;
 char tb_path[TB_PATH_SIZE];
+int64_t tb_hits;
 
 void reset_tablebase_settings() {
     tb_nalimov = 0;
@@ -56,5 +57,6 @@ int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score) {
     // rank a table mate in two like a mate on the board.
     const int32_t p = ply_now;
     *score = v > 0 ? 32001 - p - 2 * v : v == 0 ? 0 : -32000 + p - 2 * v;
+    ++tb_hits;
     return 1;
 }

@@ -1,0 +1,574 @@
+#include "frame/uci.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "book/san.h"
+#include "frame/console.h"
+#include "frame/protocol.h"
+#include "frame/startup.h"
+#include "frame/uci_options.h"
+#include "records/game_moves.h"
+#include "records/log/debug_log.h"
+#include "records/pgn.h"
+#include "search/hashtable.h"
+#include "search/root.h"
+#include "search/state.h"
+#include "search/timecontrol.h"
+#include "tablebase/tablebase.h"
+
+namespace {
+
+constexpr std::size_t LINE_LIMIT = 1 << 16;    // characters kept of one input line
+constexpr int LOGGED_LINE_LIMIT = 1000;        // characters of a line written to the debug log
+constexpr int32_t NO_CLOCK_SECONDS = 1000000;  // clock of a search without one: ends by depth, nodes, movetime or stop
+constexpr int32_t LIMIT_POLL_NODES = 2000;     // poll interval while a movetime or node limit runs
+constexpr int64_t MAX_FIXED_DEPTH = 99;
+constexpr int64_t NOT_GIVEN = INT64_MIN;
+
+using Words = std::vector<std::string>;
+
+// The position of the last accepted position command.
+struct Position {
+    std::string fen;  // empty: the initial position
+    Words moves;
+};
+
+struct GoCommand {
+    int64_t wtime = NOT_GIVEN, btime = NOT_GIVEN, winc = 0, binc = 0, movestogo = 0, movetime = 0, depth = 0, nodes = 0;
+    bool infinite = false, ponder = false;
+    Words searchmoves;
+};
+
+Position current;
+std::deque<std::string> held_lines;  // commands that came during a search; run after its bestmove
+
+// State of the running search, read by the hooks.
+struct Search {
+    bool pondering = false;      // go ponder, neither ponderhit nor stop yet
+    bool infinite = false;       // go infinite, no stop yet
+    bool quit = false;           // quit came
+    bool limits_on = false;      // movetime and nodes count (not while pondering)
+    int64_t movetime = 0;        // milliseconds, 0 = none
+    int64_t nodes = 0;           // 0 = none
+    bool predicted = false;      // the ponder search runs on the position before the GUI's last move
+    MoveEntry predicted_move{};  // that move
+};
+Search search;
+
+Words split(const std::string& line) {
+    Words words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+void info(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
+
+// One input line (without its end); longer lines are cut at LINE_LIMIT.
+std::string read_line() {
+    std::string line;
+    for (;;) {
+        const int c = read_char();
+        if (c == '\n' || c == '\r') break;
+        if (line.size() < LINE_LIMIT) line += static_cast<char>(c == '\t' ? ' ' : c);
+    }
+    if (debug_enabled == 1 && !line.empty()) {
+        debug_log("%.*s\n", LOGGED_LINE_LIMIT, line.c_str());
+        debug_flush();
+    }
+    return line;
+}
+
+// ---- positions --------------------------------------------------------------
+
+// Index in move_list of the legal move of the game position written as
+// `text` (UCI coordinates), or -1.  Leaves the legal moves in move_list.
+int find_legal_move(const std::string& text) {
+    setup_search_position();
+    const int n = generate_legal_root_moves();
+    for (int i = 0; i < n; ++i)
+        if (uci_move_text(move_list[i]) == text) return i;
+    return -1;
+}
+
+// Plays move_list[index] on the game board without announcing it.  A full
+// game record starts again from the position reached (earlier positions then
+// no longer count for repetitions).
+void play_silently(int index) {
+    move_list[ENTERED_MOVE_INDEX] = move_list[index];
+    const int32_t force = force_mode;
+    force_mode = 1;
+    if (!play_game_move(ENTERED_MOVE_INDEX) && game_move_count >= MAX_GAME_PLIES) {
+        setup_search_position();
+        std::string error;
+        place_fen(position_to_fen(), &error);
+        clear_game_record();
+        play_game_move(ENTERED_MOVE_INDEX);
+    }
+    force_mode = force;
+}
+
+// Puts `p` with its first `count` moves on the game board.  False with the
+// reason when the FEN or a move is refused; the board is then undefined and
+// the caller puts the previous position back.
+bool set_up(const Position& p, std::size_t count, std::string* error) {
+    computer_white = computer_black = 0;
+    if (p.fen.empty()) {
+        set_initial_position();
+    } else if (!place_fen(p.fen, error)) {
+        *error = "bad FEN (" + *error + "): " + p.fen;
+        return false;
+    }
+    clear_game_record();
+    setup_search_position();
+    for (std::size_t k = 0; k < count && k < p.moves.size(); ++k) {
+        const int index = find_legal_move(p.moves[k]);
+        if (index < 0) {
+            *error = "illegal move " + p.moves[k];
+            return false;
+        }
+        play_silently(index);
+    }
+    setup_search_position();
+    root_ep_square = ep_square[0];
+    return true;
+}
+
+void restore_current() {
+    std::string error;
+    set_up(current, current.moves.size(), &error);
+}
+
+void command_position(const Words& w) {
+    Position next;
+    std::size_t i = 1;
+    if (i < w.size() && w[i] == "startpos") {
+        ++i;
+    } else if (i < w.size() && w[i] == "fen") {
+        for (++i; i < w.size() && w[i] != "moves"; ++i) next.fen += (next.fen.empty() ? "" : " ") + w[i];
+        if (next.fen.empty()) {
+            info("position fen needs a FEN; the position is unchanged");
+            return;
+        }
+    } else {
+        info("position needs startpos or fen; the position is unchanged");
+        return;
+    }
+    if (i < w.size()) {
+        if (w[i] != "moves") {
+            info("unexpected '" + w[i] + "' in position; the position is unchanged");
+            return;
+        }
+        next.moves.assign(w.begin() + static_cast<std::ptrdiff_t>(i) + 1, w.end());
+    }
+    std::string error;
+    if (!set_up(next, next.moves.size(), &error)) {
+        info(error + "; the position is unchanged");
+        restore_current();
+        return;
+    }
+    current = next;
+}
+
+// ---- the search's hooks -------------------------------------------------------
+
+bool limit_reached() {
+    if (!search.limits_on) return false;
+    if (search.movetime > 0 && timer(MOVE_TIMER, 2) >= search.movetime) return true;
+    return search.nodes > 0 && node_count >= search.nodes;
+}
+
+// Input hook: input waits, or a movetime / node limit is reached.  While a
+// limit runs the search polls every LIMIT_POLL_NODES nodes at least, so the
+// limit is met closely (the hook runs right after the search has set its
+// next countdown).
+unsigned search_input() {
+    if (search.limits_on && (search.movetime > 0 || search.nodes > 0)) {
+        int64_t next = LIMIT_POLL_NODES;
+        if (search.nodes > 0 && search.nodes - node_count < next) next = search.nodes - node_count;
+        if (next < 1) next = 1;
+        if (poll_countdown > next) poll_countdown = static_cast<int32_t>(next);
+    }
+    if (limit_reached()) return 1;
+    return input_available();
+}
+
+int32_t abort_with(int32_t reason) {
+    abort_reason = reason;
+    return ABORT_SCORE;
+}
+
+int32_t go_on() {
+    abort_reason = 0;
+    return 0;
+}
+
+// ponderhit: the GUI's predicted move was played.  A ponder search that runs
+// on the position before it goes on as the engine's own search, its clock
+// restarted (the root counts part of the pondering time, as after a ponder
+// hit in the xboard mode); otherwise the decision starts again.
+int32_t ponder_hit() {
+    search.pondering = false;
+    search.limits_on = true;
+    if (!search.predicted) return abort_with(11);  // searched without a prediction: decide again as own move
+    move_list[ENTERED_MOVE_INDEX] = search.predicted_move;
+    play_silently(ENTERED_MOVE_INDEX);
+    search.predicted = false;
+    opponent_move_time = timer(OPPONENT_TIMER, 2) / 1000;
+    timer(MOVE_TIMER, 0);
+    timer(MOVE_TIMER, 1);
+    move_entered = 1;
+    const bool same = ponder_move.from == search.predicted_move.from && ponder_move.to == search.predicted_move.to &&
+                      ponder_move.special == search.predicted_move.special;
+    const bool searching = ponder_search == 1 && book_move_found == 0 && infinite_search != INFINITE_WAIT;
+    ponder_search = 0;
+    infinite_search = 0;
+    if (same && searching) return go_on();
+    return abort_with(1);
+}
+
+// Command hook: runs while the search is suspended.  In a search that only
+// waits, lines that need no answer from the search are read on until one does.
+int32_t search_command() {
+    if (limit_reached()) return abort_with(7);
+    for (;;) {
+        const std::string line = read_line();
+        const Words w = split(line);
+        const std::string word = w.empty() ? "" : w[0];
+        if (word == "isready") {
+            std::printf("readyok\n");
+        } else if (word == "stop") {
+            search.pondering = search.infinite = false;
+            return abort_with(7);
+        } else if (word == "quit") {
+            search.quit = true;
+            return abort_with(9);
+        } else if (word == "ponderhit") {
+            if (search.pondering) return ponder_hit();
+        } else if (word == "debug" && w.size() > 1) {
+            debug_enabled = w[1] == "on" ? 1 : w[1] == "off" ? 0 : debug_enabled;
+        } else if (!word.empty()) {
+            held_lines.push_back(line);
+        }
+        if (infinite_search != INFINITE_WAIT) return go_on();
+    }
+}
+
+// ---- go -------------------------------------------------------------------------
+
+bool number_word(const std::string& w) {
+    return !w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-');
+}
+
+GoCommand parse_go(const Words& w) {
+    GoCommand g;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        const std::string& key = w[i];
+        int64_t* field = key == "wtime"       ? &g.wtime
+                         : key == "btime"     ? &g.btime
+                         : key == "winc"      ? &g.winc
+                         : key == "binc"      ? &g.binc
+                         : key == "movestogo" ? &g.movestogo
+                         : key == "movetime"  ? &g.movetime
+                         : key == "depth"     ? &g.depth
+                         : key == "nodes"     ? &g.nodes
+                                              : nullptr;
+        if (field) {
+            if (i + 1 < w.size() && number_word(w[i + 1])) *field = std::strtoll(w[++i].c_str(), nullptr, 10);
+        } else if (key == "infinite") {
+            g.infinite = true;
+        } else if (key == "ponder") {
+            g.ponder = true;
+        } else if (key == "searchmoves") {
+            while (i + 1 < w.size() && w[i + 1].size() >= 4 && std::isalpha(static_cast<unsigned char>(w[i + 1][0])) &&
+                   std::isdigit(static_cast<unsigned char>(w[i + 1][1])))
+                g.searchmoves.push_back(w[++i]);
+        }
+    }
+    return g;
+}
+
+// The clock settings the time allocation reads, from the go command: the
+// engine's time left, its increment and the moves to go.  Without a clock
+// for the engine the search ends by depth, nodes, movetime or stop.
+void set_clock(const GoCommand& g) {
+    const bool white = computer_white == 1;
+    const int64_t own = white ? g.wtime : g.btime;
+    const int64_t increment = white ? g.winc : g.binc;
+    level_moves_given = 0;
+    level_moves = 60;
+    level_increment = 0;
+    if (g.movetime > 0 || own == NOT_GIVEN) {
+        time_left = 0;
+        white_clock = black_clock = NO_CLOCK_SECONDS;
+        level_total = NO_CLOCK_SECONDS;
+        return;
+    }
+    if (g.movestogo > 0) {
+        level_moves_given = static_cast<int32_t>(g.movestogo < 1000 ? g.movestogo : 1000);
+        level_moves = level_moves_given + game_move_count / 2;
+    }
+    level_increment = static_cast<int32_t>(increment > 0 ? increment / 1000 : 0);
+    const int64_t seconds = own / 1000;
+    time_left = static_cast<int32_t>(seconds < 1 ? 1 : seconds > 2000000 ? 2000000 : seconds);
+    white_clock = static_cast<int32_t>(g.wtime > 0 ? g.wtime / 1000 : 0);
+    black_clock = static_cast<int32_t>(g.btime > 0 ? g.btime / 1000 : 0);
+    level_total = level_moves * 40;
+}
+
+// Restricts the root to the legal moves named after searchmoves (the game
+// position's legal moves stand in move_list).
+void set_search_moves(const Words& names, int legal_count) {
+    search_moves_count = 0;
+    for (const std::string& name : names) {
+        int found = -1;
+        for (int i = 0; i < legal_count; ++i)
+            if (uci_move_text(move_list[i]) == name) found = i;
+        if (found < 0) {
+            info("searchmoves: " + name + " is not a legal move here");
+        } else if (search_moves_count < SEARCH_MOVES_LIMIT) {
+            search_moves[search_moves_count++] = move_list[found];
+        }
+    }
+}
+
+// Waits after a search that ended on its own while the GUI still expects
+// pondering or infinite thinking: bestmove may only follow stop or ponderhit.
+void wait_for_release() {
+    while ((search.pondering || search.infinite) && !search.quit) {
+        const std::string line = read_line();
+        const Words w = split(line);
+        const std::string word = w.empty() ? "" : w[0];
+        if (word == "isready") {
+            std::printf("readyok\n");
+        } else if (word == "stop" || word == "ponderhit") {
+            search.pondering = search.infinite = false;
+        } else if (word == "quit") {
+            search.quit = true;
+        } else if (word == "debug" && w.size() > 1) {
+            debug_enabled = w[1] == "on" ? 1 : w[1] == "off" ? 0 : debug_enabled;
+        } else if (!word.empty()) {
+            held_lines.push_back(line);
+        }
+    }
+}
+
+// bestmove for the GUI's position: the chosen move when it is legal there
+// (else the first legal move), and the predicted reply when it is legal after it.
+void print_bestmove(const MoveEntry& chosen, const MoveEntry& reply) {
+    restore_current();
+    const int n = generate_legal_root_moves();
+    if (n == 0) {
+        std::printf("bestmove 0000\n");
+        std::fflush(stdout);
+        return;
+    }
+    int index = 0;
+    for (int i = 0; i < n; ++i)
+        if (uci_move_text(move_list[i]) == uci_move_text(chosen)) index = i;
+    const std::string best = uci_move_text(move_list[index]);
+    std::string ponder;
+    if (reply.from != 0) {
+        play_silently(index);
+        const std::string reply_text = uci_move_text(reply);
+        if (find_legal_move(reply_text) >= 0) ponder = " ponder " + reply_text;
+        restore_current();
+    }
+    std::printf("bestmove %s%s\n", best.c_str(), ponder.c_str());
+    std::fflush(stdout);
+}
+
+// go: one search, ended by exactly one bestmove (none after quit).
+void command_go(const Words& w) {
+    const GoCommand g = parse_go(w);
+    restore_current();
+    const int legal = generate_legal_root_moves();
+    const int32_t engine_side = game_side;
+    const bool in_check_now = king_attacked(game_side) != 0;
+    set_search_moves(g.searchmoves, legal);
+
+    search = Search{};
+    search.pondering = g.ponder;
+    search.infinite = g.infinite;
+    search.movetime = g.movetime > 0 ? g.movetime : 0;
+    search.nodes = g.nodes > 0 ? g.nodes : 0;
+    search.limits_on = !g.ponder;
+
+    if (legal == 0) {
+        std::printf("info depth 0 score %s\n", in_check_now ? "mate 0" : "cp 0");
+        wait_for_release();
+        if (!search.quit) print_bestmove(MoveEntry{}, MoveEntry{});
+        return;
+    }
+
+    // A ponder search runs on the position before the predicted move, the
+    // way the xboard mode ponders, so that ponderhit lets it go on (not when
+    // the game record has no room left for the predicted move).
+    if (g.ponder && !current.moves.empty()) {
+        std::string error;
+        set_up(current, current.moves.size() - 1, &error);
+        const int index = find_legal_move(current.moves.back());
+        search.predicted = index >= 0 && game_move_count < MAX_GAME_PLIES;
+        if (search.predicted) {
+            search.predicted_move = move_list[index];
+            setup_search_position();
+            pv[0][1] = search.predicted_move;
+        } else {
+            restore_current();
+        }
+    }
+
+    computer_white = engine_side == 1 ? 1 : 0;
+    computer_black = engine_side == 1 ? 0 : 1;
+    force_mode = 0;
+    force_command = 0;
+    analyze_mode = g.infinite || (g.ponder && !search.predicted) ? 1 : 0;
+    fixed_depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
+    move_entered = 0;
+    ponder_miss = 0;
+    tb_hits = 0;
+    const int32_t book_setting = book_mode;
+    if (search_moves_count > 0) book_mode = 0;  // the book knows nothing of the restriction
+    timer(MOVE_TIMER, 0);
+
+    int32_t result;
+    for (;;) {
+        set_clock(g);
+        reset_hash_stats();
+        root_ep_square = ep_square[0];
+        result = computer_denken();
+        if (result == ABORT_SCORE && abort_reason == 11 && !search.quit) {
+            // ponderhit after pondering without a predicted move: decide as own move
+            analyze_mode = g.infinite ? 1 : 0;
+            timer(MOVE_TIMER, 0);
+            continue;
+        }
+        break;
+    }
+    book_mode = book_setting;
+    search_moves_count = 0;
+    const MoveEntry chosen = move_list[0];
+    const bool book = book_move_found == 1;
+    MoveEntry reply{};
+    if (!book && pv[0][0].from == chosen.from && pv[0][0].to == chosen.to) reply = pv[0][1];
+    force_mode = 1;
+    analyze_mode = 0;
+    computer_white = computer_black = 0;
+    fixed_depth = 0;
+    if (search.quit) return;
+    wait_for_release();
+    if (search.quit) return;
+    if (book) info("book move " + uci_move_text(chosen));
+    if (tb_hits > 0) info("tablebase hits " + std::to_string(tb_hits));
+    print_bestmove(chosen, reply);
+}
+
+// ---- the loop -----------------------------------------------------------------
+
+void handshake() {
+    std::printf("id name ZazaDiziv %s\n", version_text);
+    std::printf("id author the ZazaDiziv developers\n");
+    print_uci_options();
+    std::printf("uciok\n");
+    std::fflush(stdout);
+}
+
+void command_setoption(const Words& w) {
+    std::string name, value;
+    std::string* part = nullptr;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        if (w[i] == "name" && part != &value) {
+            part = &name;
+        } else if (w[i] == "value" && part == &name) {
+            part = &value;
+        } else if (part) {
+            *part += (part->empty() ? "" : " ") + w[i];
+        }
+    }
+    if (name.empty()) {
+        info("setoption needs a name");
+        return;
+    }
+    set_uci_option(name, value);
+}
+
+void new_game() {
+    clear_hash(-100);
+    book_misses = 0;
+    reset_search_state();
+    pv[0][1].from = pv[0][2].from = 0;
+    current = Position{};
+    restore_current();
+}
+
+// Runs one command line; false after quit.
+bool run_command(const std::string& line) {
+    const Words w = split(line);
+    if (w.empty()) return true;
+    const std::string& word = w[0];
+    if (word == "uci") {
+        handshake();
+    } else if (word == "isready") {
+        std::printf("readyok\n");
+    } else if (word == "setoption") {
+        command_setoption(w);
+    } else if (word == "ucinewgame") {
+        new_game();
+    } else if (word == "position") {
+        command_position(w);
+    } else if (word == "go") {
+        command_go(w);
+        if (search.quit) return false;
+    } else if (word == "debug") {
+        if (w.size() > 1 && (w[1] == "on" || w[1] == "off")) debug_enabled = w[1] == "on" ? 1 : 0;
+    } else if (word == "quit") {
+        return false;
+    } else if (word != "stop" && word != "ponderhit") {
+        info("unknown command " + word);
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+void uci_loop() {
+    uci_mode = 1;
+    pgn_enabled = 0;  // the GUI keeps the game
+    force_mode = 1;
+    analyze_mode = 0;
+    frit_mode = 0;
+    post_mode = 1;
+    remember_uci_defaults();
+    input_available_hook = search_input;
+    command_interpreter_hook = search_command;
+    restore_current();
+    handshake();
+    for (;;) {
+        std::string line;
+        if (held_lines.empty()) {
+            line = read_line();
+        } else {
+            line = held_lines.front();
+            held_lines.pop_front();
+        }
+        if (!run_command(line)) return;
+    }
+}

@@ -1,0 +1,181 @@
+#include "frame/uci_options.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "search/hashtable.h"
+#include "search/state.h"
+#include "tablebase/tablebase.h"
+
+namespace {
+
+constexpr int64_t MEGABYTE = 1 << 20;
+constexpr int HASH_MIN_MB = 1;
+constexpr int HASH_MAX_MB = 4096;
+constexpr uint32_t MAIN_ENTRY_BYTES = 16, PAWN_ENTRY_BYTES = 64;
+constexpr uint32_t MIN_MAIN_ENTRIES = 1024, MIN_PAWN_ENTRIES = 256;
+
+int32_t configured_book_mode = 1;  // OPENBOOK as the configuration left it (the format OwnBook switches on)
+int32_t tablebase_men = 0;         // the TablebaseMen value asked for
+std::vector<unsigned char> tablebase_cache;
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void info(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
+
+uint32_t power_of_two_below(uint64_t n, uint32_t at_least) {
+    uint64_t p = 1;
+    while (p * 2 <= n) p *= 2;
+    return p < at_least ? at_least : static_cast<uint32_t>(p);
+}
+
+int hash_megabytes() {
+    const int64_t bytes = (int64_t{hash_mask} + 1) * MAIN_ENTRY_BYTES + (int64_t{second_mask} + 1) * MAIN_ENTRY_BYTES +
+                          (int64_t{pawn_mask} + 1) * PAWN_ENTRY_BYTES;
+    const int64_t mb = (bytes + MEGABYTE / 2) / MEGABYTE;
+    return static_cast<int>(mb < HASH_MIN_MB ? HASH_MIN_MB : mb > HASH_MAX_MB ? HASH_MAX_MB : mb);
+}
+
+bool parse_check(const std::string& value, bool* on) {
+    const std::string v = lower(value);
+    if (v == "true")
+        *on = true;
+    else if (v == "false")
+        *on = false;
+    else
+        return false;
+    return true;
+}
+
+// Empty string values: GUIs send "<empty>" (the announced default) or nothing.
+std::string string_value(const std::string& value) { return value == "<empty>" ? "" : value; }
+
+void set_hash(const std::string& value) {
+    char* end = nullptr;
+    const long mb = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != 0 || mb < HASH_MIN_MB || mb > HASH_MAX_MB) {
+        info("Hash takes " + std::to_string(HASH_MIN_MB) + " to " + std::to_string(HASH_MAX_MB) + " MB, not " + value);
+        return;
+    }
+    uint32_t main_entries, second_entries, pawn_entries;
+    hash_entries_for(static_cast<int>(mb), &main_entries, &second_entries, &pawn_entries);
+    const uint32_t old_masks[3] = {hash_mask, second_mask, pawn_mask};
+    free_hash();
+    hash_mask = main_entries - 1;
+    second_mask = second_entries - 1;
+    pawn_mask = pawn_entries - 1;
+    if (allocate_hash() != 0) {
+        free_hash();
+        hash_mask = old_masks[0];
+        second_mask = old_masks[1];
+        pawn_mask = old_masks[2];
+        info("no memory for Hash " + value + " MB; the tables keep their size");
+        if (allocate_hash() != 0) info("the hash tables could not be allocated again");
+    }
+    clear_hash(-100);
+}
+
+void set_book_path(const std::string& value) {
+    const std::string path = string_value(value);
+    if (path.size() >= sizeof book_path) {
+        info("BookPath is longer than " + std::to_string(sizeof book_path - 1) + " characters");
+        return;
+    }
+    std::memcpy(book_path, path.c_str(), path.size() + 1);
+    if (configured_book_mode != 2) return;  // book.dat is read from the program's directory
+    const int32_t mode = book_mode;
+    book_mode = configured_book_mode;
+    if (open_book() != 0) info("book.bin could not be opened in " + path);
+    book_mode = mode;
+}
+
+void register_tablebases() {
+    if (tablebase_men == 0) {
+        tb_nalimov = 0;
+        return;
+    }
+    const int found = tb_init(tb_path);
+    if (found > 0 && tb_cache_entries() == 0) {
+        tablebase_cache.assign(TB_CACHE_BYTES, 0);
+        tb_set_cache(tablebase_cache.data(), TB_CACHE_BYTES);
+    }
+    tb_nalimov = found < tablebase_men ? found : tablebase_men;
+    if (found < tablebase_men) info("tablebases found for up to " + std::to_string(found) + " men");
+}
+
+void set_tablebase_path(const std::string& value) {
+    const std::string path = string_value(value);
+    if (path.size() >= sizeof tb_path) {
+        info("TablebasePath is longer than " + std::to_string(sizeof tb_path - 1) + " characters");
+        return;
+    }
+    std::memcpy(tb_path, path.c_str(), path.size() + 1);
+    register_tablebases();
+}
+
+void set_tablebase_men(const std::string& value) {
+    if (value != "0" && value != "3" && value != "4" && value != "5") {
+        info("TablebaseMen takes 0, 3, 4 or 5, not " + value);
+        return;
+    }
+    tablebase_men = value[0] - '0';
+    register_tablebases();
+}
+
+}  // namespace
+
+void hash_entries_for(int megabytes, uint32_t* main_entries, uint32_t* second_entries, uint32_t* pawn_entries) {
+    const uint64_t bytes = static_cast<uint64_t>(megabytes) * MEGABYTE;
+    *main_entries = *second_entries = power_of_two_below(bytes * 4 / 9 / MAIN_ENTRY_BYTES, MIN_MAIN_ENTRIES);
+    *pawn_entries = power_of_two_below(bytes / 9 / PAWN_ENTRY_BYTES, MIN_PAWN_ENTRIES);
+}
+
+void remember_uci_defaults() {
+    configured_book_mode = book_mode > 0 ? book_mode : 1;
+    tablebase_men = tb_nalimov;
+}
+
+void print_uci_options() {
+    std::printf("option name Hash type spin default %d min %d max %d\n", hash_megabytes(), HASH_MIN_MB, HASH_MAX_MB);
+    std::printf("option name Clear Hash type button\n");
+    std::printf("option name Ponder type check default %s\n", ponder_enabled ? "true" : "false");
+    std::printf("option name OwnBook type check default %s\n", book_mode > 0 ? "true" : "false");
+    std::printf("option name BookPath type string default %s\n", book_path[0] ? book_path : "<empty>");
+    std::printf("option name TablebasePath type string default %s\n", tb_path[0] ? tb_path : "<empty>");
+    std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n", tablebase_men);
+}
+
+void set_uci_option(const std::string& name, const std::string& value) {
+    const std::string key = lower(name);
+    bool on = false;
+    if (key == "hash") {
+        set_hash(value);
+    } else if (key == "clear hash") {
+        clear_hash(-100);
+    } else if (key == "ponder") {
+        if (parse_check(value, &on))
+            ponder_enabled = on ? 1 : 0;
+        else
+            info("Ponder takes true or false, not " + value);
+    } else if (key == "ownbook") {
+        if (parse_check(value, &on))
+            book_mode = on ? configured_book_mode : 0;
+        else
+            info("OwnBook takes true or false, not " + value);
+    } else if (key == "bookpath") {
+        set_book_path(value);
+    } else if (key == "tablebasepath") {
+        set_tablebase_path(value);
+    } else if (key == "tablebasemen") {
+        set_tablebase_men(value);
+    } else {
+        info("unknown option " + name);
+    }
+}

@@ -1,0 +1,23 @@
+// The options the UCI front end offers, each one a view of a setting the
+// configuration file gives (velkch.ini sets the defaults, setoption changes
+// them): Hash, Clear Hash, Ponder, OwnBook, BookPath, TablebasePath and
+// TablebaseMen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---- functions ----------------------------------------------------------------
+// Takes the current settings as the defaults the option lines announce.
+// Called once when the run enters the UCI mode.
+void remember_uci_defaults();
+// Prints one "option name ... type ..." line per option.
+void print_uci_options();
+// Applies "setoption name <name> [value <value>]"; the name is matched
+// without regard to case.  An unknown name or a value the option cannot take
+// is answered with an "info string" and changes nothing.
+void set_uci_option(const std::string& name, const std::string& value);
+// Main, second and pawn table entries for a Hash of `megabytes`: the three
+// keep the default proportion (4 : 4 : 1 in bytes), each rounded down to a
+// power of two.
+void hash_entries_for(int megabytes, uint32_t* main_entries, uint32_t* second_entries, uint32_t* pawn_entries);
