@@ -36,6 +36,7 @@ constexpr int32_t NO_CLOCK_SECONDS = 1000000;  // clock of a search without one:
 constexpr int32_t LIMIT_POLL_NODES = 2000;     // poll interval while a movetime or node limit runs
 constexpr int64_t MAX_FIXED_DEPTH = 99;
 constexpr int64_t NOT_GIVEN = INT64_MIN;
+constexpr int32_t LEAVE_SEARCH = 11;  // abort code that leaves the decision to this front end
 
 using Words = std::vector<std::string>;
 
@@ -62,6 +63,7 @@ struct Search {
     bool limits_on = false;      // movetime and nodes count (not while pondering)
     int64_t movetime = 0;        // milliseconds, 0 = none
     int64_t nodes = 0;           // 0 = none
+    bool decide_again = false;   // ponderhit after pondering without a prediction
     bool predicted = false;      // the ponder search runs on the position before the GUI's last move
     MoveEntry predicted_move{};  // that move
 };
@@ -227,7 +229,11 @@ int32_t go_on() {
 int32_t ponder_hit() {
     search.pondering = false;
     search.limits_on = true;
-    if (!search.predicted) return abort_with(11);  // searched without a prediction: decide again as own move
+    if (!search.predicted) {
+        // searched without a prediction: decide again as the engine's own move
+        search.decide_again = true;
+        return abort_with(LEAVE_SEARCH);
+    }
     move_list[ENTERED_MOVE_INDEX] = search.predicted_move;
     play_silently(ENTERED_MOVE_INDEX);
     search.predicted = false;
@@ -255,8 +261,13 @@ int32_t search_command() {
         if (word == "isready") {
             std::printf("readyok\n");
         } else if (word == "stop") {
+            // Move now: the search ends as the engine's own, not as a
+            // ponder search or an analysis that would wait on.  A search that
+            // only waits has its move in move_list[0] already and is left.
             search.pondering = search.infinite = false;
-            return abort_with(7);
+            ponder_search = 0;
+            analyze_mode = 0;
+            return abort_with(infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : 7);
         } else if (word == "quit") {
             search.quit = true;
             return abort_with(9);
@@ -370,6 +381,15 @@ void wait_for_release() {
     }
 }
 
+// The closing info line of a search: how deep, how many nodes, how long.
+void print_search_summary() {
+    const int32_t ms = timer(MOVE_TIMER, 2);
+    const int64_t nps = int64_t{node_count} * 1000 / (ms > 0 ? ms : 1);
+    std::printf("info depth %d seldepth %d nodes %d nps %lld time %d hashfull %d\n", iteration_depth,
+                sel_depth > iteration_depth ? sel_depth : iteration_depth, node_count, static_cast<long long>(nps), ms,
+                hash_permill());
+}
+
 // bestmove for the GUI's position: the chosen move when it is legal there
 // (else the first legal move), and the predicted reply when it is legal after it.
 void print_bestmove(const MoveEntry& chosen, const MoveEntry& reply) {
@@ -447,23 +467,21 @@ void command_go(const Words& w) {
     const int32_t book_setting = book_mode;
     if (search_moves_count > 0) book_mode = 0;  // the book knows nothing of the restriction
     timer(MOVE_TIMER, 0);
+    poll_interval_cap = search.movetime > 0 || search.nodes > 0 ? LIMIT_POLL_NODES : 0;
 
-    int32_t result;
     for (;;) {
         set_clock(g);
         reset_hash_stats();
         root_ep_square = ep_square[0];
-        result = computer_denken();
-        if (result == ABORT_SCORE && abort_reason == 11 && !search.quit) {
-            // ponderhit after pondering without a predicted move: decide as own move
-            analyze_mode = g.infinite ? 1 : 0;
-            timer(MOVE_TIMER, 0);
-            continue;
-        }
-        break;
+        computer_denken();
+        if (!search.decide_again || search.quit) break;
+        search.decide_again = false;
+        analyze_mode = g.infinite ? 1 : 0;
+        timer(MOVE_TIMER, 0);
     }
     book_mode = book_setting;
     search_moves_count = 0;
+    poll_interval_cap = 0;
     const MoveEntry chosen = move_list[0];
     const bool book = book_move_found == 1;
     MoveEntry reply{};
@@ -473,6 +491,7 @@ void command_go(const Words& w) {
     computer_white = computer_black = 0;
     fixed_depth = 0;
     if (search.quit) return;
+    if (!book) print_search_summary();
     wait_for_release();
     if (search.quit) return;
     if (book) info("book move " + uci_move_text(chosen));

@@ -39,7 +39,7 @@ uint32_t power_of_two_below(uint64_t n, uint32_t at_least) {
 int hash_megabytes() {
     const int64_t bytes = (int64_t{hash_mask} + 1) * MAIN_ENTRY_BYTES + (int64_t{second_mask} + 1) * MAIN_ENTRY_BYTES +
                           (int64_t{pawn_mask} + 1) * PAWN_ENTRY_BYTES;
-    const int64_t mb = (bytes + MEGABYTE / 2) / MEGABYTE;
+    const int64_t mb = bytes / MEGABYTE;
     return static_cast<int>(mb < HASH_MIN_MB ? HASH_MIN_MB : mb > HASH_MAX_MB ? HASH_MAX_MB : mb);
 }
 

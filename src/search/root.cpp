@@ -169,6 +169,7 @@ restart:
     if (hard_limit < 3) poll_interval = 10000;
     if (hard_limit < 2) poll_interval = 5000;
     if (frit_mode && force_mode) poll_interval = 1;
+    if (poll_interval_cap > 0 && poll_interval > poll_interval_cap) poll_interval = poll_interval_cap;
     poll_countdown = poll_interval;
     if (analyze_mode) maxtzeit = 30000;
     std::memset(killers, 0, sizeof killers);

@@ -1,0 +1,286 @@
+// The UCI mode through the real binary: one transcript per behaviour.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "frame/engine_process.h"
+#include "frame/uci_options.h"
+
+namespace {
+
+// An engine in UCI mode, past its handshake.
+struct UciEngine {
+    EngineProcess e;
+    UciEngine() {
+        e.send("uci");
+        EXPECT_TRUE(e.expect("uciok\n")) << e.output();
+    }
+    // isready / readyok: every command before it has been acted on.
+    void sync() {
+        e.send("isready");
+        ASSERT_TRUE(e.expect("readyok\n")) << e.output();
+    }
+    // The rest of the line after `prefix` ("" when it does not come).
+    std::string line_after(const std::string& prefix, int timeout_ms = 20000) {
+        if (!e.expect(prefix, timeout_ms)) return "";
+        const std::size_t start = e.output().size() - e.unread().size();
+        if (!e.expect("\n", 2000)) return "";
+        const std::size_t end = e.output().size() - e.unread().size() - 1;
+        return e.output().substr(start, end - start);
+    }
+    // The move of the next bestmove line (without a ponder part).
+    std::string bestmove(int timeout_ms = 20000) {
+        const std::string line = line_after("bestmove ", timeout_ms);
+        return line.substr(0, line.find(' '));
+    }
+    // Whether the position command is accepted (no info string about it).
+    bool accepts(const std::string& position) {
+        const std::size_t before = e.output().size();
+        e.send(position);
+        sync();
+        return e.output().find("info string", before) == std::string::npos;
+    }
+    void quit() {
+        e.send("quit");
+        EXPECT_EQ(e.wait_exit(), 0) << e.output();
+    }
+};
+
+std::string lines_starting(const std::string& text, const std::string& prefix) {
+    std::istringstream in(text);
+    std::string line, found;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) found += line + "\n";
+    return found;
+}
+
+TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
+    EngineProcess e;
+    e.send("uci");
+    ASSERT_TRUE(e.expect("id name ZazaDiziv V03.05w\nid author ")) << e.output();
+    ASSERT_TRUE(e.expect("uciok\n")) << e.output();
+    const std::string options = lines_starting(e.output(), "option name ");
+    for (const char* line :
+         {"option name Hash type spin default 2 min 1 max 4096",  // the test's small tables
+          "option name Clear Hash type button", "option name Ponder type check default true",
+          "option name OwnBook type check default true", "option name BookPath type string default <empty>",
+          "option name TablebasePath type string default <empty>",
+          "option name TablebaseMen type combo default 0 var 0 var 3 var 4 var 5"})
+        EXPECT_NE(options.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << options;
+    e.send("setoption name Hash value 8");
+    e.send("setoption name Clear Hash");
+    e.send("setoption name Ponder value false");
+    e.send("setoption name Style value aggressive");
+    e.send("setoption name TablebaseMen value 6");
+    e.send("isready");
+    ASSERT_TRUE(e.expect("readyok\n")) << e.output();
+    EXPECT_NE(e.output().find("info string unknown option Style\n"), std::string::npos) << e.output();
+    EXPECT_NE(e.output().find("info string TablebaseMen takes 0, 3, 4 or 5, not 6\n"), std::string::npos);
+    e.send("uci");  // the options now show the values set
+    ASSERT_TRUE(e.expect("option name Hash type spin default 4 ")) << e.output();
+    ASSERT_TRUE(e.expect("option name Ponder type check default false\n")) << e.output();
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(Uci, HashKeepsTheDefaultProportionInPowersOfTwo) {
+    struct Case {
+        int megabytes;
+        uint32_t main, pawn;
+    } cases[] = {
+        {36, 1048576, 65536},  // the configuration's defaults: 16 + 16 + 4 MB
+        {1, 16384, 1024},     {64, 1048576, 65536}, {72, 2097152, 131072}, {4096, 67108864, 4194304},
+    };
+    for (const Case& c : cases) {
+        uint32_t main = 0, second = 0, pawn = 0;
+        hash_entries_for(c.megabytes, &main, &second, &pawn);
+        EXPECT_EQ(main, c.main) << c.megabytes;
+        EXPECT_EQ(second, c.main) << c.megabytes;
+        EXPECT_EQ(pawn, c.pawn) << c.megabytes;
+        EXPECT_LE((uint64_t{main} * 2 * 16 + uint64_t{pawn} * 64) >> 20, static_cast<uint64_t>(c.megabytes));
+    }
+}
+
+TEST(Uci, OnlyTheFirstLineChoosesTheMode) {
+    EngineProcess e;
+    e.send("xboard");
+    e.send("uci");
+    e.send("ping 7");
+    ASSERT_TRUE(e.expect("pong 7\n")) << e.output();
+    EXPECT_EQ(e.output().find("uciok"), std::string::npos);
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
+TEST(Uci, PositionPlaysCastlingEnPassantAndPromotion) {
+    UciEngine u;
+    const std::string fen = "position fen r3k2r/1P6/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1 moves";
+    // The probes after each sequence are legal only when the moves before
+    // them changed the board fully: the pawn taken en passant is gone, the
+    // rook stands on f8 after castling, and the new queen pins it.
+    struct Case {
+        std::string moves;
+        bool accepted;
+    } cases[] = {
+        {" e5d6", true},
+        {" e5d6 d5d4", false},  // taken en passant
+        {" e5d6 e8g8", true},
+        {" e5d6 e8c8", false},  // c8 is attacked by the b7 pawn
+        {" e5d6 e8g8 b7a8q", true},
+        {" e5d6 e8g8 b7a8q f8f1", false},  // pinned by the queen
+        {" e5d6 e8g8 b7a8n f8f1", true},   // a knight pins nothing
+        {" e5d6 e8g8 b7a8", false},        // a promotion needs its piece
+        {" e5d6 e8g8 b7c8q", false},       // no capture on c8
+        {" e1c1 e8g8 c1b1", true},
+        {" e1c1 e8g8 e1g1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(u.accepts(fen + c.moves), c.accepted) << c.moves << "\n" << u.e.output();
+    EXPECT_TRUE(u.accepts("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1 f8c5 d2d3 e8g8"));
+    u.quit();
+}
+
+TEST(Uci, BadFenAndIllegalMoveKeepThePreviousPosition) {
+    UciEngine u;
+    // Black's only legal move is g3g2.
+    ASSERT_TRUE(u.accepts("position fen 7k/5Q2/8/8/8/6p1/8/K7 b - - 0 1"));
+    for (const char* bad : {"position fen rubbish", "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+                            "position fen 7k/5Q2/8/8/8/6p1/8/K7 w - - 0 1 moves a1a3", "position startpos moves e2e5",
+                            "position startpos moves e2e4 e2e4", "position sideways"}) {
+        const std::size_t before = u.e.output().size();
+        u.e.send(bad);
+        u.sync();
+        EXPECT_NE(u.e.output().find("; the position is unchanged\n", before), std::string::npos) << bad;
+    }
+    u.e.send("go depth 3");
+    EXPECT_EQ(u.bestmove(), "g3g2") << u.e.output();
+    u.quit();
+}
+
+TEST(Uci, DepthSearchReportsInfoLinesAndALegalMove) {
+    UciEngine u;
+    u.e.send("position startpos moves e2e4 e7e5 g1f3");
+    u.e.send("go depth 5");
+    const std::string best = u.bestmove();
+    ASSERT_FALSE(best.empty()) << u.e.output();
+    const std::string infos = lines_starting(u.e.output(), "info depth");
+    EXPECT_NE(infos.find("info depth 5 "), std::string::npos) << infos;
+    EXPECT_EQ(infos.find("info depth 6 "), std::string::npos) << infos;
+    const std::regex pv_line(
+        "info depth \\d+ seldepth \\d+ score (cp -?\\d+|mate -?\\d+) nodes \\d+ nps \\d+ time \\d+ hashfull \\d+ "
+        "pv( [a-h][1-8][a-h][1-8][nbrq]?)+");
+    const std::regex summary("info depth \\d+ seldepth \\d+ nodes \\d+ nps \\d+ time \\d+ hashfull \\d+");
+    std::istringstream in(infos);
+    std::string line;
+    while (std::getline(in, line))
+        EXPECT_TRUE(std::regex_match(line, pv_line) || std::regex_match(line, summary)) << line;
+    EXPECT_TRUE(u.accepts("position startpos moves e2e4 e7e5 g1f3 " + best));
+    u.quit();
+}
+
+TEST(Uci, MovetimeThinksThatLong) {
+    UciEngine u;
+    u.e.send("position startpos");
+    const auto start = std::chrono::steady_clock::now();
+    u.e.send("go movetime 500");
+    const std::string best = u.bestmove(10000);
+    const auto wall =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_FALSE(best.empty()) << u.e.output();
+    EXPECT_LT(wall, 5000);  // a hang, not a measurement: the match measures the time
+    // The closing info line carries the engine's own reading of its thinking time.
+    std::smatch m;
+    const std::string out = u.e.output();
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("info depth \\d+ seldepth \\d+ nodes \\d+ nps \\d+ time (\\d+)")))
+        << out;
+    const int reported = std::atoi(m[1].str().c_str());
+    EXPECT_GE(reported, 490) << out;
+    EXPECT_LE(reported, 600) << out;
+    u.quit();
+}
+
+TEST(Uci, IsreadyAnswersDuringInfiniteSearchAndStopEndsIt) {
+    UciEngine u;
+    u.e.send("position startpos moves d2d4");
+    u.e.send("go infinite");
+    u.e.drain(300);
+    u.e.send("isready");
+    ASSERT_TRUE(u.e.expect("readyok\n", 5000)) << u.e.output();
+    u.e.drain(300);
+    EXPECT_EQ(u.e.output().find("bestmove"), std::string::npos) << u.e.output();
+    u.e.send("stop");
+    const std::string best = u.bestmove(5000);
+    EXPECT_TRUE(u.accepts("position startpos moves d2d4 " + best)) << best;
+    u.sync();
+    EXPECT_EQ(u.e.output().find("bestmove", u.e.output().find("bestmove") + 1), std::string::npos) << u.e.output();
+    u.quit();
+}
+
+TEST(Uci, PonderhitTurnsThePonderSearchIntoTheMove) {
+    UciEngine u;
+    const std::string moves = "position startpos moves e2e4 e7e5 g1f3";
+    u.e.send(moves);
+    u.e.send("go ponder wtime 5000 btime 5000");
+    u.e.drain(400);
+    EXPECT_EQ(u.e.output().find("bestmove"), std::string::npos) << u.e.output();
+    u.e.send("isready");
+    ASSERT_TRUE(u.e.expect("readyok\n", 5000)) << u.e.output();
+    u.e.send("ponderhit");
+    const std::string best = u.bestmove(10000);
+    EXPECT_TRUE(u.accepts(moves + " " + best)) << best << "\n" << u.e.output();
+
+    // go ponder then stop (a ponder miss): one bestmove, legal in the position sent.
+    u.e.send(moves + " " + best + " a2a3");
+    u.e.send("go ponder wtime 5000 btime 5000");
+    u.e.drain(300);
+    u.e.send("stop");
+    const std::string after_stop = u.bestmove(5000);
+    EXPECT_TRUE(u.accepts(moves + " " + best + " a2a3 " + after_stop)) << after_stop;
+    u.quit();
+}
+
+TEST(Uci, MateAndStalemateRoots) {
+    UciEngine u;
+    u.e.send("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
+    u.e.send("go depth 3");
+    EXPECT_TRUE(u.e.expect("info depth 0 score mate 0\nbestmove 0000\n")) << u.e.output();
+    u.e.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    u.e.send("go wtime 1000 btime 1000");
+    EXPECT_TRUE(u.e.expect("info depth 0 score cp 0\nbestmove 0000\n")) << u.e.output();
+    u.e.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    u.e.send("go depth 6");
+    EXPECT_TRUE(u.e.expect(" score mate 1 ")) << u.e.output();
+    EXPECT_EQ(u.bestmove(), "a1a8");
+    // With no legal move, go infinite still waits for stop.
+    u.e.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    u.e.send("go infinite");
+    u.e.drain(200);
+    EXPECT_EQ(u.e.unread().find("bestmove"), std::string::npos);
+    u.e.send("stop");
+    EXPECT_EQ(u.bestmove(), "0000");
+    u.quit();
+}
+
+TEST(Uci, NoGameOfItsOwn) {
+    UciEngine u;
+    // Fifty moves without a capture: the xboard mode would claim the draw.
+    u.e.send("position fen 7k/8/8/8/8/8/8/KQ6 w - - 101 80");
+    u.e.send("go depth 4");
+    ASSERT_FALSE(u.bestmove().empty());
+    u.e.send("position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
+    u.e.send("go wtime 2000 btime 2000");
+    ASSERT_FALSE(u.bestmove().empty());
+    u.quit();
+    const std::string out = u.e.output();
+    for (const char* xboard : {"\nmove ", "echo", "RESULT", "resign", "Bookmove", "maxtzeit"})
+        EXPECT_EQ(out.find(xboard), std::string::npos) << xboard << "\n" << out;
+    for (const auto& entry : std::filesystem::directory_iterator(u.e.dir()))
+        EXPECT_NE(entry.path().extension(), ".pgn") << entry.path();
+    EXPECT_NE(u.e.file("velkdeb.txt").find("go depth 4"), std::string::npos);  // the debug log stays
+}
+
+}  // namespace
