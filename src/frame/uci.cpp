@@ -240,6 +240,7 @@ int32_t ponder_hit() {
     opponent_move_time = timer(OPPONENT_TIMER, 2) / 1000;
     timer(MOVE_TIMER, 0);
     timer(MOVE_TIMER, 1);
+    arm_clock_limit();  // the own search now runs on the restarted move timer
     move_entered = 1;
     const bool same = ponder_move.from == search.predicted_move.from && ponder_move.to == search.predicted_move.to &&
                       ponder_move.special == search.predicted_move.special;
@@ -326,12 +327,16 @@ void set_clock(const GoCommand& g) {
     level_moves_given = 0;
     level_moves = 60;
     level_increment = 0;
+    level_total = 0;
+    set_time_per_move(0);  // movetime is held to the millisecond by this front end's input hook
     if (g.movetime > 0 || own == NOT_GIVEN) {
         time_left = 0;
         white_clock = black_clock = NO_CLOCK_SECONDS;
-        level_total = NO_CLOCK_SECONDS;
+        report_clock(-1, 0);
         return;
     }
+    // The millisecond limit guards the short clocks the whole seconds cannot hold.
+    report_clock(own > 0 ? own : 0, increment);
     if (g.movestogo > 0) {
         level_moves_given = static_cast<int32_t>(g.movestogo < 1000 ? g.movestogo : 1000);
         level_moves = level_moves_given + game_move_count / 2;
@@ -341,7 +346,6 @@ void set_clock(const GoCommand& g) {
     time_left = static_cast<int32_t>(seconds < 1 ? 1 : seconds > 2000000 ? 2000000 : seconds);
     white_clock = static_cast<int32_t>(g.wtime > 0 ? g.wtime / 1000 : 0);
     black_clock = static_cast<int32_t>(g.btime > 0 ? g.btime / 1000 : 0);
-    level_total = level_moves * 40;
 }
 
 // Restricts the root to the legal moves named after searchmoves (the game
