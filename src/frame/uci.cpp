@@ -189,6 +189,20 @@ void command_position(const Words& w) {
     current = next;
 }
 
+// isready and debug are answered at once, whatever the engine is doing; an
+// empty line needs nothing.  True when `w` was one of them.
+bool answered_at_once(const Words& w) {
+    if (w.empty()) return true;
+    if (w[0] == "isready") {
+        std::printf("readyok\n");
+        std::fflush(stdout);
+        return true;
+    }
+    if (w[0] != "debug") return false;
+    if (w.size() > 1 && (w[1] == "on" || w[1] == "off")) debug_enabled = w[1] == "on" ? 1 : 0;
+    return true;
+}
+
 // ---- the search's hooks -------------------------------------------------------
 
 bool limit_reached() {
@@ -258,26 +272,24 @@ int32_t search_command() {
     for (;;) {
         const std::string line = read_line();
         const Words w = split(line);
-        const std::string word = w.empty() ? "" : w[0];
-        if (word == "isready") {
-            std::printf("readyok\n");
-        } else if (word == "stop") {
-            // Move now: the search ends as the engine's own, not as a
-            // ponder search or an analysis that would wait on.  A search that
-            // only waits has its move in move_list[0] already and is left.
-            search.pondering = search.infinite = false;
-            ponder_search = 0;
-            analyze_mode = 0;
-            return abort_with(infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : 7);
-        } else if (word == "quit") {
-            search.quit = true;
-            return abort_with(9);
-        } else if (word == "ponderhit") {
-            if (search.pondering) return ponder_hit();
-        } else if (word == "debug" && w.size() > 1) {
-            debug_enabled = w[1] == "on" ? 1 : w[1] == "off" ? 0 : debug_enabled;
-        } else if (!word.empty()) {
-            held_lines.push_back(line);
+        if (!answered_at_once(w)) {
+            if (w[0] == "stop") {
+                // Move now: the search ends as the engine's own, not as a
+                // ponder search or an analysis that would wait on.  A search
+                // that only waits has its move in move_list[0] already and is left.
+                search.pondering = search.infinite = false;
+                ponder_search = 0;
+                analyze_mode = 0;
+                return abort_with(infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : 7);
+            }
+            if (w[0] == "quit") {
+                search.quit = true;
+                return abort_with(9);
+            }
+            if (w[0] != "ponderhit")
+                held_lines.push_back(line);
+            else if (search.pondering)
+                return ponder_hit();
         }
         if (infinite_search != INFINITE_WAIT) return go_on();
     }
@@ -370,16 +382,12 @@ void wait_for_release() {
     while ((search.pondering || search.infinite) && !search.quit) {
         const std::string line = read_line();
         const Words w = split(line);
-        const std::string word = w.empty() ? "" : w[0];
-        if (word == "isready") {
-            std::printf("readyok\n");
-        } else if (word == "stop" || word == "ponderhit") {
+        if (answered_at_once(w)) continue;
+        if (w[0] == "stop" || w[0] == "ponderhit") {
             search.pondering = search.infinite = false;
-        } else if (word == "quit") {
+        } else if (w[0] == "quit") {
             search.quit = true;
-        } else if (word == "debug" && w.size() > 1) {
-            debug_enabled = w[1] == "on" ? 1 : w[1] == "off" ? 0 : debug_enabled;
-        } else if (!word.empty()) {
+        } else {
             held_lines.push_back(line);
         }
     }
@@ -544,12 +552,10 @@ void new_game() {
 // Runs one command line; false after quit.
 bool run_command(const std::string& line) {
     const Words w = split(line);
-    if (w.empty()) return true;
+    if (answered_at_once(w)) return true;
     const std::string& word = w[0];
     if (word == "uci") {
         handshake();
-    } else if (word == "isready") {
-        std::printf("readyok\n");
     } else if (word == "setoption") {
         command_setoption(w);
     } else if (word == "ucinewgame") {
@@ -559,8 +565,6 @@ bool run_command(const std::string& line) {
     } else if (word == "go") {
         command_go(w);
         if (search.quit) return false;
-    } else if (word == "debug") {
-        if (w.size() > 1 && (w[1] == "on" || w[1] == "off")) debug_enabled = w[1] == "on" ? 1 : 0;
     } else if (word == "quit") {
         return false;
     } else if (word != "stop" && word != "ponderhit") {

@@ -141,6 +141,13 @@ TEST(Uci, PositionPlaysCastlingEnPassantAndPromotion) {
     };
     for (const Case& c : cases) EXPECT_EQ(u.accepts(fen + c.moves), c.accepted) << c.moves << "\n" << u.e.output();
     EXPECT_TRUE(u.accepts("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1 f8c5 d2d3 e8g8"));
+    // A game longer than the record: 400 half-moves of knights out and back.
+    std::string long_game = "position startpos moves";
+    for (int k = 0; k < 100; ++k) long_game += " g1f3 g8f6 f3g1 f6g8";
+    EXPECT_TRUE(u.accepts(long_game + " e2e4"));
+    u.e.send("go depth 2");
+    const std::string reply = u.bestmove();
+    EXPECT_TRUE(u.accepts(long_game + " e2e4 " + reply)) << reply;
     u.quit();
 }
 
