@@ -7,8 +7,8 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "log/debug_log.h"
-#include "search/internals.h"
 #include "search/hashtable.h"
+#include "search/internals.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
