@@ -81,7 +81,10 @@ void quit_tables() {
 
 }  // namespace
 
+void (*end_of_input_hook)() = nullptr;
+
 void end_of_input() {
+    if (end_of_input_hook) end_of_input_hook();
     force_mode = 0;
     if (!frit_mode) save_pgn();
     quit_tables();

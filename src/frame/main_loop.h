@@ -19,3 +19,6 @@ int main_loop();
 // The quit path for end of input and SIGTERM: saves the record (unless in
 // frit mode), frees the tables, shuts down and exits with status 0.
 [[noreturn]] void end_of_input();
+// When set, end_of_input calls it first; an in-process driver leaves the run
+// from there (it must not return to the reader).
+extern void (*end_of_input_hook)();

@@ -358,6 +358,11 @@ restart:
         if (fixed_depth != 0 && iteration > fixed_depth) goto finish;
         // The millisecond limit holds below the minimum depth and with a fixed depth too.
         if (infinite_search == 0 && !force_mode && !ponder_search && move_limit_half_used()) goto finish;
+        if (depth_limit != 0 && iteration > depth_limit) {
+            // A bounded driver: the own move is decided, any other search waits for input.
+            if (!ponder_search && !analyze_mode) goto finish;
+            infinite_search = INFINITE_WAIT;
+        }
         if (infinite_search == 0 && !force_mode && fixed_depth == 0 && iteration >= min_depth && !ponder_search &&
             stop_before_iteration(saved_maxtzeit))
             goto finish;

@@ -26,6 +26,7 @@ extern int32_t infinite_search;                 // 0 or 99: the search only wait
 extern int32_t abort_reason;                    // why the last search returned ABORT_SCORE
 extern int32_t move_entered;                    // a typed move was recognised in this interpreter call
 extern int32_t fixed_depth;                     // FT / sd: fixed iteration depth, 0 = none
+extern int32_t depth_limit;                     // deepest iteration any search starts, 0 = none (drivers)
 extern int32_t status_request;                  // "." in frit mode: print a status line
 extern int32_t force_command;                   // FORCE given and no GO since
 extern int32_t uci_mode;                        // the UCI front end drives the engine (no xboard lines)

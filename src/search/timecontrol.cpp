@@ -31,10 +31,22 @@ int64_t reported_increment_ms;  // increment per move at the last report
 int64_t per_move_ms;            // fixed time per move (0 = none)
 int32_t limit_ms;               // the armed limit of this decision (0 = none)
 int32_t limit_moves_to_go;      // moves to the next control, from the allocation (0 = whole game)
+bool virtual_clock_on = false;
+int64_t virtual_millis = 0;
 
 }  // namespace
 
+void use_virtual_clock(bool on) {
+    virtual_clock_on = on;
+    virtual_millis = 1000000000;
+}
+
 void wall_clock(int64_t* seconds, int32_t* millis) {
+    if (virtual_clock_on) {
+        *seconds = virtual_millis / 1000;
+        *millis = static_cast<int32_t>(virtual_millis % 1000);
+        return;
+    }
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     *seconds = tv.tv_sec;
@@ -42,6 +54,10 @@ void wall_clock(int64_t* seconds, int32_t* millis) {
 }
 
 void sleep_ms(int ms) {
+    if (virtual_clock_on) {
+        virtual_millis += ms;
+        return;
+    }
     struct timespec ts;
     ts.tv_sec = ms / 1000;
     ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;

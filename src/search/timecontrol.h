@@ -20,6 +20,10 @@ int32_t timer_reading(int slot);
 void wall_clock(int64_t* seconds, int32_t* millis);
 // Sleeps `ms` milliseconds.
 void sleep_ms(int ms);
+// Replaces the platform clock by a counter that only sleep_ms advances (and
+// sleeps no longer); with false the platform clock is back.  In-process
+// test drivers use it so that waits cost nothing and runs repeat exactly.
+void use_virtual_clock(bool on);
 // Computes maxtzeit and hard_limit for the coming decision.
 void allocate_time();
 // Iteration test: true when the next iteration should not start.  Restores

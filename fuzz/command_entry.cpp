@@ -1,0 +1,71 @@
+// Fuzz entry for the command channel: the input is what a GUI types, fed to
+// the main loop with its interpreter; the run ends at the end of the input.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "book/book.h"
+#include "frame/console.h"
+#include "frame/interpreter.h"
+#include "frame/main_loop.h"
+#include "fuzz/driver.h"
+#include "fuzz/entries.h"
+#include "records/log/debug_log.h"
+#include "search/hashtable.h"
+#include "search/state.h"
+#include "search/timecontrol.h"
+#include "tablebase/tablebase.h"
+
+namespace {
+
+constexpr int32_t kDepthLimit = 2;  // each search a few milliseconds at most
+
+// Small tables, so that every run allocates and clears them quickly.
+constexpr const char* kConfig = "@HASH 1024 ;\n@HASHSECOND 1024 ;\n@HASHBAUER 256 ;\n@X\n";
+
+void run_main_loop() { main_loop(); }
+
+// Removes what a run wrote (game records, position files), keeping the
+// configuration and the log link.
+void remove_run_files() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz_dir(), ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "velkch.ini" || name == "velkdeb.txt") continue;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+}  // namespace
+
+int fuzz_commands(const uint8_t* data, std::size_t size) {
+    static bool log_open = false;
+    fuzz_fresh_engine();
+    free_hash();  // the main loop allocates its own
+    fuzz_write_file("velkch.ini", kConfig, std::char_traits<char>::length(kConfig));
+    if (!log_open) {
+        // The log is written like the engine's, into nothing.
+        const std::string log = fuzz_dir() + "velkdeb.txt";
+        std::filesystem::remove(log);
+        std::filesystem::create_symlink("/dev/null", log);
+        open_debug_log(fuzz_dir().c_str());
+        log_open = true;
+    }
+    FuzzInDirectory here(fuzz_dir());
+    depth_limit = kDepthLimit;
+    use_virtual_clock(true);
+    input_available_hook = input_available;
+    command_interpreter_hook = command_interpreter;
+    fuzz_run_reading(data, size, run_main_loop);
+    if (pending_game_file) std::fclose(pending_game_file);
+    pending_game_file = nullptr;
+    free_hash();
+    close_book();
+    tb_close_files();
+    use_virtual_clock(false);
+    depth_limit = 0;
+    remove_run_files();
+    return 0;
+}

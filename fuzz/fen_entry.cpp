@@ -1,0 +1,44 @@
+// Fuzz entry for FEN set-up: the tools' reader, FENPOS and setboard.
+#include <string>
+
+#include "board/fen.h"
+#include "frame/interpreter.h"
+#include "frame/protocol.h"
+#include "frame/setup.h"
+#include "fuzz/driver.h"
+#include "fuzz/entries.h"
+#include "fuzz/exercise.h"
+
+namespace {
+
+void read_fenpos() {
+    read_fen_line();
+    set_position_from_fen(fen_buffer, fen_length);
+}
+
+void interpret_line() { command_interpreter(); }
+
+}  // namespace
+
+int fuzz_fen(const uint8_t* data, std::size_t size) {
+    std::string line(reinterpret_cast<const char*>(data), size);
+    line = line.substr(0, line.find('\n'));
+
+    fuzz_fresh_engine();
+    std::string error;
+    if (set_position_from_full_fen(line, &error)) fuzz_exercise_game_position();
+
+    fuzz_fresh_engine();
+    const std::string fenpos = line + "\r";
+    if (fuzz_run_reading(fenpos.data(), fenpos.size(), read_fenpos)) fuzz_exercise_game_position();
+
+    fuzz_fresh_engine();
+    const std::string setboard = "setboard " + line + "\n";
+    setboard_pending = 0;
+    if (fuzz_run_reading(setboard.data(), setboard.size(), interpret_line) && setboard_pending) {
+        FuzzStdio quiet(nullptr, 0);
+        if (apply_setboard()) fuzz_exercise_game_position();
+    }
+    setboard_pending = 0;
+    return 0;
+}
