@@ -287,4 +287,14 @@ void take_back_game_move() {
     if (game_board[m.from] == -6) black_king_sq = m.from;
     game_side = -game_side;
     game_move_count = n;
+    // The en-passant target is the one the move now last left: a target kept
+    // from the taken-back double step would let its own side take "en passant".
+    ep_square[0] = root_ep_square = 0;
+    if (n > 0) {
+        const MoveEntry& last = game_moves[n - 1];
+        const int step = last.to - last.from;
+        if ((step == 20 || step == -20) && (game_board[last.to] == 1 || game_board[last.to] == -1) &&
+            on_board(last.ep) && game_board[last.ep] == 0)
+            ep_square[0] = root_ep_square = last.ep;
+    }
 }

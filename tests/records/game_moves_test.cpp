@@ -133,6 +133,20 @@ TEST(RecordsGameMoves, ARookCapturedOnItsCornerTakesTheCastlingRightWithIt) {
     EXPECT_EQ(game_moves[1].special, SPECIAL_CASTLE_KING);
 }
 
+// A taken-back double step must not leave its target behind: the side that
+// made it would otherwise "capture en passant" its own pawn.
+TEST(RecordsGameMoves, TakeBackLeavesTheTargetOfTheMoveNowLast) {
+    frame_position(START_FEN);
+    play({"E2E4", "B8C6", "D2D4"});
+    EXPECT_EQ(ep_square[0], 44);  // d3
+    take_back_game_move();
+    EXPECT_EQ(ep_square[0], 0);
+    EXPECT_EQ(root_ep_square, 0);
+    take_back_game_move();
+    EXPECT_EQ(ep_square[0], 45);  // e3, left by 1. e4
+    EXPECT_EQ(root_ep_square, 45);
+}
+
 TEST(RecordsGameMoves, KeysComeFromTheGameBoardAndTheSearchBoardStaysPut) {
     frame_position(START_FEN);
     int8_t search[120];
