@@ -30,8 +30,16 @@ int64_t level_increment_ms;
 
 namespace {
 
-constexpr int LAST_STORED = 18;            // the 19th and later characters overwrite this position
+constexpr int LAST_STORED = 18;  // the 19th and later characters overwrite this position
 constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large
+
+// WHITE and BLACK hand the move to a side.  An en-passant target belongs to
+// the side that was to move; kept for the other it would let that side take
+// its own pawn "en passant".
+void hand_move_to(int32_t colour) {
+    if (game_side != colour) ep_square[0] = root_ep_square = 0;
+    game_side = colour;
+}
 
 inline bool starts(const char* keyword) { return std::strncmp(input_line, keyword, std::strlen(keyword)) == 0; }
 
@@ -277,14 +285,14 @@ int32_t command_interpreter() {
         return result(ABORT_NONE, false);
     }
     if (starts("BLAC")) {
-        game_side = -1;
+        hand_move_to(-1);
         computer_black = 1;
         computer_white = 0;
         color_request = -1;
         return result(ABORT_NONE, false);
     }
     if (starts("WHIT")) {
-        game_side = 1;
+        hand_move_to(1);
         computer_white = 1;
         computer_black = 0;
         color_request = 1;

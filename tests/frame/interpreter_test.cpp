@@ -91,6 +91,19 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
     }
 }
 
+// Handing the move to the other side drops the en-passant target: the side
+// that made the double step must not take its own pawn "en passant".
+TEST_F(FrameInterpreter, WhiteAndBlackDropAStaleEnPassantTarget) {
+    interpret("e2e4\n");
+    ASSERT_EQ(ep_square[0], 45);  // e3, Black to move
+    force_mode = 1;               // lines are read as in force mode or analysis
+    interpret("black\n");
+    EXPECT_EQ(ep_square[0], 45);  // the side to move is unchanged
+    interpret("white\n");
+    EXPECT_EQ(ep_square[0], 0);
+    EXPECT_EQ(root_ep_square, 0);
+}
+
 TEST_F(FrameInterpreter, LevelSetsMovesSecondsAndClocks) {
     struct {
         const char* line;
