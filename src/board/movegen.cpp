@@ -534,8 +534,10 @@ void generate_colour() {
         }
     }
 
+    // En passant only past an enemy pawn on an empty target: a target left
+    // over for the wrong side (after take-backs or a side change) is ignored.
     const int t = gen_ep_target;
-    if (t) {
+    if (t && board[t] == 0 && board[C == 1 ? t - 10 : t + 10] == -C) {
         moving_piece = 1;
         if (C == 1) {
             if (board[t - 9] == 1) Add::ep(t - 9, t, t - 10);
