@@ -12,7 +12,7 @@
 #include "frame/main_loop.h"
 #include "fuzz/driver.h"
 #include "fuzz/entries.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 #include "search/hashtable.h"
 #include "search/state.h"
 #include "search/timecontrol.h"

@@ -18,8 +18,8 @@
 #include "eval/evaluate.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
+#include "log/debug_log.h"
 #include "records/game_moves.h"
-#include "records/log/debug_log.h"
 #include "search/hashtable.h"
 #include "tablebase/tbindex.h"
 

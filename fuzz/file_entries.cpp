@@ -24,7 +24,7 @@
 #include "fuzz/driver.h"
 #include "fuzz/entries.h"
 #include "fuzz/exercise.h"
-#include "records/log/debug_log.h"
+#include "log/debug_log.h"
 #include "records/pgn.h"
 #include "records/position_file.h"
 #include "tablebase/tablebase.h"

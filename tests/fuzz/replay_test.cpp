@@ -44,6 +44,6 @@ TEST_P(FuzzReplay, SeedsAndRegressionsRunToTheirEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values("commands", "fen", "config", "book", "pgn", "position_file", "tablebase"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& target) { return std::string(target.param); });
 
 }  // namespace
