@@ -30,7 +30,7 @@ int64_t level_increment_ms;
 
 namespace {
 
-constexpr int LAST_STORED = 18;  // the 19th and later characters overwrite this position
+constexpr int LAST_STORED = 18;            // the 19th and later characters overwrite this position
 constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large
 
 // WHITE and BLACK hand the move to a side.  An en-passant target belongs to

@@ -47,7 +47,7 @@ extern int32_t ponder_miss;                    // the opponent did not play the 
 extern int32_t book_move_found;                // the decision played a book move
 extern int32_t last_clear_length;              // game length at the last table clear
 extern int32_t previous_score;                 // remembered score of the previous search (-1 = none)
-extern int32_t poll_interval_cap;               // largest poll interval a decision starts with (0 = no cap)
+extern int32_t poll_interval_cap;              // largest poll interval a decision starts with (0 = no cap)
 
 // ---- root restriction (UCI searchmoves) -------------------------------------------
 constexpr int SEARCH_MOVES_LIMIT = 256;
