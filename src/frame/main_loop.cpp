@@ -29,7 +29,6 @@ int32_t pending_game_force;
 
 namespace {
 
-constexpr int32_t TB_CACHE_SIZE = 2097152;
 void* tb_cache = nullptr;
 
 void register_tablebases() {
@@ -37,8 +36,8 @@ void register_tablebases() {
     tb_nalimov = tb_init(tb_path);
     debug_log("TBs: %ld \n", static_cast<long>(tb_nalimov));
     if (tb_nalimov > 0) {
-        tb_cache = std::malloc(TB_CACHE_SIZE);
-        if (tb_cache) tb_set_cache(tb_cache, TB_CACHE_SIZE);
+        tb_cache = std::malloc(TB_CACHE_BYTES);
+        if (tb_cache) tb_set_cache(tb_cache, TB_CACHE_BYTES);
     }
 }
 

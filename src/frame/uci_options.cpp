@@ -57,6 +57,19 @@ bool parse_check(const std::string& value, bool* on) {
 // Empty string values: GUIs send "<empty>" (the announced default) or nothing.
 std::string string_value(const std::string& value) { return value == "<empty>" ? "" : value; }
 
+// Copies an option's path into a fixed settings buffer; a path too long for it is refused
+// with an info string and leaves the buffer as it was.
+template <std::size_t N>
+bool copy_path(const char* option, const std::string& value, char (&target)[N]) {
+    const std::string path = string_value(value);
+    if (path.size() >= N) {
+        info(std::string(option) + " is longer than " + std::to_string(N - 1) + " characters");
+        return false;
+    }
+    std::memcpy(target, path.c_str(), path.size() + 1);
+    return true;
+}
+
 void set_hash(const std::string& value) {
     char* end = nullptr;
     const long mb = std::strtol(value.c_str(), &end, 10);
@@ -83,16 +96,11 @@ void set_hash(const std::string& value) {
 }
 
 void set_book_path(const std::string& value) {
-    const std::string path = string_value(value);
-    if (path.size() >= sizeof book_path) {
-        info("BookPath is longer than " + std::to_string(sizeof book_path - 1) + " characters");
-        return;
-    }
-    std::memcpy(book_path, path.c_str(), path.size() + 1);
+    if (!copy_path("BookPath", value, book_path)) return;
     if (configured_book_mode != 2) return;  // book.dat is read from the program's directory
     const int32_t mode = book_mode;
     book_mode = configured_book_mode;
-    if (open_book() != 0) info("book.bin could not be opened in " + path);
+    if (open_book() != 0) info("book.bin could not be opened in " + std::string(book_path));
     book_mode = mode;
 }
 
@@ -111,12 +119,7 @@ void register_tablebases() {
 }
 
 void set_tablebase_path(const std::string& value) {
-    const std::string path = string_value(value);
-    if (path.size() >= sizeof tb_path) {
-        info("TablebasePath is longer than " + std::to_string(sizeof tb_path - 1) + " characters");
-        return;
-    }
-    std::memcpy(tb_path, path.c_str(), path.size() + 1);
+    if (!copy_path("TablebasePath", value, tb_path)) return;
     register_tablebases();
 }
 
