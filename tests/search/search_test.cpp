@@ -21,14 +21,13 @@ namespace {
 // A fixed-depth decision for the side to move, tables cleared, no output.
 int32_t decide(const char* fen, int depth) {
     setup_test_position(fen);
-    static bool allocated = false;
-    if (!allocated) {
-        hash_mask = second_mask = 65535;
-        pawn_mask = 4095;
-        init_eval_tables();
-        EXPECT_EQ(allocate_hash(), 0);
-        allocated = true;
-    }
+    // Tables made anew for every decision: each test starts with the default
+    // table sizes, and the masks must match the tables in use.
+    free_hash();
+    hash_mask = second_mask = 65535;
+    pawn_mask = 4095;
+    EXPECT_EQ(allocate_hash(), 0);
+    init_eval_tables();
     book_mode = 0;
     ponder_enabled = 0;
     post_mode = 0;
