@@ -17,6 +17,7 @@
 #include "records/pgn.h"
 #include "search/abort_reason.h"
 #include "search/hashtable.h"
+#include "search/mate.h"
 #include "search/root.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
@@ -174,10 +175,12 @@ int main_loop() {
                 std::printf("resign\n");
             } else {
                 last_score = r;
-                if (!(r >= 31999 || r <= -31999 || no_move_flag == 1)) {
+                // A lost king at the root (mated, or an illegal position) ends
+                // the game before a move; a move that mates ends it after.
+                if (std::abs(r) < mate_in(0) && no_move_flag != 1) {
                     if (play_game_move(0)) {
                         answer_pending_pings();
-                        if (!(r >= 31998 || r <= -31998)) continue;
+                        if (std::abs(r) < mate_in(1)) continue;
                     }
                 }
             }

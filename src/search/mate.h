@@ -9,3 +9,6 @@ constexpr int32_t MATE_THRESHOLD = 31000;  // scores beyond +-31000 are mates, s
 
 // Score of the side to move mated at ply `p`.
 constexpr int32_t mated_in(int32_t p) { return -(MATE_SCORE - 1 - p); }
+// Score of the side to move when it mates at ply `p`: mate_in(1) is a root
+// move that mates at once, mate_in(0) a root where the king is already lost.
+constexpr int32_t mate_in(int32_t p) { return -mated_in(p); }

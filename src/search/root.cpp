@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/debug_assert.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/book.h"
@@ -14,11 +15,19 @@
 #include "search/alphabeta.h"
 #include "search/hashtable.h"
 #include "search/internals.h"
+#include "search/mate.h"
 #include "search/state.h"
 #include "search/thinking.h"
 #include "search/timecontrol.h"
 
 namespace {
+
+constexpr int32_t ASPIRATION = 40;          // later iterations start with the window prev +- 40
+constexpr int32_t RESEARCH_MARGIN = 250;    // a fail-high is searched again up to 250 above its score
+constexpr int32_t WIDE_RESEARCH = 29000;    // above this the re-search window opens to MATE_SCORE at once
+constexpr int32_t CLEAR_SCORE = 20000;      // below +-20000 a later move must beat the first by more than 2
+constexpr int32_t SETTLED_MATE = 31980;     // a mate within 18 plies ends the deepening after iteration 4
+constexpr int32_t SHORT_MATE = mate_in(3);  // a fail-low that turns into a mate this short is not widened
 
 int32_t saved_maxtzeit;              // maxtzeit remembered at the start of the deepening
 int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
@@ -39,6 +48,7 @@ void generate_root_list() {
     in_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
     generate_moves(lookup_hash_move());
     const int n = moves_added;
+    ZAZA_ASSERT(n >= 0 && n <= MOVE_LIST_LIMIT);  // fits root_moves, below the scratch entry
     for (int k = 0; k < n; ++k)
         for (int j = k + 1; j < n; ++j)
             if (move_list[j].score > move_list[k].score) {
@@ -103,10 +113,16 @@ void keep_search_moves() {
     ply_list_start[1] = kept;
 }
 
+// Root entry i, for writing: inside the root list, which ends below MOVE_LIST_LIMIT.
+MoveEntry& root_entry(int i) {
+    ZAZA_ASSERT(i >= 0 && i < ply_list_start[1] && ply_list_start[1] <= MOVE_LIST_LIMIT);
+    return move_list[i];
+}
+
 // Moves root entry i to the front; the entries before it move down one place.
 void move_to_front(int i) {
     if (i <= 0) return;
-    move_list[SCRATCH_MOVE_INDEX] = move_list[i];
+    move_list[SCRATCH_MOVE_INDEX] = root_entry(i);
     std::memmove(&move_list[1], &move_list[0], static_cast<size_t>(i) * sizeof(MoveEntry));
     move_list[0] = move_list[SCRATCH_MOVE_INDEX];
 }
@@ -284,7 +300,7 @@ restart:
     }
 
     // 8. Initial value.
-    const int32_t initial = king_capturable() ? MATE_SCORE : evaluate(-32000, 32000);
+    const int32_t initial = king_capturable() ? MATE_SCORE : evaluate(-MATE_SCORE, MATE_SCORE);
     set_status("Anfangswert Stellung: %d  \n", initial);
     illegal_root = 0;
     if (initial == MATE_SCORE) {
@@ -343,12 +359,12 @@ restart:
     saved_maxtzeit = maxtzeit;
     first_move_depth = 0;
 
-    int32_t alpha = -32000, beta = 32000, prev = 0;
+    int32_t alpha = -MATE_SCORE, beta = MATE_SCORE, prev = 0;
     for (iteration = 1;; ++iteration) {
         iteration_depth = iteration;
         root_move_index = -1;
         inside_iteration = false;
-        if (!force_mode && best > 31980 && iteration > 4) {
+        if (!force_mode && best > SETTLED_MATE && iteration > 4) {
             if (!ponder_search && !analyze_mode) goto finish;
             if (ponder_search) infinite_search = INFINITE_WAIT;
         }
@@ -372,11 +388,11 @@ restart:
         }
 
         if (iteration == 1) {
-            alpha = -32000;
-            beta = 32000;
+            alpha = -MATE_SCORE;
+            beta = MATE_SCORE;
         } else {
-            alpha = prev - 40;
-            beta = prev + 40;
+            alpha = prev - ASPIRATION;
+            beta = prev + ASPIRATION;
         }
         extension_limit = iteration + 9;
         if (infinite_search == INFINITE_WAIT) poll_countdown = 0;
@@ -425,7 +441,7 @@ restart:
                 if (v <= alpha) {
                     root_new_best = 1;
                     root_fail_low = 1;
-                    alpha = -32000;
+                    alpha = -MATE_SCORE;
                     beta = v;
                     load_pv_hints();
                     follow_pv = 1;
@@ -434,8 +450,8 @@ restart:
                     if (action == 1) goto restart;
                     if (action == 2) goto finish;
                     if (action == 3) goto aborted;
-                    if (v >= beta && v < 31996) {
-                        beta = 32000;
+                    if (v >= beta && v < SHORT_MATE) {
+                        beta = MATE_SCORE;
                         v = search_root_move(i, alpha, beta, iteration);
                         action = handle(v);
                         if (action == 1) goto restart;
@@ -444,26 +460,26 @@ restart:
                     }
                 } else if (v >= beta) {
                     alpha = v;
-                    beta = v > 29000 ? 32000 : v + 250;
+                    beta = v > WIDE_RESEARCH ? MATE_SCORE : v + RESEARCH_MARGIN;
                     for (;;) {
                         v = search_root_move(i, alpha, beta, iteration);
                         action = handle(v);
                         if (action == 1) goto restart;
                         if (action == 2) goto finish;
                         if (action == 3) goto aborted;
-                        if (!(v >= beta && beta != 32000)) break;
-                        beta = 32000;
+                        if (!(v >= beta && beta != MATE_SCORE)) break;
+                        beta = MATE_SCORE;
                     }
                 }
                 root_research = 0;
-                if (std::abs(v) < 20000) {
+                if (std::abs(v) < CLEAR_SCORE) {
                     alpha = v + 2;
                     beta = v + 3;
                 } else {
                     alpha = v;
                     beta = v + 1;
                 }
-                move_list[i].score = static_cast<int16_t>(alpha);
+                root_entry(i).score = static_cast<int16_t>(alpha);
                 best = alpha;
                 update_pv(0);
                 best_move_backup = pv[0][0];
@@ -478,7 +494,7 @@ restart:
             if (post_mode) print_root_move(v, i);
             const int32_t old_alpha = alpha;
             alpha = v;
-            beta = alpha > 29000 ? 32000 : v + 250;
+            beta = alpha > WIDE_RESEARCH ? MATE_SCORE : v + RESEARCH_MARGIN;
             root_research = 1;
             int32_t r;
             for (;;) {
@@ -487,8 +503,8 @@ restart:
                 if (action == 1) goto restart;
                 if (action == 2) goto finish;
                 if (action == 3) goto aborted;
-                if (!(r >= beta && beta != 32000)) break;
-                beta = 32000;
+                if (!(r >= beta && beta != MATE_SCORE)) break;
+                beta = MATE_SCORE;
             }
             root_research = 0;
             if (r <= old_alpha) {
@@ -497,7 +513,7 @@ restart:
             }
             alpha = r;
             beta = r + 1;
-            move_list[i].score = static_cast<int16_t>(r);
+            root_entry(i).score = static_cast<int16_t>(r);
             best = r;
             update_pv(i);
             best_move_backup = pv[0][0];

@@ -9,12 +9,15 @@
 #include "log/debug_log.h"
 #include "search/hashtable.h"
 #include "search/internals.h"
+#include "search/mate.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
 namespace {
 
 constexpr int MAX_LINE_MOVES = 22;
+constexpr int32_t SHOWN_MATE = 31900;  // scores beyond +-31900 are shown as mates
+constexpr int32_t MATE_SHIFT = 767;    // moves a mate at ply p to 32766 - p, the top of a 16-bit score
 
 std::string move_pair(const MoveEntry& m, const char* separator) {
     char from[3], to[3];
@@ -40,8 +43,9 @@ std::string line_text() {
 // Score field of a UCI info line: centipawns, or moves to mate (negative
 // when the side to move is mated).
 std::string uci_score_text(int32_t score) {
-    if (score > 31000) return "mate " + std::to_string((32001 - score) / 2);
-    if (score < -31000) return "mate -" + std::to_string((31999 + score) / 2);
+    // A mate at ply p scores mate_in(p) for the mating side, mated_in(p) for the other.
+    if (score > MATE_THRESHOLD) return "mate " + std::to_string((mate_in(0) - score + 2) / 2);
+    if (score < -MATE_THRESHOLD) return "mate -" + std::to_string((score - mated_in(0)) / 2);
     return "cp " + std::to_string(score);
 }
 
@@ -78,16 +82,16 @@ void emit(int32_t score, const std::string& text) {
 }  // namespace
 
 int32_t shown_score(int32_t score) {
-    if (score >= 31900) return score + 767;
-    if (score <= -31900) return score - 767;
+    if (score >= SHOWN_MATE) return score + MATE_SHIFT;
+    if (score <= -SHOWN_MATE) return score - MATE_SHIFT;
     return score;
 }
 
 void print_pv(int32_t score) {
     const std::string text = line_text();
     // A UCI line needs a move, and a root move that leaves the king en prise
-    // (-31999, the first one tried can be such) is no line to show.
-    if (text.empty() || (uci_mode && (pv[0][0].from == 0 || score <= -31999))) return;
+    // (mated_in(0), the first one tried can be such) is no line to show.
+    if (text.empty() || (uci_mode && (pv[0][0].from == 0 || score <= mated_in(0)))) return;
     emit(score, text);
 }
 
