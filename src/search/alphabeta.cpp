@@ -16,6 +16,13 @@
 
 int32_t ponder_move_pending;
 
+void forget_ponder_move() {
+    if (ponder_move_pending) {
+        forget_made_move(ponder_move);
+        ponder_move_pending = 0;
+    }
+}
+
 namespace {
 
 inline unsigned input_waiting() { return input_available_hook ? input_available_hook() : 0; }
@@ -37,13 +44,9 @@ inline int32_t run_interpreter() {
     return command_interpreter_hook();
 }
 
-// Abort of a ponder search: the predicted move the root made on the search
-// board is never unmade, so its moved_count changes are undone here.
+// Abort of a ponder search: the predicted move the root made is forgotten.
 inline int32_t ponder_abort() {
-    if (ponder_move_pending) {
-        forget_made_move(ponder_move);
-        ponder_move_pending = 0;
-    }
+    forget_ponder_move();
     return ABORT_SCORE;
 }
 

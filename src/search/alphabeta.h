@@ -26,6 +26,9 @@ void update_pv(int32_t index);
 // Searches every move of a PV node 3 plies shallower to find the move to
 // try first; 0 or ABORT_SCORE.
 int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext);
+// The root's ponder move is made on the search board and never unmade: once
+// it is given up, its moved_count changes are undone (nothing when none is made).
+void forget_ponder_move();
 
 // ---- globals --------------------------------------------------------------------
 extern int32_t ponder_move_pending;  // the root's ponder move is made and its moved_count not yet undone
