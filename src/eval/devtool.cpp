@@ -8,6 +8,8 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "eval/endgame.h"
 #include "eval/evaluate.h"
@@ -85,6 +87,98 @@ int bench(long count) {
     return 0;
 }
 
+// FNV-1a style mixing of the evaluation's results into one checksum.
+struct Checksum {
+    uint64_t h = 1469598103934665603ull;
+    void add(uint64_t v) {
+        for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    }
+};
+
+// Evaluates the search position in every phase the search could use on it
+// (middlegame, endgame, and the root's mating mode when there is one), each
+// with windows that allow and that forbid the lazy exit, twice in a row so
+// that the second call may hit the pawn table; mixes every result and every
+// piece of state the evaluation leaves behind into the checksum.
+void evaluate_all_ways(Checksum& sum, long& evaluations, int32_t root_mode, int32_t root_mate_mode) {
+    const int32_t m = material[ply];
+    const int32_t windows[][2] = {{-32000, 32000}, {m + 230, m + 240}, {m - 400, m - 380}, {m - 1000, m - 970}};
+    for (int mode = 0; mode <= 2; ++mode) {
+        if (mode == 2 && root_mode != 2) break;
+        endgame_mode = mode;
+        mate_mode = mode == 2 ? root_mate_mode : 0;
+        for (const auto& w : windows) {
+            for (int repeat = 0; repeat < 2; ++repeat) {
+                sum.add(static_cast<uint32_t>(evaluate(w[0], w[1])));
+                sum.add(static_cast<uint32_t>(positional_score));
+                sum.add(static_cast<uint32_t>(pawn_score));
+                sum.add(static_cast<uint64_t>(pawn_miss) | static_cast<uint64_t>(cannot_win[0]) << 8 |
+                        static_cast<uint64_t>(cannot_win[1]) << 16);
+                for (Bitboard b : {white_passed_pawns, black_passed_pawns, white_pawn_attacks, black_pawn_attacks,
+                                   white_weak_pawns, black_weak_pawns})
+                    sum.add(b);
+                ++evaluations;
+            }
+        }
+    }
+    endgame_mode = root_mode;
+    mate_mode = root_mate_mode;
+}
+
+// Random walks of up to 40 plies from each tool position (legal moves picked
+// by the tool's fixed generator), evaluating every position on the way.
+// Prints a checksum of all results: two builds whose evaluations agree print
+// the same line.
+int walk(long walks) {
+    constexpr int WALK_PLIES = 40;
+    Checksum sum;
+    long positions = 0, evaluations = 0;
+    uint64_t rng = 0x2545F4914F6CDD1Dull;
+    for (int pass = 0; pass < 2; ++pass) {
+        // The first pass runs without a pawn table, the second with the tool's small one.
+        PawnEntry* saved = pawn_table;
+        pawn_table = nullptr;
+        if (pass == 1) use_tool_pawn_table();
+        reset_pawn_stats();
+        for (const char* fen : BENCH_FENS) {
+            if (!setup(fen)) return 1;
+            const int32_t root_mode = endgame_mode, root_mate_mode = mate_mode;
+            for (long w = 0; w < walks; ++w) {
+                int made[WALK_PLIES];
+                int depth = 0;
+                while (true) {
+                    evaluate_all_ways(sum, evaluations, root_mode, root_mate_mode);
+                    ++positions;
+                    if (depth == WALK_PLIES) break;
+                    move_top = ply_list_start[ply];
+                    in_check = king_attacked(side) == 1 ? 1 : 0;
+                    generate_moves();
+                    ply_list_start[ply + 1] = move_top;
+                    int legal[MOVE_LIST_SIZE];
+                    int count = 0;
+                    for (int i = ply_list_start[ply]; i < move_top; ++i) {
+                        make_move(i);
+                        if (king_attacked(-side) == 0) legal[count++] = i;
+                        unmake_move(i);
+                    }
+                    if (count == 0) break;
+                    rng ^= rng << 13;
+                    rng ^= rng >> 7;
+                    rng ^= rng << 17;
+                    made[depth] = legal[rng % count];
+                    make_move(made[depth++]);
+                }
+                while (depth > 0) unmake_move(made[--depth]);
+            }
+        }
+        std::printf("pass %d: pawn hits %d of %d\n", pass, pawn_hits, pawn_probes);
+        pawn_table = saved;
+    }
+    std::printf("walk: %ld positions, %ld evaluations, checksum %016llx\n", positions, evaluations,
+                static_cast<unsigned long long>(sum.h));
+    return 0;
+}
+
 const char* mode_name() {
     if (endgame_mode == 0) return "middlegame";
     return endgame_mode == 2 ? "mating" : "endgame";
@@ -100,8 +194,13 @@ void set_eval_modes_like_root() {
 
 int eval_tool(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: zazadiziv eval \"<FEN>\" | zazadiziv eval bench [count]\n");
+        std::fprintf(stderr,
+                     "usage: zazadiziv eval \"<FEN>\" | zazadiziv eval bench [count] | zazadiziv eval walk [walks]\n");
         return 2;
+    }
+    if (std::strcmp(argv[2], "walk") == 0) {
+        const long walks = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 100;
+        return walk(walks < 1 ? 1 : walks);
     }
     if (std::strcmp(argv[2], "bench") == 0) {
         long count = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 20000;

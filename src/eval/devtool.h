@@ -1,11 +1,13 @@
-// `zazadiziv eval "<FEN>"` and `zazadiziv eval bench [count]`.
+// `zazadiziv eval "<FEN>"`, `zazadiziv eval bench [count]` and `zazadiziv eval walk [walks]`.
 #pragma once
 
 #include <cstdint>
 
 // ---- functions ----------------------------------------------------------------
 // Developer tool: evaluates a FEN and prints the score with its parts, or
-// with "bench" measures evaluations per second over fixed positions.
+// with "bench" measures evaluations per second over fixed positions, or with
+// "walk" prints a checksum of the evaluations along random walks from them
+// (two builds with the same evaluation print the same checksum).
 // Returns the process exit status.
 int eval_tool(int argc, char** argv);
 // Sets endgame_mode and the mate classification of the search position the
