@@ -42,6 +42,17 @@ struct Colour {
     // The two squares diagonally behind x.
     static Bitboard back_pair(int32_t x) { return C == 1 ? black_pawn_capture_mask[x] : white_pawn_capture_mask[x]; }
 
+    // Every man of b one rank forward / back (men leaving the board fall away).
+    static Bitboard forward(Bitboard b) { return C == 1 ? b << 8 : b >> 8; }
+    static Bitboard backward(Bitboard b) { return C == 1 ? b >> 8 : b << 8; }
+    // b with every square ahead of / behind each of its men on the same file.
+    static Bitboard fill_forward(Bitboard b) {
+        b |= forward(b);
+        b |= C == 1 ? b << 16 : b >> 16;
+        return b | (C == 1 ? b << 32 : b >> 32);
+    }
+    static Bitboard fill_backward(Bitboard b) { return Colour<-C>::fill_forward(b); }
+
     static int32_t own_on_file(int32_t f) { return C == 1 ? file_pawns[f].white : file_pawns[f].black; }
     static int32_t enemy_on_file(int32_t f) { return C == 1 ? file_pawns[f].black : file_pawns[f].white; }
     static int32_t own_king() { return C == 1 ? white_king_sq : black_king_sq; }
@@ -53,6 +64,8 @@ struct Colour {
         return C == 1 ? black_attacks_mailbox(sq) : white_attacks_mailbox(sq);
     }
 
+    // Rank of bitboard bit i counted from the own side.
+    static int32_t bit_rel_rank(int32_t i) { return C == 1 ? i >> 3 : 7 - (i >> 3); }
     // Rank counted from the own side: 0 = own back rank, 6 = the "seventh".
     static int32_t rel_rank(int32_t s) { return C == 1 ? rank_of[s] : 7 - rank_of[s]; }
     // Rank counted from the enemy side.

@@ -2,6 +2,7 @@
 // colour (see colour.h); the black instance mirrors the white one.
 #include "eval/pawns.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "board/ordering.h"
@@ -62,99 +63,123 @@ int32_t shelter_value() {
     return v;
 }
 
-// True unless the unsupported pawn on s may still be defended by advancing:
-// no enemy pawn on its stop square, an own pawn diagonally ahead of it, and no
-// more enemy knights on the squares diagonally ahead of the stop square than
-// own knights on the squares beside the pawn.
-template <int C>
-bool is_weak(int32_t s) {
-    using K = Colour<C>;
-    const int32_t stop = s + K::step(0, 1);
-    const bool defensible =
-        board[stop] != -C && (K::own_pawn_on(s + K::step(-1, 1)) || K::own_pawn_on(s + K::step(1, 1))) &&
-        count_of_pair(K::enemy_knights() & K::front_pair(stop)) <= count_of_pair(K::own_knights() & K::back_pair(stop));
-    return !defensible;
-}
+// Whole-file view of a set of men: every square of each file that holds one.
+Bitboard file_span(Bitboard b) { return Colour<1>::fill_forward(Colour<1>::fill_backward(b)); }
 
+// The structure facts of the colour's pawns, each the set of pawns it holds
+// for.  They are worked out for all pawns at once with bitboard shifts and
+// fills; each set holds exactly the pawns for which the square-by-square
+// test it stands for holds:
+//  - passed: no enemy pawn and no enemy pawn attack on the pawn's square or
+//    ahead of it on its file (file_up / file_down of the square misses them),
+//    i.e. the square is not behind or on a blocker along the file;
+//  - supported: the square or the stop square (one rank forward) is attacked
+//    by an own pawn;
+//  - isolated: no own pawn on either neighbouring file (the files beyond the
+//    board edge are empty), doubled: another own pawn on the file, open: no
+//    enemy pawn on the file; the men on a file are the ones file_pawns counts;
+//  - weak (only among the unsupported pawns): not defensible, where a pawn is
+//    defensible when no enemy pawn stands on its stop square, an own pawn
+//    stands diagonally ahead of it, and no more enemy knights stand on the
+//    squares diagonally ahead of the stop square than own knights on the
+//    squares beside the pawn.  Without enemy knights the knight count passes.
 template <int C>
-bool is_passed(int32_t s) {
+struct PawnFacts {
     using K = Colour<C>;
-    return (K::ahead(s) & (K::enemy_pawns() | K::enemy_attacks())) == 0;
-}
+    Bitboard passed, supported, isolated, doubled, open, weak;
 
-template <int C>
-bool is_supported(int32_t s) {
-    using K = Colour<C>;
-    return holds(K::own_attacks(), s) || holds(K::own_attacks(), s + K::step(0, 1));
-}
-
-template <int C>
-bool is_isolated(int32_t f) {
-    using K = Colour<C>;
-    return K::own_on_file(f - 1) == 0 && K::own_on_file(f + 1) == 0;
-}
-
-template <int C>
-int32_t pawn_middlegame(int32_t s) {
-    using K = Colour<C>;
-    const int32_t r = K::rel_rank(s), f = file_of[s];
-    const bool open = K::enemy_on_file(f) == 0;
-    const bool doubled = K::own_on_file(f) > 1;
-    int32_t v = C == 1 ? pawn_squares_white[s] : pawn_squares_black[s];
-    const bool passed = is_passed<C>(s);
-    if (passed) {
-        K::passed() |= square_bit[s];
-        v += 8 * r;
+    PawnFacts() {
+        const Bitboard own = K::own_pawns(), enemy = K::enemy_pawns();
+        passed = own & ~K::fill_backward(enemy | K::enemy_attacks());
+        supported = own & (K::own_attacks() | K::backward(K::own_attacks()));
+        const Bitboard span = file_span(own);
+        isolated = own & ~(((span & not_file_h) << 1) | ((span & not_file_a) >> 1));
+        doubled = own & (K::fill_forward(K::forward(own)) | K::fill_backward(K::backward(own)));
+        open = own & ~file_span(enemy);
+        const Bitboard beside_own = ((own & not_file_h) << 1) | ((own & not_file_a) >> 1);
+        const Bitboard unsupported = own & ~supported;
+        Bitboard defensible = unsupported & ~K::backward(enemy) & K::backward(beside_own);
+        if (K::enemy_knights()) {
+            for_each_square(defensible, [&](int32_t s) {
+                const int32_t stop = s + K::step(0, 1);
+                if (count_of_pair(K::enemy_knights() & K::front_pair(stop)) >
+                    count_of_pair(K::own_knights() & K::back_pair(stop)))
+                    defensible &= square_clear[s];
+            });
+        }
+        weak = unsupported & ~defensible;
     }
-    if (is_supported<C>(s)) {
+};
+
+// The numbers by which the two phases' pawn terms differ.
+struct PhaseNumbers {
+    int32_t low, high;                              // passed and supported: low * r, high * r from r = 5 on
+    int32_t weak, isolated_open, isolated_doubled;  // penalties of an unsupported pawn
+};
+
+// The terms both phases share in form, summed over the colour's pawns in
+// `set`, for pawns of rank r (counted from the own side): a supported pawn r
+// (2 * r from r = 5 on) and, when also passed, N.low * r more (N.high * r);
+// an unsupported one loses N.weak when weak and, when isolated,
+// N.isolated_open on an open file and N.isolated_doubled when doubled; a
+// doubled pawn loses 10.  Records the pawns of `set` in the colour's passed
+// and weak pawns.  The terms are summed set by set instead of pawn by pawn:
+// the same integer sum.
+template <int C, PhaseNumbers N>
+int32_t shared_terms(const PawnFacts<C>& p, Bitboard set) {
+    using K = Colour<C>;
+    int32_t v = 0;
+    for_each_bit(set & p.supported, [&](int32_t i) {
+        const int32_t r = K::bit_rel_rank(i);
         v += r >= 5 ? 2 * r : r;
-        if (passed) v += r >= 5 ? 3 * r : 2 * r;
-    } else {
-        if (is_weak<C>(s)) {
-            v -= 11;
-            K::weak() |= square_bit[s];
-        }
-        if (is_isolated<C>(f)) {
-            if (open) v -= 9;
-            if (doubled) v -= 8;
-        }
-    }
-    if (doubled) v -= 10;
+    });
+    for_each_bit(set & p.supported & p.passed, [&](int32_t i) {
+        const int32_t r = K::bit_rel_rank(i);
+        v += (r >= 5 ? N.high : N.low) * r;
+    });
+    const Bitboard isolated = set & p.isolated & ~p.supported;
+    v -= N.weak * count_few(set & p.weak) + N.isolated_open * count_few(isolated & p.open) +
+         N.isolated_doubled * count_few(isolated & p.doubled);
+    v -= 10 * count_few(set & p.doubled);
+    K::passed() |= set & p.passed;
+    K::weak() |= set & p.weak;
     return v;
 }
 
+constexpr std::array<int32_t, 64> pawn_bits_white = by_bit(pawn_squares_white);
+constexpr std::array<int32_t, 64> pawn_bits_black = by_bit(pawn_squares_black);
+
+// Summed middlegame value of the colour's pawns in `set` (the colour's view):
+// the square table, a passed pawn 8 * r, passed and supported 2 * r (3 * r),
+// weak -11, isolated -9 on an open file and -8 when doubled.
 template <int C>
-int32_t pawn_endgame(int32_t s) {
+int32_t pawns_middlegame_value(const PawnFacts<C>& p, Bitboard set) {
     using K = Colour<C>;
-    const int32_t r = K::rel_rank(s), f = file_of[s];
-    const bool open = K::enemy_on_file(f) == 0;
-    const bool doubled = K::own_on_file(f) > 1;
-    const bool passed = is_passed<C>(s);
-    int32_t v;
-    if (passed) {
-        K::passed() |= square_bit[s];
+    const std::array<int32_t, 64>& table = C == 1 ? pawn_bits_white : pawn_bits_black;
+    int32_t v = shared_terms<C, PhaseNumbers{2, 3, 11, 9, 8}>(p, set);
+    for_each_bit(set, [&](int32_t i) { v += table[i]; });
+    for_each_bit(set & p.passed, [&](int32_t i) { v += 8 * K::bit_rel_rank(i); });
+    return v;
+}
+
+// The endgame counterpart: a pawn is worth 4 * r, a passed one instead
+// 20 * r - 2 * (own king distance - enemy king distance), 4 * r more with the
+// own king on its rank or beyond and closer than the enemy king, and 2 * r
+// (4 * r from r = 5 on) with the own king next to it; passed and supported
+// 4 * r (8 * r); weak -10, isolated -7 on an open file and -6 when doubled.
+template <int C>
+int32_t pawns_endgame_value(const PawnFacts<C>& p, Bitboard set) {
+    using K = Colour<C>;
+    int32_t v = shared_terms<C, PhaseNumbers{4, 8, 10, 7, 6}>(p, set);
+    for_each_bit(set & ~p.passed, [&](int32_t i) { v += 4 * K::bit_rel_rank(i); });
+    for_each_bit(set & p.passed, [&](int32_t i) {
+        const int32_t r = K::bit_rel_rank(i), s = bit_square[i];
         const int32_t d_own = square_distance[s][K::own_king()];
         const int32_t d_enemy = square_distance[s][K::enemy_king()];
-        v = 20 * r - 2 * (d_own - d_enemy);
+        v += 20 * r - 2 * (d_own - d_enemy);
         if (K::rel_rank(K::own_king()) >= r && d_own < d_enemy) v += 4 * r;
         if (d_own <= 1) v += r >= 5 ? 4 * r : 2 * r;
-    } else {
-        v = 4 * r;
-    }
-    if (is_supported<C>(s)) {
-        v += r >= 5 ? 2 * r : r;
-        if (passed) v += r >= 5 ? 8 * r : 4 * r;
-    } else {
-        if (is_weak<C>(s)) {
-            v -= 10;
-            K::weak() |= square_bit[s];
-        }
-        if (is_isolated<C>(f)) {
-            if (open) v -= 7;
-            if (doubled) v -= 6;
-        }
-    }
-    if (doubled) v -= 10;
+    });
     return v;
 }
 
@@ -163,9 +188,7 @@ int32_t pawns_middlegame() {
     using K = Colour<C>;
     K::passed() = 0;
     K::weak() = 0;
-    int32_t acc = -king_squares[K::own_king()] + shelter_value<C>();
-    for_each_square(K::own_pawns(), [&](int32_t s) { acc += pawn_middlegame<C>(s); });
-    return acc;
+    return -king_squares[K::own_king()] + shelter_value<C>() + pawns_middlegame_value(PawnFacts<C>(), K::own_pawns());
 }
 
 template <int C>
@@ -173,8 +196,7 @@ int32_t pawns_endgame() {
     using K = Colour<C>;
     K::passed() = 0;
     K::weak() = 0;
-    int32_t acc = 0;
-    for_each_square(K::own_pawns(), [&](int32_t s) { acc += pawn_endgame<C>(s); });
+    int32_t acc = pawns_endgame_value(PawnFacts<C>(), K::own_pawns());
     const int32_t king = king_squares[K::own_king()];
     acc += K::passed() ? king / 4 : king;
     return acc;
@@ -244,10 +266,10 @@ void compute_pawn_attacks() {
     black_pawn_attacks = ((black_pawns & not_file_a) >> 9) | ((black_pawns & not_file_h) >> 7);
 }
 
-int32_t white_pawn_middlegame(int32_t s) { return pawn_middlegame<1>(s); }
-int32_t black_pawn_middlegame(int32_t s) { return pawn_middlegame<-1>(s); }
-int32_t white_pawn_endgame(int32_t s) { return pawn_endgame<1>(s); }
-int32_t black_pawn_endgame(int32_t s) { return pawn_endgame<-1>(s); }
+int32_t white_pawn_middlegame(int32_t s) { return pawns_middlegame_value(PawnFacts<1>(), square_bit[s]); }
+int32_t black_pawn_middlegame(int32_t s) { return pawns_middlegame_value(PawnFacts<-1>(), square_bit[s]); }
+int32_t white_pawn_endgame(int32_t s) { return pawns_endgame_value(PawnFacts<1>(), square_bit[s]); }
+int32_t black_pawn_endgame(int32_t s) { return pawns_endgame_value(PawnFacts<-1>(), square_bit[s]); }
 
 void eval_white_pawns() {
     compute_pawn_attacks();

@@ -43,6 +43,29 @@ inline bool several(Bitboard b) { return (b & (b - 1)) != 0; }
 // count_of(b) for a set of at most two men (a pawn's capture pair).
 inline int32_t count_of_pair(Bitboard b) { return (b != 0) + several(b); }
 
+// count_of(b) for a set of few men: one step per man, no library call.
+inline int32_t count_few(Bitboard b) {
+    int32_t n = 0;
+    for (; b; b &= b - 1) ++n;
+    return n;
+}
+
+// The table indexed by bitboard bit (8 * rank + file) instead of square.
+constexpr std::array<int32_t, 64> by_bit(const SquareTable& t) {
+    std::array<int32_t, 64> b{};
+    for (int i = 0; i < 64; ++i) b[i] = t[21 + i % 8 + 10 * (i / 8)];
+    return b;
+}
+
+// Visits the bit numbers (8 * rank + file) of a bitboard in rising order.
+template <typename F>
+inline void for_each_bit(Bitboard b, F&& visit) {
+    while (b) {
+        visit(std::countr_zero(b));
+        b &= b - 1;
+    }
+}
+
 // Visits the squares of a bitboard in rising order (a1, b1, ..., h8).
 template <typename F>
 inline void for_each_square(Bitboard b, F&& visit) {
