@@ -25,6 +25,7 @@ struct Colour {
     static Bitboard enemy_bishops() { return C == 1 ? black_bishops : white_bishops; }
     static Bitboard enemy_rooks() { return C == 1 ? black_rooks : white_rooks; }
     static Bitboard enemy_queens() { return C == 1 ? black_queens : white_queens; }
+    static Bitboard own_king_bb() { return C == 1 ? white_king_bb : black_king_bb; }
     static Bitboard enemy_king_bb() { return C == 1 ? black_king_bb : white_king_bb; }
     static int32_t enemy_piece_count() { return C == 1 ? black_piece_count : white_piece_count; }
 
@@ -52,6 +53,19 @@ struct Colour {
         return b | (C == 1 ? b << 32 : b >> 32);
     }
     static Bitboard fill_backward(Bitboard b) { return Colour<-C>::fill_forward(b); }
+    // The squares beside the men of b on the same rank (the board edge stops them).
+    static Bitboard beside(Bitboard b) {
+        constexpr Bitboard file_a = 0x0101010101010101ull, file_h = 0x8080808080808080ull;
+        return ((b & ~file_h) << 1) | ((b & ~file_a) >> 1);
+    }
+    // The squares the own pawns attack, worked out from the pawns themselves.
+    static Bitboard own_pawn_attacks_now() { return forward(beside(own_pawns())); }
+    // Bit of the square named from white's side (see rel).
+    static constexpr Bitboard rel_bit(int32_t white_sq) {
+        return Bitboard{1} << ((rel(white_sq) / 10 - 2) * 8 + rel(white_sq) % 10 - 1);
+    }
+    // The enemy's first two ranks (rel_rank 6 and 7).
+    static constexpr Bitboard far_ranks() { return C == 1 ? 0xFFFF000000000000ull : 0xFFFFull; }
 
     static int32_t own_on_file(int32_t f) { return C == 1 ? file_pawns[f].white : file_pawns[f].black; }
     static int32_t enemy_on_file(int32_t f) { return C == 1 ? file_pawns[f].black : file_pawns[f].white; }

@@ -53,8 +53,16 @@ struct SideState {
     int32_t rooks_near = 0;        // rooks bearing on the enemy king's open files
     int32_t rooks_on_seventh = 0;  // rooks on the enemy's second rank or its back rank
     int32_t queen_on_seventh = 0;  // flag: a queen there
-    int32_t bishops = 0;           // bishops counted for the pair
+    bool bishop_pair = false;      // two or more bishops
 };
+
+// The squares of a table that hold a positive value.
+constexpr Bitboard positive_squares(const SquareTable& t) {
+    Bitboard b = 0;
+    for (int i = 0; i < 64; ++i)
+        if (by_bit(t)[i] > 0) b |= Bitboard{1} << i;
+    return b;
+}
 
 // Penalty for not having castled: 50 once the king or both rooks have moved
 // (castling is gone), else 28.
@@ -72,33 +80,49 @@ template <int C>
 void king_files(SideState& me) {
     using K = Colour<C>;
     const int32_t fk = file_of[K::own_king()];
-    const int32_t w = K::enemy_queens() ? 2 : 1;
-    for (int32_t f = fk - 1; f <= fk + 1; ++f)
-        if (K::own_on_file(f) == 0) me.shelter -= 8 * w;
-    me.holes = (K::own_on_file(fk) == 0) + (K::own_on_file(fk + 1) == 0);
+    const int32_t left = K::own_on_file(fk - 1) == 0, here = K::own_on_file(fk) == 0;
+    const int32_t right = K::own_on_file(fk + 1) == 0;
+    me.shelter = -8 * (K::enemy_queens() ? 2 : 1) * (left + here + right);
+    me.holes = here + right;
 }
 
+// Knights: placement, closeness to the enemy king, forks, outposts, and the
+// undeveloped knight in the rook's way.  The rules that hold on fixed
+// squares are tested on the set of knights at once instead of knight by
+// knight: each adds the same amount per knight.
 template <int C>
 int32_t knights(const SideState& enemy) {
     using K = Colour<C>;
+    const Bitboard own = K::own_knights();
+    if (!own) return 0;
     const SquareTable& table = C == 1 ? knight_squares_white : knight_squares_black;
     const SquareTable& outposts = C == 1 ? outpost_squares_white : outpost_squares_black;
+    constexpr Bitboard outpost_mask = positive_squares(C == 1 ? outpost_squares_white : outpost_squares_black);
     const Bitboard fork_targets = K::enemy_rooks() | K::enemy_queens() | K::enemy_king_bb();
+    const int32_t enemy_king = K::enemy_king();
+    const bool king_open = enemy.holes >= 1;
     int32_t v = 0;
-    for_each_square(K::own_knights(), [&](int32_t s) {
-        const int32_t d = square_distance[s][K::enemy_king()];
+    for_each_square(own, [&](int32_t s) {
+        const int32_t d = square_distance[s][enemy_king];
         v += table[s] - 2 * d;
-        if (enemy.holes >= 1 && d < 4) v += 10;
-        // Undeveloped knight blocking the rook's way to the centre.
-        if (s == K::rel(22) && board[K::rel(21)] == K::own(4)) v -= 8;
-        if (s == K::rel(27) && board[K::rel(28)] == K::own(4)) v -= 8;
+        if (king_open && d < 4) v += 10;
         if (several(fork_targets & knight_attacks[s]) && K::enemy_attacks_square(s) == 0) v += 120;
-        const int32_t o = outposts[s];
-        if (o > 0 && (K::ahead(s) & K::enemy_attacks()) == 0) {
-            v += o;
-            if (K::own_pawn_on(s + K::step(-1, -1)) || K::own_pawn_on(s + K::step(1, -1))) v += 2 * o;
-        }
     });
+    // Undeveloped knight on b1 (g1) blocking the rook still on a1 (h1): the
+    // rook's bit moved one file in.
+    const Bitboard rooks = K::own_rooks();
+    if (const Bitboard blocking = own & (((rooks & K::rel_bit(21)) << 1) | ((rooks & K::rel_bit(28)) >> 1)))
+        v -= 8 * count_of_pair(blocking);
+    // Outpost: no enemy pawn attack on the square or ahead of it on the file
+    // (the squares behind and on an attacked square along the file are out);
+    // twice the bonus more with an own pawn diagonally behind (one that
+    // attacks the square).
+    const Bitboard on_outposts = own & outpost_mask;
+    const Bitboard outpost_knights = on_outposts ? on_outposts & ~K::fill_backward(K::enemy_attacks()) : 0;
+    if (outpost_knights) {
+        const Bitboard covered = K::own_pawn_attacks_now();
+        for_each_square(outpost_knights, [&](int32_t s) { v += holds(covered, s) ? 3 * outposts[s] : outposts[s]; });
+    }
     return v;
 }
 
@@ -114,20 +138,27 @@ bool bishop_trapped(int32_t s) {
     return shut(81, 82, 72, 72) || shut(92, 72, 83, 83) || shut(88, 87, 77, 77) || shut(97, 77, 86, 86);
 }
 
+// Bishops: placement and closeness to the enemy king per bishop; the rules
+// on fixed squares tested on the set of bishops.
 template <int C>
 int32_t bishops(SideState& me) {
     using K = Colour<C>;
+    const Bitboard own = K::own_bishops();
+    if (!own) return 0;
+    const int32_t enemy_king = K::enemy_king();
     int32_t v = 0;
-    for_each_square(K::own_bishops(), [&](int32_t s) {
-        v += bishop_squares[s] - square_distance[s][K::enemy_king()];
-        // Bishop in front of its unmoved centre pawn.
-        if ((s == K::rel(44) || s == K::rel(45)) && K::own_pawn_on(s + K::step(0, -1))) v -= 20;
-        if (K::rel_rank(s) >= 6 && bishop_trapped<C>(s)) v -= 140;
-        // Fianchetto bishop in front of the castled king.
-        if (s == K::rel(37) && K::own_king() == K::rel(27) && K::own_pawn_on(K::rel(36)) && K::own_pawn_on(K::rel(38)))
-            v += 4;
-        ++me.bishops;
+    for_each_square(own, [&](int32_t s) { v += bishop_squares[s] - square_distance[s][enemy_king]; });
+    // Bishop on d3/e3 in front of its unmoved centre pawn.
+    if (const Bitboard blocking = own & (K::rel_bit(44) | K::rel_bit(45)) & K::forward(K::own_pawns()))
+        v -= 20 * count_of_pair(blocking);
+    for_each_square(own & K::far_ranks(), [&](int32_t s) {
+        if (bishop_trapped<C>(s)) v -= 140;
     });
+    // Fianchetto bishop in front of the castled king.
+    if ((own & K::rel_bit(37)) && K::own_king() == K::rel(27) && K::own_pawn_on(K::rel(36)) &&
+        K::own_pawn_on(K::rel(38)))
+        v += 4;
+    me.bishop_pair = several(own);
     return v;
 }
 
@@ -135,21 +166,24 @@ template <int C>
 int32_t rooks(SideState& me, const SideState& enemy) {
     using K = Colour<C>;
     const Bitboard own_rooks = K::own_rooks();
+    if (!own_rooks) return 0;
+    const Bitboard own_pawns = K::own_pawns();
+    const int32_t enemy_king_file = file_of[K::enemy_king()];
+    const bool king_open = enemy.holes >= 1;
     int32_t v = 0;
     for_each_square(own_rooks, [&](int32_t s) {
         const int32_t f = file_of[s];
         const Bitboard file = file_masks[f];
-        const int32_t dk = std::abs(f - file_of[K::enemy_king()]);
-        const bool doubled = (own_rooks & file & square_clear[s]) != 0;
+        const auto doubled = [&] { return (own_rooks & file & square_clear[s]) != 0; };
         const int32_t own_p = K::own_on_file(f), enemy_p = K::enemy_on_file(f);
-        const bool own_pawn_ahead = (K::ahead(s) & K::own_pawns()) != 0;
+        const bool own_pawn_ahead = (K::ahead(s) & own_pawns) != 0;
         if (own_p == 0 && enemy_p == 0) {
             v += 24;
-            if (doubled) v += 17;
+            if (doubled()) v += 17;
         } else if (own_p == 0) {
             if (K::enemy_weak() & file) {
                 v += 6;
-                if (doubled) v += 4;
+                if (doubled()) v += 4;
             }
             if (const Bitboard passers = K::enemy_passed() & file) {
                 const int32_t p = K::enemy_front_most(passers);
@@ -166,38 +200,49 @@ int32_t rooks(SideState& me, const SideState& enemy) {
             }
             if (enemy_p == 0 && !own_pawn_ahead) v += 8;
         }
-        if (enemy.holes >= 1 && dk < 2 && !own_pawn_ahead) {
+        if (king_open && std::abs(f - enemy_king_file) < 2 && !own_pawn_ahead) {
             v += 6;
             if (enemy_p == 0) v += 4;
             ++me.rooks_near;
         }
-        if (K::rel_rank(s) >= 6) ++me.rooks_on_seventh;
-        // Rook shut in by its own uncastled king with the pawns still in front.
-        const int32_t king = K::own_king();
-        const bool pawn_above = K::own_pawn_on(s + K::step(0, 1)) || K::own_pawn_on(s + K::step(0, 2));
-        if ((s == K::rel(21) || s == K::rel(22)) && (king == s + 1 || king == s + 2) && pawn_above) v -= 20;
-        if ((s == K::rel(28) || s == K::rel(27)) && (king == s - 1 || king == s - 2) && pawn_above) v -= 20;
     });
+    me.rooks_on_seventh = count_few(own_rooks & K::far_ranks());
+    // Rook on a1/b1 (g1/h1) shut in by its own king one or two squares
+    // towards the centre, with an own pawn one or two squares above it: the
+    // king's bit moved one or two files out, the pawns' bits moved one or two
+    // ranks back, met on the rook's square.
+    constexpr Bitboard queen_side = K::rel_bit(21) | K::rel_bit(22), king_side = K::rel_bit(27) | K::rel_bit(28);
+    if (own_rooks & (queen_side | king_side)) {
+        const Bitboard king = K::own_king_bb();
+        const Bitboard below_pawns = K::backward(own_pawns) | K::backward(K::backward(own_pawns));
+        const Bitboard shut = own_rooks & below_pawns &
+                              ((queen_side & ((king >> 1) | (king >> 2))) | (king_side & ((king << 1) | (king << 2))));
+        if (shut) v -= 20 * count_few(shut);
+    }
     return v;
 }
 
 template <int C>
 int32_t queens(SideState& me, const SideState& enemy) {
     using K = Colour<C>;
+    const Bitboard own_queens = K::own_queens();
+    if (!own_queens) return 0;
+    me.queen_on_seventh = (own_queens & K::far_ranks()) != 0;
+    // Early queen sortie (not castled, fewer than three minor pieces moved
+    // from their squares): only the penalty for leaving the first two ranks counts.
+    if (!K::castled_now() && (moved_count[K::rel(22)] > 0) + (moved_count[K::rel(23)] > 0) +
+                                     (moved_count[K::rel(26)] > 0) + (moved_count[K::rel(27)] > 0) <
+                                 3) {
+        constexpr Bitboard home_ranks = C == 1 ? 0xFFFFull : 0xFFFF000000000000ull;
+        return -15 * count_few(own_queens & ~home_ranks);
+    }
+    const int32_t enemy_king = K::enemy_king();
     int32_t v = 0;
-    for_each_square(K::own_queens(), [&](int32_t s) {
-        const int32_t developed = (moved_count[K::rel(22)] > 0) + (moved_count[K::rel(23)] > 0) +
-                                  (moved_count[K::rel(26)] > 0) + (moved_count[K::rel(27)] > 0);
-        if (!K::castled_now() && developed < 3) {
-            // Early queen sortie: only the penalty counts.
-            if (K::rel_rank(s) > 1) v -= 15;
-        } else {
-            const int32_t f = file_of[s];
-            v += 2 * K::rel_rank(s) - 2 * square_distance[s][K::enemy_king()];
-            if (enemy.holes >= 1 && std::abs(f - file_of[K::enemy_king()]) < 2 && (K::ahead(s) & K::own_pawns()) == 0)
-                v += (K::enemy_on_file(f) == 0 ? 10 : 6) * (me.rooks_near + 3);
-        }
-        if (K::rel_rank(s) >= 6) me.queen_on_seventh = 1;
+    for_each_square(own_queens, [&](int32_t s) {
+        const int32_t f = file_of[s];
+        v += 2 * K::rel_rank(s) - 2 * square_distance[s][enemy_king];
+        if (enemy.holes >= 1 && std::abs(f - file_of[enemy_king]) < 2 && (K::ahead(s) & K::own_pawns()) == 0)
+            v += (K::enemy_on_file(f) == 0 ? 10 : 6) * (me.rooks_near + 3);
     });
     return v;
 }
@@ -235,8 +280,8 @@ int32_t evaluate_middlegame() {
     s += queens<1>(white, black) - queens<-1>(black, white);
     s += white.shelter - black.shelter;
     s += seventh_rank<1>(white) - seventh_rank<-1>(black);
-    if (white.bishops >= 2) s += 15;
-    if (black.bishops >= 2) s -= 15;
+    if (white.bishop_pair) s += 15;
+    if (black.bishop_pair) s -= 15;
     if (pawn_miss) store_pawn_table(PAWN_PHASE_MIDDLEGAME);
     positional_score = s;
     return s + pawn_score;

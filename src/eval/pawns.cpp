@@ -96,9 +96,8 @@ struct PawnFacts {
         isolated = own & ~(((span & not_file_h) << 1) | ((span & not_file_a) >> 1));
         doubled = own & (K::fill_forward(K::forward(own)) | K::fill_backward(K::backward(own)));
         open = own & ~file_span(enemy);
-        const Bitboard beside_own = ((own & not_file_h) << 1) | ((own & not_file_a) >> 1);
         const Bitboard unsupported = own & ~supported;
-        Bitboard defensible = unsupported & ~K::backward(enemy) & K::backward(beside_own);
+        Bitboard defensible = unsupported & ~K::backward(enemy) & K::backward(K::beside(own));
         if (K::enemy_knights()) {
             for_each_square(defensible, [&](int32_t s) {
                 const int32_t stop = s + K::step(0, 1);
