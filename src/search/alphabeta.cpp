@@ -400,7 +400,7 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
 
     // 16. Stalemate.
     if (stalemate) {
-        if (hash_table) hash_table[(hash_lo ^ side_key(side)) & hash_mask].type = 0;
+        forget_main_slot();
         return 0;
     }
     return best;

@@ -41,8 +41,8 @@ extern int32_t probe_alpha, probe_beta;          // window left by the last hash
 // ---- functions ----------------------------------------------------------------
 // Start sizes of the main and second-level tables.
 void reset_table_sizes();
-// Allocates main, second and pawn table (mask + 32 entries each); 0 or -1
-// with the failing table's message in status_message.
+// Allocates main, second and pawn table (mask + 32 entries each); 0, or -1
+// with the failing table's message in status_message and no table left.
 int allocate_hash();
 // Releases the three tables.
 void free_hash();
@@ -59,6 +59,11 @@ HashMove lookup_hash_move();
 int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth);
 // Stores move_list[index] with its score, depth and bound type.
 void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type);
+// Marks the current position's main slot empty (type 0).
+void forget_main_slot();
+// Recomputes which slots are in use from the tables' types; for code that
+// writes entries directly instead of through hash_store (tests).
+void rebuild_hash_in_use();
 // Resets the hash and pawn statistics counters.
 void reset_hash_stats();
 // Number of main entries with type above 1 (computed on request).
