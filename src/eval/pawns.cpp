@@ -3,6 +3,7 @@
 #include "eval/pawns.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 
 #include "board/ordering.h"
@@ -110,6 +111,43 @@ struct PawnFacts {
     }
 };
 
+// Number of men in each value of a byte (one rank of a bitboard).
+constexpr std::array<uint8_t, 256> men_in_byte = [] {
+    std::array<uint8_t, 256> n{};
+    for (int b = 1; b < 256; ++b) n[b] = static_cast<uint8_t>(n[b & (b - 1)] + 1);
+    return n;
+}();
+
+// Sum of weight(r) over the men of b, r being each man's rank counted from
+// the colour's own side: the men of a rank counted at once, one look-up per
+// rank instead of one step per man.
+template <int C, typename Weight>
+int32_t by_rank(Bitboard b, Weight weight) {
+    int32_t v = 0;
+    for (int k = 0; k < 8; ++k) v += weight(C == 1 ? k : 7 - k) * men_in_byte[(b >> (8 * k)) & 0xFF];
+    return v;
+}
+
+// Sums of the white pawn table over the files set in each byte value, rank
+// by rank (the table is not negative and a rank sums to at most 188, so a
+// byte holds it); black's table is the rank mirror.
+constexpr std::array<std::array<uint8_t, 256>, 8> pawn_rank_sums = [] {
+    constexpr std::array<int32_t, 64> table = by_bit(pawn_squares_white);
+    std::array<std::array<uint8_t, 256>, 8> sums{};
+    for (int k = 0; k < 8; ++k)
+        for (int b = 1; b < 256; ++b)
+            sums[k][b] = static_cast<uint8_t>(sums[k][b & (b - 1)] + table[8 * k + std::countr_zero(unsigned(b))]);
+    return sums;
+}();
+
+// The pawn table summed over the colour's men of b.
+template <int C>
+int32_t pawn_table_sum(Bitboard b) {
+    int32_t v = 0;
+    for (int k = 0; k < 8; ++k) v += pawn_rank_sums[C == 1 ? k : 7 - k][(b >> (8 * k)) & 0xFF];
+    return v;
+}
+
 // The numbers by which the two phases' pawn terms differ.
 struct PhaseNumbers {
     int32_t low, high;                              // passed and supported: low * r, high * r from r = 5 on
@@ -127,11 +165,7 @@ struct PhaseNumbers {
 template <int C, PhaseNumbers N>
 int32_t shared_terms(const PawnFacts<C>& p, Bitboard set) {
     using K = Colour<C>;
-    int32_t v = 0;
-    for_each_bit(set & p.supported, [&](int32_t i) {
-        const int32_t r = K::bit_rel_rank(i);
-        v += r >= 5 ? 2 * r : r;
-    });
+    int32_t v = by_rank<C>(set & p.supported, [](int32_t r) { return r >= 5 ? 2 * r : r; });
     for_each_bit(set & p.supported & p.passed, [&](int32_t i) {
         const int32_t r = K::bit_rel_rank(i);
         v += (r >= 5 ? N.high : N.low) * r;
@@ -145,18 +179,13 @@ int32_t shared_terms(const PawnFacts<C>& p, Bitboard set) {
     return v;
 }
 
-constexpr std::array<int32_t, 64> pawn_bits_white = by_bit(pawn_squares_white);
-constexpr std::array<int32_t, 64> pawn_bits_black = by_bit(pawn_squares_black);
-
 // Summed middlegame value of the colour's pawns in `set` (the colour's view):
 // the square table, a passed pawn 8 * r, passed and supported 2 * r (3 * r),
 // weak -11, isolated -9 on an open file and -8 when doubled.
 template <int C>
 int32_t pawns_middlegame_value(const PawnFacts<C>& p, Bitboard set) {
     using K = Colour<C>;
-    const std::array<int32_t, 64>& table = C == 1 ? pawn_bits_white : pawn_bits_black;
-    int32_t v = shared_terms<C, PhaseNumbers{2, 3, 11, 9, 8}>(p, set);
-    for_each_bit(set, [&](int32_t i) { v += table[i]; });
+    int32_t v = shared_terms<C, PhaseNumbers{2, 3, 11, 9, 8}>(p, set) + pawn_table_sum<C>(set);
     for_each_bit(set & p.passed, [&](int32_t i) { v += 8 * K::bit_rel_rank(i); });
     return v;
 }
@@ -170,7 +199,7 @@ template <int C>
 int32_t pawns_endgame_value(const PawnFacts<C>& p, Bitboard set) {
     using K = Colour<C>;
     int32_t v = shared_terms<C, PhaseNumbers{4, 8, 10, 7, 6}>(p, set);
-    for_each_bit(set & ~p.passed, [&](int32_t i) { v += 4 * K::bit_rel_rank(i); });
+    v += by_rank<C>(set & ~p.passed, [](int32_t r) { return 4 * r; });
     for_each_bit(set & p.passed, [&](int32_t i) {
         const int32_t r = K::bit_rel_rank(i), s = bit_square[i];
         const int32_t d_own = square_distance[s][K::own_king()];
