@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "board/movegen.h"
 #include "eval/evaluate.h"
 
 // clang-format off
@@ -74,6 +73,27 @@ int32_t mate_heavy_piece() {
     return v;
 }
 
+// The board's mailbox attack test in bitboard form, for a real square: 1
+// when a man of colour C other than the king attacks sq, else 2 when the
+// colour's king stands next to sq, else 0.  Each kind of man is looked for on
+// the squares from which it would attack sq; a slider found on a line counts
+// when nothing stands between, which is what the mailbox scan along that line
+// finds first.
+template <int C>
+int attacks_by(int32_t sq) {
+    const bool white = C == 1;
+    const Bitboard pawn_origins =
+        white ? square_bit[sq - 9] | square_bit[sq - 11] : square_bit[sq + 9] | square_bit[sq + 11];
+    if ((white ? white_pawns : black_pawns) & pawn_origins) return 1;
+    if ((white ? white_knights : black_knights) & knight_attacks[sq]) return 1;
+    const Bitboard queens = white ? white_queens : black_queens;
+    Bitboard sliders = (((white ? white_bishops : black_bishops) | queens) & bishop_lines[sq]) |
+                       (((white ? white_rooks : black_rooks) | queens) & rook_lines[sq]);
+    for (; sliders; sliders &= sliders - 1)
+        if (!(between[first_square(sliders)][sq] & occupied)) return 1;
+    return adjacent[white ? white_king_sq : black_king_sq][sq] ? 2 : 0;
+}
+
 // Bishop and knight, or two bishops: drive the lone king to a corner the
 // bishops can cover, keep the kings close and the knights near the lone king.
 int32_t mate_minor_pieces() {
@@ -94,7 +114,7 @@ int32_t mate_minor_pieces() {
     }
 
     const int32_t lone = strong_side == 1 ? black_king_sq : white_king_sq;
-    auto attacked = [](int32_t sq) { return strong_side == 1 ? white_attacks_mailbox(sq) : black_attacks_mailbox(sq); };
+    auto attacked = [](int32_t sq) { return strong_side == 1 ? attacks_by<1>(sq) : attacks_by<-1>(sq); };
     int32_t t = 0;  // in the strong side's favour
     // A check by a man other than the king costs the strong side 30 (20 for black).
     if (attacked(lone) == 1) t -= strong_side == 1 ? 30 : 20;
