@@ -156,9 +156,15 @@ bool king_en_prise_at_entry(int32_t* own_check) {
 
 int32_t poll_search() { return ponder_search ? poll_ponder() : poll_normal(); }
 
-int32_t pick_next_move(int32_t tried) {
-    const int32_t begin = ply_list_start[ply], end = ply_list_start[ply + 1];
-    ZAZA_ASSERT(0 <= begin && begin <= end && end <= MOVE_LIST_LIMIT);
+int32_t pick_next_move(int32_t tried, int32_t& first_left) {
+    const int32_t end = ply_list_start[ply + 1];
+    ZAZA_ASSERT(ply_list_start[ply] <= first_left && first_left <= end && end <= MOVE_LIST_LIMIT);
+    // Entries at the front that are picked (or were never pickable) can be
+    // skipped for good: a score of -32100 or below wins neither scan, and a
+    // picked entry keeps its -32100 for the rest of the node.
+    int32_t begin = first_left;
+    while (begin < end && move_list[begin].score <= -32100) ++begin;
+    first_left = begin;
     int32_t index = -1;
     if (tried <= 9) {
         int32_t best = -32100;
@@ -167,12 +173,8 @@ int32_t pick_next_move(int32_t tried) {
                 best = move_list[i].score;
                 index = i;
             }
-    } else {
-        for (int32_t i = begin; i < end; ++i)
-            if (move_list[i].score > -32100) {
-                index = i;
-                break;
-            }
+    } else if (begin < end) {
+        index = begin;  // the first entry above -32100
     }
     if (index < 0) {
         move_list[PICK_NONE].score = -32100;
@@ -217,6 +219,7 @@ int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext) {
 
 int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     // 1. Poll the clock and the input.
+    prefetch_pawn_slot();
     if (poll_search() == ABORT_SCORE) return ABORT_SCORE;
 
     // 2-3. King capture, check, node count, PV row.
@@ -333,9 +336,9 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     }
 
     // 14. Move loop.
-    int32_t tried = 0, best_index = -1, bound = 0;
+    int32_t tried = 0, best_index = -1, bound = 0, first_left = ply_list_start[ply];
     for (;;) {
-        const int32_t i = pick_next_move(tried);
+        const int32_t i = pick_next_move(tried, first_left);
         if (i == PICK_NONE) break;
         make_move(i);
         ++tried;

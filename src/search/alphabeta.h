@@ -19,8 +19,10 @@ bool king_en_prise_at_entry(int32_t* own_check);
 // Bare minor pieces without pawns, deep enough in the tree: a draw.
 bool pawnless_draw(int32_t own_check);
 // Picks the best remaining move of the node's range (full scan for the first
-// ten picks, then list order); PICK_NONE when none is left.
-int32_t pick_next_move(int32_t tried);
+// ten picks, then list order); PICK_NONE when none is left. `first_left`
+// starts at the range's first entry and is kept by the caller between picks:
+// the scans begin there.
+int32_t pick_next_move(int32_t tried, int32_t& first_left);
 // Copies move_list[index] and the child's line into this ply's PV row.
 void update_pv(int32_t index);
 // Searches every move of a PV node 3 plies shallower to find the move to

@@ -29,6 +29,13 @@ namespace {
 uint64_t* main_in_use = nullptr;
 uint64_t* second_in_use = nullptr;
 
+// True while the main and second tables are exactly as clear_hash(cleared_type)
+// left them: no store and no other write since. Clearing them again would
+// write the same bytes, so it is skipped (a new game and each search's
+// phase check clear tables that nothing has touched since the last clear).
+bool tables_cleared = false;
+int cleared_type = 0;
+
 inline bool in_use(const uint64_t* bits, uint32_t slot) { return (bits[slot >> 6] >> (slot & 63)) & 1; }
 
 inline void set_in_use(uint64_t* bits, uint32_t slot, int32_t type) {
@@ -113,6 +120,7 @@ inline void write_entry(HashEntry* e, int32_t index, int32_t score, int32_t dept
 }  // namespace
 
 int allocate_hash() {
+    tables_cleared = false;
     hash_mask = sound_mask(hash_mask, DEFAULT_HASH_MASK);
     second_mask = sound_mask(second_mask, DEFAULT_HASH_MASK);
     pawn_mask = sound_mask(pawn_mask, DEFAULT_PAWN_MASK);
@@ -163,6 +171,10 @@ void clear_hash(int type) {
     static const char marker[9] = {'H', 'a', 's', 'h', 'l', static_cast<char>(148), 's', 'c', 'h'};
     debug_write(marker, sizeof marker);
     clear_pawn_table();
+    clear_history();
+    if (tables_cleared && type == cleared_type) return;
+    tables_cleared = hash_table && second_table;
+    cleared_type = type;
     if (hash_table) {
         for (uint32_t i = 0; i <= hash_mask; ++i) {
             hash_table[i].depth = -40;
@@ -177,7 +189,6 @@ void clear_hash(int type) {
         }
         fill_in_use(second_in_use, second_mask, static_cast<int8_t>(type));
     }
-    clear_history();
 }
 
 void reset_table_sizes() { hash_mask = second_mask = DEFAULT_HASH_MASK; }
@@ -237,6 +248,7 @@ int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
 
 void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
     if (!hash_table) return;
+    tables_cleared = false;
     const uint32_t base = hash_lo ^ side_key(side);
     const uint32_t slot = base & hash_mask, second_slot = base & second_mask;
     HashEntry* e = &hash_table[slot];
@@ -305,12 +317,14 @@ void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
 
 void forget_main_slot() {
     if (!hash_table) return;
+    tables_cleared = false;
     const uint32_t slot = (hash_lo ^ side_key(side)) & hash_mask;
     hash_table[slot].type = 0;
     set_in_use(main_in_use, slot, 0);
 }
 
 void rebuild_hash_in_use() {
+    tables_cleared = false;
     if (hash_table) rebuild_in_use(main_in_use, hash_table, hash_mask);
     if (second_table) rebuild_in_use(second_in_use, second_table, second_mask);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/movegen.h"
+#include "eval/evaluate.h"
 
 // ---- transposition entry ------------------------------------------------------
 // One 16-byte slot of the main and second-level tables.
@@ -57,12 +58,18 @@ HashMove lookup_hash_move();
 // Probe: a score that settles the node, or NO_HIT (9999); sets probe_alpha /
 // probe_beta (an upper bound can lower beta).
 int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth);
+// Starts loading the pawn-table slot of the current position, which the
+// evaluation reads later in the node: the load overlaps the node's work.
+inline void prefetch_pawn_slot() {
+    if (pawn_table) __builtin_prefetch(&pawn_table[(pawn_hash_lo ^ side_key(side)) & pawn_mask]);
+}
 // Stores move_list[index] with its score, depth and bound type.
 void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type);
 // Marks the current position's main slot empty (type 0).
 void forget_main_slot();
-// Recomputes which slots are in use from the tables' types; for code that
-// writes entries directly instead of through hash_store (tests).
+// Recomputes which slots are in use from the tables' types and forgets that
+// the tables are freshly cleared; code that writes entries directly instead
+// of through hash_store (tests) calls it after its writes.
 void rebuild_hash_in_use();
 // Resets the hash and pawn statistics counters.
 void reset_hash_stats();

@@ -9,6 +9,7 @@
 #include "search/state.h"
 
 int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) {
+    prefetch_pawn_slot();
     if (poll_search() == ABORT_SCORE) return ABORT_SCORE;
     int32_t own_check;
     if (king_en_prise_at_entry(&own_check)) return MATE_SCORE - ply;
@@ -30,8 +31,9 @@ int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) {
     ZAZA_ASSERT(ply + 1 < MAX_PLY && move_top <= MOVE_LIST_LIMIT);
     ply_list_start[ply + 1] = move_top;
     int32_t best = stand;
+    int32_t first_left = ply_list_start[ply];
     for (int32_t tried = 0;;) {
-        const int32_t i = pick_next_move(tried);
+        const int32_t i = pick_next_move(tried, first_left);
         if (i == PICK_NONE) break;
         make_move(i);
         ++tried;

@@ -87,6 +87,26 @@ TEST_F(SearchHashTable, DisplacedEntryMovesToTheSecondTableAndKeepsItsMove) {
     EXPECT_EQ(move.to, 45);
 }
 
+TEST_F(SearchHashTable, ClearingEmptiesBothTablesEveryTime) {
+    const uint32_t first_lo = hash_lo;
+    for (int round = 0; round < 3; ++round) {
+        hash_lo = first_lo;
+        hash_store(0, 10, 5, 4);
+        hash_lo ^= (hash_mask + 1);  // same main slot: the first entry moves to the second table
+        hash_store(0, 20, 5, 4);
+        EXPECT_EQ(hash_probe(-100, 100, 5), 20);
+        clear_hash(-100);
+        if (round == 1) clear_hash(-100);  // a second clear with nothing stored in between
+        for (uint32_t lo : {first_lo, first_lo ^ (hash_mask + 1)}) {
+            hash_lo = lo;
+            EXPECT_EQ(hash_probe(-100, 100, 0), NO_HIT) << round;
+            EXPECT_FALSE(lookup_hash_move().valid) << round;
+        }
+        EXPECT_EQ(hash_used_entries(), 0) << round;
+    }
+    hash_lo = first_lo;
+}
+
 TEST_F(SearchHashTable, AbsurdSizesStayInsideTheTable) {
     free_hash();
     for (uint32_t mask : {0u, 1000u, 0xFFFFFFFFu}) {
