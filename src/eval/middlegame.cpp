@@ -267,8 +267,7 @@ int32_t seventh_rank_bonus(int32_t rooks_on_seventh, int32_t queen_on_seventh, b
 
 int32_t evaluate_middlegame() {
     if (!probe_pawn_table(PAWN_PHASE_MIDDLEGAME)) {
-        eval_white_pawns();
-        eval_black_pawns();
+        eval_pawns_middlegame();
     }
     SideState white, black;
     int32_t s = castling_status<1>() - castling_status<-1>();

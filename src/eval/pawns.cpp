@@ -211,13 +211,47 @@ int32_t pawns_endgame_value(const PawnFacts<C>& p, Bitboard set) {
     return v;
 }
 
+// The middlegame pawn terms of the colour that depend on its king: the
+// king's square and the shelter.
+template <int C>
+int32_t king_terms() {
+    return -king_squares[Colour<C>::own_king()] + shelter_value<C>();
+}
+
 template <int C>
 int32_t pawns_middlegame() {
     using K = Colour<C>;
     K::passed() = 0;
     K::weak() = 0;
-    return -king_squares[K::own_king()] + shelter_value<C>() + pawns_middlegame_value(PawnFacts<C>(), K::own_pawns());
+    return king_terms<C>() + pawns_middlegame_value(PawnFacts<C>(), K::own_pawns());
 }
+
+// The squares on which the weak-pawn test of either colour reads the
+// knights of colour C: beside the own pawns (for the own pawns' stop
+// squares) and two ranks ahead of the enemy pawns, a file to either side
+// (diagonally ahead of their stop squares).
+template <int C>
+Bitboard knight_squares_read() {
+    using K = Colour<C>;
+    using E = Colour<-C>;
+    return K::beside(K::own_pawns()) | E::forward(E::forward(K::beside(K::enemy_pawns())));
+}
+
+// The king-independent part of the middlegame pawn structure, remembered by
+// its complete inputs: both colours' pawns and the knights on the squares the
+// weak-pawn test reads.  Nothing else enters the pawn values and the passed
+// and weak pawns (the pawn attacks follow from the pawns), so an entry whose
+// inputs equal the position's holds exactly what the computation would give.
+// The pawn table keys on pawns and kings and stores per side to move; a new
+// king square or side to move with the same pawns is common in a search, and
+// a few hundred entries catch most of it.
+struct StructureMemo {
+    Bitboard white_pawns, black_pawns, white_knights, black_knights;  // the inputs
+    Bitboard white_passed, black_passed, white_weak, black_weak;
+    int32_t white_value, black_value;  // pawns_middlegame_value of each colour
+};
+constexpr int MEMO_BITS = 8;
+StructureMemo structure_memo[1 << MEMO_BITS];  // all zero: the entry of no pawns and no knights, which is right
 
 template <int C>
 int32_t pawns_endgame() {
@@ -305,6 +339,37 @@ void eval_white_pawns() {
 }
 
 void eval_black_pawns() { pawn_score -= pawns_middlegame<-1>(); }
+
+void eval_pawns_middlegame() {
+    compute_pawn_attacks();
+    const Bitboard white_read = white_knights & knight_squares_read<1>();
+    const Bitboard black_read = black_knights & knight_squares_read<-1>();
+    const uint64_t mix = white_pawns * 0x9E3779B97F4A7C15ull ^ black_pawns * 0xC2B2AE3D27D4EB4Full;
+    StructureMemo& m = structure_memo[mix >> (64 - MEMO_BITS)];
+    if (m.white_pawns != white_pawns || m.black_pawns != black_pawns || m.white_knights != white_read ||
+        m.black_knights != black_read) {
+        white_passed_pawns = white_weak_pawns = black_passed_pawns = black_weak_pawns = 0;
+        const int32_t white_value = pawns_middlegame_value(PawnFacts<1>(), white_pawns);
+        const int32_t black_value = pawns_middlegame_value(PawnFacts<-1>(), black_pawns);
+        m = {.white_pawns = white_pawns,
+             .black_pawns = black_pawns,
+             .white_knights = white_read,
+             .black_knights = black_read,
+             .white_passed = white_passed_pawns,
+             .black_passed = black_passed_pawns,
+             .white_weak = white_weak_pawns,
+             .black_weak = black_weak_pawns,
+             .white_value = white_value,
+             .black_value = black_value};
+    } else {
+        white_passed_pawns = m.white_passed;
+        black_passed_pawns = m.black_passed;
+        white_weak_pawns = m.white_weak;
+        black_weak_pawns = m.black_weak;
+    }
+    pawn_score += king_terms<1>() + m.white_value;
+    pawn_score -= king_terms<-1>() + m.black_value;
+}
 
 void eval_white_pawns_endgame() {
     compute_pawn_attacks();

@@ -53,6 +53,9 @@ int32_t black_pawn_endgame(int32_t s);
 void eval_white_pawns();
 // The same for black, subtracted from pawn_score; runs after eval_white_pawns.
 void eval_black_pawns();
+// Both, with the same results; the parts that do not depend on the kings are
+// taken from a small memo of recent structures when it holds the position's.
+void eval_pawns_middlegame();
 // Endgame pawn structure of white (pawns and king centralisation); computes
 // both attack bitboards first and adds to pawn_score.
 void eval_white_pawns_endgame();

@@ -135,6 +135,34 @@ TEST_F(EvalPawns, WeakPawnKnightTest) {
     }
 }
 
+TEST_F(EvalPawns, MiddlegameMemoAnswersAsTheComputation) {
+    // Same pawns, with knights on and off the squares the weak-pawn test
+    // reads (d3 turns weak and back), and the kings elsewhere: evaluated one
+    // after the other without a pawn table, each must give what the two
+    // colour evaluations compute for it alone.
+    const char* fens[] = {
+        "4k3/8/8/8/4P3/3P4/8/4K3 w - - 0 1",    "4k3/8/8/4n3/4P3/3P4/8/4K3 w - - 0 1",
+        "4k3/8/8/4n3/4P3/2NP4/8/4K3 w - - 0 1", "4k3/8/8/2n1n3/4P3/2NP4/8/4K3 w - - 0 1",
+        "4k3/8/8/8/4P3/3P4/8/4K3 w - - 0 1",    "6k1/8/8/8/4P3/3P4/8/1K6 b - - 0 1",
+        "4k3/8/8/4n3/4P3/3P4/8/4K3 w - - 0 1",  "4k3/1n6/8/8/4P3/3P4/8/4K3 w - - 0 1",
+    };
+    use_table(false);
+    for (int round = 0; round < 2; ++round) {
+        for (const char* fen : fens) {
+            setup(fen);
+            endgame_mode = 0;
+            pawn_score = 0;
+            eval_white_pawns();
+            eval_black_pawns();
+            const int32_t score = pawn_score;
+            const Bitboard weak = white_weak_pawns;
+            evaluate_middlegame();
+            EXPECT_EQ(pawn_score, score) << fen;
+            EXPECT_EQ(white_weak_pawns, weak) << fen;
+        }
+    }
+}
+
 TEST_F(EvalPawns, TableKeepsPhasesApartAndTruncates) {
     setup(START_FEN);
     full();
