@@ -76,7 +76,7 @@ uint32_t sound_mask(uint32_t mask, uint32_t fallback) {
 void* allocate_table(size_t count, size_t size) {
     constexpr size_t HUGE_PAGE = size_t{2} << 20;
     const size_t bytes = count * size;
-    if (bytes < HUGE_PAGE) return std::calloc(count, size);
+    if (bytes < HUGE_PAGE / 2) return std::calloc(count, size);
     const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
     void* p = nullptr;
     if (posix_memalign(&p, HUGE_PAGE, rounded) != 0) return nullptr;
