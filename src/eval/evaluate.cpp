@@ -33,9 +33,23 @@ void init_eval_tables() {
     for (int k = 0; k < 8; ++k) advanced_pawn_mask[k] = Bitboard{0x11111111} << (8 * k);
 }
 
+namespace {
+
+// The table (with its mask) known to be empty: cleared, and nothing stored
+// into it since.  Only store_pawn_table writes entries, and a table comes
+// from the allocator zeroed, so clearing such a table again changes nothing.
+const PawnEntry* empty_table = nullptr;
+uint32_t empty_mask = 0;
+
+}  // namespace
+
+void pawn_table_written() { empty_table = nullptr; }
+
 void clear_pawn_table() {
-    if (!pawn_table) return;
+    if (!pawn_table || (pawn_table == empty_table && pawn_mask == empty_mask)) return;
     for (uint32_t i = 0; i <= pawn_mask; ++i) pawn_table[i].pawn_phase = 0;
+    empty_table = pawn_table;
+    empty_mask = pawn_mask;
 }
 
 void reset_pawn_stats() { pawn_hits = pawn_probes = 0; }

@@ -52,6 +52,8 @@ void init_eval_tables();
 void reset_pawn_table_size();
 // Marks every pawn entry empty.
 void clear_pawn_table();
+// Tells the clearing that the pawn table holds entries again (the store does).
+void pawn_table_written();
 // Resets the pawn-table statistics.
 void reset_pawn_stats();
 

@@ -308,6 +308,7 @@ bool probe_pawn_table(int32_t phase_unit) {
 
 void store_pawn_table(int32_t phase_unit) {
     if (!pawn_table || !pawn_store_flag) return;
+    pawn_table_written();
     PawnEntry& e = pawn_slot();
     e.pawn_check = pawn_hash_hi;
     e.pawn_key = pawn_hash_lo;

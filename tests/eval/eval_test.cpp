@@ -175,6 +175,20 @@ TEST_F(EvalPawns, TableKeepsPhasesApartAndTruncates) {
     EXPECT_FALSE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));  // the endgame entry replaced it
 }
 
+TEST_F(EvalPawns, ClearingEmptiesTheTableAfterEveryStore) {
+    // A clear with nothing stored since the last one is skipped; one after a
+    // store must not be.
+    setup(START_FEN);
+    for (int round = 0; round < 2; ++round) {
+        full();
+        EXPECT_TRUE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
+        clear_pawn_table();
+        EXPECT_FALSE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
+        clear_pawn_table();
+        EXPECT_FALSE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
+    }
+}
+
 TEST_F(EvalPawns, TableOnlyCaches) {
     // Pairs share pawns and kings but differ in inputs the key does not
     // cover: castling state, knights next to pawns, pieces in a pawn race.
