@@ -79,16 +79,12 @@ int32_t evaluate(int32_t alpha, int32_t beta) {
     if (lazy_exit_applies(m, t, alpha, beta)) return m;
 
     cannot_win[0] = cannot_win[1] = 0;
-    int32_t pos;
-    if (endgame_mode == 0) {
-        pos = evaluate_middlegame();
-    } else {
-        cannot_win[0] = lacks_mating_material(white_pawns, white_knights, white_bishops, white_rooks, white_queens);
-        cannot_win[1] = lacks_mating_material(black_pawns, black_knights, black_bishops, black_rooks, black_queens);
-        if (cannot_win[0] && cannot_win[1]) return 0;
-        pos = evaluate_endgame();
-    }
-    return drawish_correction(m + side * pos);
+    // No side is flagged in the middlegame evaluation: the correction would change nothing.
+    if (endgame_mode == 0) return m + side * evaluate_middlegame();
+    cannot_win[0] = lacks_mating_material(white_pawns, white_knights, white_bishops, white_rooks, white_queens);
+    cannot_win[1] = lacks_mating_material(black_pawns, black_knights, black_bishops, black_rooks, black_queens);
+    if (cannot_win[0] && cannot_win[1]) return 0;
+    return drawish_correction(m + side * evaluate_endgame());
 }
 
 void reset_pawn_table_size() { pawn_mask = DEFAULT_PAWN_MASK; }
