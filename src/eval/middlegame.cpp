@@ -102,11 +102,16 @@ int32_t knights(const SideState& enemy) {
     const int32_t enemy_king = K::enemy_king();
     const bool king_open = enemy.holes >= 1;
     int32_t v = 0;
+    Bitboard forking = 0;  // knights attacking two fork targets
     for_each_square(own, [&](int32_t s) {
         const int32_t d = square_distance[s][enemy_king];
         v += table[s] - 2 * d;
         if (king_open && d < 4) v += 10;
-        if (several(fork_targets & knight_attacks[s]) && K::enemy_attacks_square(s) == 0) v += 120;
+        if (several(fork_targets & knight_attacks[s])) forking |= square_bit[s];
+    });
+    // The fork counts when no enemy man attacks the knight.
+    for_each_square(forking, [&](int32_t s) {
+        if (K::enemy_attacks_square(s) == 0) v += 120;
     });
     // Undeveloped knight on b1 (g1) blocking the rook still on a1 (h1): the
     // rook's bit moved one file in.
