@@ -15,20 +15,27 @@ Bitboard* const piece_sets[13] = {&black_king_bb, &black_queens,  &black_rooks, 
 
 inline Bitboard* piece_set(int code) { return piece_sets[code + 6]; }
 
-inline void xor_keys(int sq, int code) {
-    hash_lo ^= zob_lo(sq, code);
-    hash_hi ^= zob_hi(sq, code);
-}
+// The items of the position model that belong to colour C (+1 White, -1
+// Black), chosen when the code is compiled instead of on every access.
+template <int C>
+struct Colour {
+    static Bitboard& pieces() { return C == 1 ? white_pieces : black_pieces; }
+    static int32_t& pawn_count() { return C == 1 ? white_pawn_count : black_pawn_count; }
+    static int32_t& piece_count() { return C == 1 ? white_piece_count : black_piece_count; }
+    static int32_t& king_sq() { return C == 1 ? white_king_sq : black_king_sq; }
+    static int32_t& file_count(int sq) {
+        ColourPair& f = file_pawns[file_of[sq]];
+        return C == 1 ? f.white : f.black;
+    }
+    static int32_t& castled_flag(int p) { return C == 1 ? castled[p].white : castled[p].black; }
+};
 
-inline void xor_pawn_keys(int sq, int code) {
-    pawn_hash_lo ^= zob_lo(sq, code);
-    pawn_hash_hi ^= zob_hi(sq, code);
-}
+// a1, h1, a8 and h8 (bits 0, 7, 56, 63): is_rook_corner as a bit test.
+constexpr Bitboard ROOK_CORNERS = 0x8100000000000081ULL;
 
-inline int32_t& pawn_file_count(int colour, int sq) {
-    ColourPair& f = file_pawns[file_of[sq]];
-    return colour == 1 ? f.white : f.black;
-}
+// Low and high key half of a key pair.
+inline uint32_t low_half(uint64_t k) { return static_cast<uint32_t>(k); }
+inline uint32_t high_half(uint64_t k) { return static_cast<uint32_t>(k >> 32); }
 
 #ifdef ZAZA_VALIDATE
 void validate(const char* where) {
@@ -40,12 +47,206 @@ void validate(const char* where) {
 }
 #endif
 
+// The common end of make_move: the keys changed by `key` (and the pawn keys
+// by `pawn_key`), their copies on the ply's stack and in the position
+// history, and the side to move.
+inline void finish_make(int p, uint64_t key, uint64_t pawn_key, int colour) {
+    const uint32_t lo = hash_lo ^ low_half(key), hi = hash_hi ^ high_half(key);
+    const uint32_t pawn_lo = pawn_hash_lo ^ low_half(pawn_key), pawn_hi = pawn_hash_hi ^ high_half(pawn_key);
+    hash_lo = lo;
+    hash_hi = hi;
+    pawn_hash_lo = pawn_lo;
+    pawn_hash_hi = pawn_hi;
+    saved_hash_lo[p] = lo;
+    saved_hash_hi[p] = hi;
+    saved_pawn_hash_lo[p] = pawn_lo;
+    saved_pawn_hash_hi[p] = pawn_hi;
+    const int32_t count = position_count;
+    if (count < POSITION_HISTORY_SIZE) position_history[count] = lo;
+    position_count = count + 1;
+    side = -colour;
+}
+
+// make_move of a real move by colour C, reaching ply p.  The man crosses
+// first, then what it takes leaves; the two touch different men, so the
+// order gives the same position as the other way round.  The keys change by
+// the XOR of the key pairs of the men that leave and enter squares, gathered
+// in `key` and `pawn_key` and applied once at the end, and the board cells
+// are written last, after every read.
+template <int C>
+inline void make_real_move(const int p, const MoveEntry& e) {
+    using Own = Colour<C>;
+    using Their = Colour<-C>;
+    const int from = e.from, to = e.to;
+    const int8_t m = board[from];
+    const int8_t c = board[to];
+    const Bitboard to_bit = square_bit[to];
+    ++moved_count[from];
+
+    // The man crosses from `from` to `to`.
+    const uint64_t* const row = zobrist_pair[m + 6];
+    const uint64_t across = row[from] ^ row[to];
+    uint64_t key = across, pawn_key = 0;
+    {
+        const Bitboard from_clear = square_clear[from];
+        Own::pieces() = (Own::pieces() & from_clear) | to_bit;
+        Bitboard& set = *piece_set(m);
+        set = (set & from_clear) | to_bit;
+    }
+    int8_t placed = m;
+    const int type = m < 0 ? -m : m;
+    if (type == 1) {
+        pawn_key = across;
+        --Own::file_count(from);
+        const int special = e.special;
+        if (__builtin_expect(is_promotion(special), 0)) {
+            // The pawn that just arrived becomes the promoted piece.
+            *piece_set(m) &= ~to_bit;
+            pawn_key ^= row[to];
+            placed = static_cast<int8_t>(C * special);
+            key ^= row[to] ^ zob_pair(to, placed);
+            --Own::pawn_count();
+            ++Own::piece_count();
+            *piece_set(placed) |= to_bit;
+            material[p] -= piece_value[special] - 100;
+            piece_material[p] += piece_value[special];
+        } else {
+            ++Own::file_count(to);
+        }
+    } else if (type == 6) {
+        pawn_key = across;
+        Own::king_sq() = to;
+        const int special = e.special;
+        if (__builtin_expect(special == SPECIAL_CASTLE_KING || special == SPECIAL_CASTLE_QUEEN, 0)) {
+            const int rook_from = special == SPECIAL_CASTLE_KING ? to + 1 : to - 2;
+            const int rook_to = special == SPECIAL_CASTLE_KING ? to - 1 : to + 1;
+            constexpr int8_t rook = static_cast<int8_t>(4 * C);
+            key ^= zob_pair(rook_from, rook) ^ zob_pair(rook_to, rook);
+            Bitboard& rooks = *piece_set(rook);
+            rooks = (rooks & square_clear[rook_from]) | square_bit[rook_to];
+            Own::pieces() = (Own::pieces() & square_clear[rook_from]) | square_bit[rook_to];
+            board[rook_to] = rook;
+            board[rook_from] = 0;
+            Own::castled_flag(p) = 1;
+        }
+    }
+
+    // What the move takes, if anything.
+    if (const int ep = e.ep; __builtin_expect(ep != 0, 0)) {
+        if (board[ep] == 0) {
+            ep_square[p] = ep;  // a double step
+        } else {
+            // En passant: the enemy pawn beside the target goes.
+            constexpr int8_t pawn = static_cast<int8_t>(-C);
+            const uint64_t k = zob_pair(ep, pawn);
+            key ^= k;
+            pawn_key ^= k;
+            --Their::file_count(ep);
+            --Their::pawn_count();
+            *piece_set(pawn) &= square_clear[ep];
+            Their::pieces() &= square_clear[ep];
+            material[p] -= 100;
+            board[ep] = 0;
+        }
+    } else if (c != 0) {
+        // An ordinary capture: the man on `to` goes (its value by the entry).
+        if (to_bit & ROOK_CORNERS) ++moved_count[to];
+        const uint64_t k = zob_pair(to, c);
+        key ^= k;
+        const int v = piece_value[e.captured];
+        material[p] -= v;
+        if (v == 100) {
+            pawn_key ^= k;
+            --Their::file_count(to);
+            --Their::pawn_count();
+        } else {
+            piece_material[p] -= v;
+            --Their::piece_count();
+        }
+        *piece_set(c) &= ~to_bit;
+        Their::pieces() &= ~to_bit;
+    }
+    occupied = white_pieces | black_pieces;
+    finish_make(p, key, pawn_key, C);
+    board[to] = placed;
+    board[from] = 0;
+}
+
+// unmake_move of a real move by colour C that reached ply p.
+template <int C>
+inline void unmake_real_move(const int p, const MoveEntry& e) {
+    using Own = Colour<C>;
+    using Their = Colour<-C>;
+    const int from = e.from, to = e.to, captured = e.captured;
+    const Bitboard from_bit = square_bit[from], to_bit = square_bit[to];
+    const int8_t m = board[to];
+    const int type = m < 0 ? -m : m;
+    --moved_count[from];
+
+    Bitboard& set = *piece_set(m);
+    set = (set & ~to_bit) | from_bit;
+    Own::pieces() = (Own::pieces() & ~to_bit) | from_bit;
+    if (type == 6) Own::king_sq() = from;
+    if (type == 1) {
+        ++Own::file_count(from);
+        --Own::file_count(to);
+    }
+    int8_t left = 0;  // what `to` holds afterwards
+
+    if (const int ep = e.ep; ep != 0 && captured == 1) {
+        constexpr int8_t pawn = static_cast<int8_t>(-C);
+        const Bitboard ep_bit = square_bit[ep];
+        *piece_set(pawn) |= ep_bit;
+        Their::pieces() |= ep_bit;
+        ++Their::pawn_count();
+        ++Their::file_count(ep);
+        board[ep] = pawn;
+    } else if (captured != 0) {
+        const int8_t c = static_cast<int8_t>(-C * captured);
+        if (to_bit & ROOK_CORNERS) --moved_count[to];
+        *piece_set(c) |= to_bit;
+        Their::pieces() |= to_bit;
+        if (captured == 1) {
+            ++Their::pawn_count();
+            ++Their::file_count(to);
+        } else {
+            ++Their::piece_count();
+        }
+        left = c;
+    } else if (const int special = e.special; special == SPECIAL_CASTLE_KING || special == SPECIAL_CASTLE_QUEEN) {
+        const int rook_from = special == SPECIAL_CASTLE_KING ? to + 1 : to - 2;
+        const int rook_to = special == SPECIAL_CASTLE_KING ? to - 1 : to + 1;
+        constexpr int8_t rook = static_cast<int8_t>(4 * C);
+        Bitboard& rooks = *piece_set(rook);
+        rooks = (rooks & square_clear[rook_to]) | square_bit[rook_from];
+        Own::pieces() = (Own::pieces() & square_clear[rook_to]) | square_bit[rook_from];
+        Own::castled_flag(p) = 0;
+        board[rook_from] = rook;
+        board[rook_to] = 0;
+    }
+
+    int8_t back = m;  // what `from` holds afterwards
+    if (is_promotion(e.special)) {
+        constexpr int8_t pawn = static_cast<int8_t>(C);
+        set &= ~from_bit;
+        *piece_set(pawn) |= from_bit;
+        --Own::piece_count();
+        ++Own::pawn_count();
+        ++Own::file_count(from);
+        back = pawn;
+    }
+    occupied = white_pieces | black_pieces;
+    board[to] = left;
+    board[from] = back;
+}
+
 }  // namespace
 
 void make_move(int index) {
     const int p = ply + 1;
     ZAZA_ASSERT(p < MAX_PLY);
     ZAZA_ASSERT(index >= 0 && index < MOVE_LIST_SIZE);
+    const int colour = side;
     ply = p;
     castled[p] = castled[p - 1];
     ply_move[p] = index;
@@ -56,111 +257,13 @@ void make_move(int index) {
     if (index == NULL_MOVE_INDEX) {
         // A black null move changes the keys by a value no real man uses, so
         // the transposition table never mixes the two sides up by key alone.
-        if (side == -1) xor_keys(2, -4);
+        finish_make(p, colour == -1 ? zob_pair(2, -4) : 0, 0, colour);
+        occupied = white_pieces | black_pieces;
+    } else if (colour == 1) {
+        make_real_move<1>(p, move_list[index]);
     } else {
-        const MoveEntry& e = move_list[index];
-        const int from = e.from, to = e.to;
-        const int colour = side;
-        const int enemy = -colour;
-        ++moved_count[from];
-
-        bool ordinary_capture = true;
-        if (e.ep != 0) {
-            if (board[e.ep] == 0) {
-                ep_square[p] = e.ep;
-                ordinary_capture = false;
-            } else {
-                const int sq = e.ep;
-                const int8_t pawn = static_cast<int8_t>(enemy);
-                --pawn_file_count(enemy, sq);
-                xor_keys(sq, pawn);
-                xor_pawn_keys(sq, pawn);
-                (enemy == 1 ? white_pawn_count : black_pawn_count)--;
-                *piece_set(pawn) &= square_clear[sq];
-                (enemy == 1 ? white_pieces : black_pieces) &= square_clear[sq];
-                material[p] -= 100;
-                board[sq] = 0;
-                ordinary_capture = false;
-            }
-        }
-        if (ordinary_capture && board[to] != 0) {
-            const int8_t c = board[to];
-            if (is_rook_corner(to)) ++moved_count[to];
-            xor_keys(to, c);
-            const int v = piece_value[e.captured];
-            material[p] -= v;
-            if (v == 100) {
-                xor_pawn_keys(to, c);
-                --pawn_file_count(enemy, to);
-                (enemy == 1 ? white_pawn_count : black_pawn_count)--;
-                *piece_set(c) &= square_clear[to];
-            } else {
-                piece_material[p] -= v;
-                (enemy == 1 ? white_piece_count : black_piece_count)--;
-                *piece_set(c) &= square_clear[to];
-            }
-            board[to] = 0;
-            (enemy == 1 ? white_pieces : black_pieces) &= square_clear[to];
-        }
-
-        const int8_t m = board[from];
-        const int type = m < 0 ? -m : m;
-        xor_keys(from, m);
-        xor_keys(to, m);
-        Bitboard& own = colour == 1 ? white_pieces : black_pieces;
-        own = (own & square_clear[from]) | square_bit[to];
-        Bitboard& set = *piece_set(m);
-        set = (set & square_clear[from]) | square_bit[to];
-        board[to] = m;
-        board[from] = 0;
-        if (type == 1) {
-            xor_pawn_keys(from, m);
-            xor_pawn_keys(to, m);
-            --pawn_file_count(colour, from);
-            ++pawn_file_count(colour, to);
-            if (is_promotion(e.special)) {
-                set &= square_clear[to];
-                --pawn_file_count(colour, to);
-                xor_pawn_keys(to, m);
-                xor_keys(to, m);
-                (colour == 1 ? white_pawn_count : black_pawn_count)--;
-                const int8_t np = static_cast<int8_t>(colour * e.special);
-                board[to] = np;
-                xor_keys(to, np);
-                *piece_set(np) |= square_bit[to];
-                own |= square_bit[to];
-                material[p] -= piece_value[e.special] - 100;
-                piece_material[p] += piece_value[e.special];
-                (colour == 1 ? white_piece_count : black_piece_count)++;
-            }
-        } else if (type == 6) {
-            xor_pawn_keys(from, m);
-            xor_pawn_keys(to, m);
-            (colour == 1 ? white_king_sq : black_king_sq) = to;
-            if (e.special == SPECIAL_CASTLE_KING || e.special == SPECIAL_CASTLE_QUEEN) {
-                const int rook_from = e.special == SPECIAL_CASTLE_KING ? to + 1 : to - 2;
-                const int rook_to = e.special == SPECIAL_CASTLE_KING ? to - 1 : to + 1;
-                const int8_t rook = static_cast<int8_t>(4 * colour);
-                xor_keys(rook_from, rook);
-                xor_keys(rook_to, rook);
-                Bitboard& rooks = *piece_set(rook);
-                rooks = (rooks & square_clear[rook_from]) | square_bit[rook_to];
-                own = (own & square_clear[rook_from]) | square_bit[rook_to];
-                board[rook_to] = rook;
-                board[rook_from] = 0;
-                (colour == 1 ? castled[p].white : castled[p].black) = 1;
-            }
-        }
+        make_real_move<-1>(p, move_list[index]);
     }
-
-    saved_hash_lo[p] = hash_lo;
-    saved_hash_hi[p] = hash_hi;
-    saved_pawn_hash_lo[p] = pawn_hash_lo;
-    saved_pawn_hash_hi[p] = pawn_hash_hi;
-    if (position_count < POSITION_HISTORY_SIZE) position_history[position_count] = hash_lo;
-    ++position_count;
-    side = -side;
-    occupied = white_pieces | black_pieces;
 #ifdef ZAZA_VALIDATE
     validate("make_move");
 #endif
@@ -174,79 +277,20 @@ void forget_made_move(const MoveEntry& e) {
 void unmake_move(int index) {
     follow_pv = 0;
     --position_count;
-    if (index == NULL_MOVE_INDEX) {
-        side = -side;
-        --ply;
-    } else {
-        const MoveEntry& e = move_list[index];
-        const int from = e.from, to = e.to;
-        --ply;
-        --moved_count[from];
-        side = -side;
-        const int colour = side;
-        const int enemy = -colour;
-
-        const int8_t m = board[to];
-        const int type = m < 0 ? -m : m;
-        Bitboard& own = colour == 1 ? white_pieces : black_pieces;
-        Bitboard& set = *piece_set(m);
-        set = (set & square_clear[to]) | square_bit[from];
-        own = (own & square_clear[to]) | square_bit[from];
-        if (type == 6) (colour == 1 ? white_king_sq : black_king_sq) = from;
-        if (type == 1) {
-            ++pawn_file_count(colour, from);
-            --pawn_file_count(colour, to);
-        }
-        board[from] = m;
-        board[to] = 0;
-
-        Bitboard& theirs = enemy == 1 ? white_pieces : black_pieces;
-        if (e.ep != 0 && e.captured == 1) {
-            const int8_t pawn = static_cast<int8_t>(enemy);
-            board[e.ep] = pawn;
-            *piece_set(pawn) |= square_bit[e.ep];
-            theirs |= square_bit[e.ep];
-            (enemy == 1 ? white_pawn_count : black_pawn_count)++;
-            ++pawn_file_count(enemy, e.ep);
-        } else if (e.captured != 0) {
-            const int8_t c = static_cast<int8_t>(enemy * e.captured);
-            if (is_rook_corner(to)) --moved_count[to];
-            board[to] = c;
-            *piece_set(c) |= square_bit[to];
-            theirs |= square_bit[to];
-            if (e.captured == 1) {
-                (enemy == 1 ? white_pawn_count : black_pawn_count)++;
-                ++pawn_file_count(enemy, to);
-            } else {
-                (enemy == 1 ? white_piece_count : black_piece_count)++;
-            }
-        } else if (e.special == SPECIAL_CASTLE_KING || e.special == SPECIAL_CASTLE_QUEEN) {
-            const int rook_from = e.special == SPECIAL_CASTLE_KING ? to + 1 : to - 2;
-            const int rook_to = e.special == SPECIAL_CASTLE_KING ? to - 1 : to + 1;
-            const int8_t rook = static_cast<int8_t>(4 * colour);
-            Bitboard& rooks = *piece_set(rook);
-            rooks = (rooks & square_clear[rook_to]) | square_bit[rook_from];
-            own = (own & square_clear[rook_to]) | square_bit[rook_from];
-            board[rook_from] = rook;
-            board[rook_to] = 0;
-            (colour == 1 ? castled[ply + 1].white : castled[ply + 1].black) = 0;
-        }
-
-        if (is_promotion(e.special)) {
-            const int8_t pawn = static_cast<int8_t>(colour);
-            set &= square_clear[from];
-            board[from] = pawn;
-            *piece_set(pawn) |= square_bit[from];
-            (colour == 1 ? white_piece_count : black_piece_count)--;
-            (colour == 1 ? white_pawn_count : black_pawn_count)++;
-            ++pawn_file_count(colour, from);
-        }
-    }
-    hash_lo = saved_hash_lo[ply];
-    hash_hi = saved_hash_hi[ply];
-    pawn_hash_lo = saved_pawn_hash_lo[ply];
-    pawn_hash_hi = saved_pawn_hash_hi[ply];
-    occupied = white_pieces | black_pieces;
+    const int p = ply;
+    const int colour = -side;  // the side that made the move
+    side = colour;
+    ply = p - 1;
+    hash_lo = saved_hash_lo[p - 1];
+    hash_hi = saved_hash_hi[p - 1];
+    pawn_hash_lo = saved_pawn_hash_lo[p - 1];
+    pawn_hash_hi = saved_pawn_hash_hi[p - 1];
+    if (index == NULL_MOVE_INDEX)
+        occupied = white_pieces | black_pieces;
+    else if (colour == 1)
+        unmake_real_move<1>(p, move_list[index]);
+    else
+        unmake_real_move<-1>(p, move_list[index]);
 #ifdef ZAZA_VALIDATE
     validate("unmake_move");
 #endif

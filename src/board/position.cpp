@@ -33,6 +33,7 @@ uint32_t hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi;
 const uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
 uint32_t zobrist_lo[128][13];
 uint32_t zobrist_hi[128][13];
+uint64_t zobrist_pair[13][128];
 uint32_t position_history[POSITION_HISTORY_SIZE];
 int32_t position_count;
 
@@ -74,6 +75,7 @@ void init_zobrist() {
         for (int c = 0; c < 13; ++c) {
             zobrist_lo[sq][c] = next();
             zobrist_hi[sq][c] = next();
+            zobrist_pair[c][sq] = zobrist_lo[sq][c] | uint64_t(zobrist_hi[sq][c]) << 32;
         }
 }
 
