@@ -1,5 +1,7 @@
 #include "board/movegen.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -14,11 +16,7 @@ int32_t in_check;
 
 namespace {
 
-// Working state of one generator call.
-int32_t gen_from, gen_to;  // squares of the move being appended
-int32_t moving_piece;      // type of the man being generated
-HashMove gen_hash_move;    // the search's hash move for this position
-int32_t gen_ep_target;     // en-passant target for this generation
+int32_t moving_piece;  // type of the man whose moves were generated last
 
 }  // namespace
 
@@ -121,499 +119,580 @@ bool move_leaves_king_attacked(const int8_t* cells, const MoveEntry& m) {
 }
 
 // ---------------------------------------------------------------------------
-// Ordering helpers
+// Ordering inputs and the list being filled
 // ---------------------------------------------------------------------------
 
 namespace {
 
-inline bool is_pv(int from, int to) { return pv_move[ply][0] == from && pv_move[ply][1] == to; }
-inline bool is_hash(int from, int to) {
-    return gen_hash_move.valid && gen_hash_move.from == from && gen_hash_move.to == to;
+// A (from, to) pair as one number, so that the PV, hash and killer tests of a
+// move are one comparison each.  NO_KEY matches no move.
+constexpr int NO_KEY = -1;
+inline int move_key(int from, int to) { return from | to << 8; }
+// The search's killer squares are 32-bit values; a pair that cannot be two
+// squares matches no move, as the field-by-field comparison would find.
+inline int pair_key(int32_t from, int32_t to) {
+    return static_cast<uint32_t>(from) < 256 && static_cast<uint32_t>(to) < 256 ? move_key(from, to) : NO_KEY;
 }
-inline bool is_killer(int k, int from, int to) { return killers[ply][k][0] == from && killers[ply][k][1] == to; }
-inline int16_t history_score(int from, int to) { return static_cast<int16_t>(history[ply][from][to]); }
 
-inline MoveEntry* new_entry(int from, int to) {
-    ZAZA_ASSERT(move_top >= 0 && ply >= 0 && ply < MAX_PLY);
-    if (move_top >= MOVE_LIST_LIMIT) return nullptr;
-    MoveEntry* e = &move_list[move_top++];
-    ++moves_added;
-    e->from = static_cast<uint8_t>(from);
-    e->to = static_cast<uint8_t>(to);
-    e->captured = 0;
-    e->unused = 0;
-    e->special = 0;
-    e->ep = 0;
-    return e;
+// The ordering inputs of one generator call, read once: none of them changes
+// while a list is generated.
+struct Hints {
+    int pv;                // PV move while follow_pv is 1, else NO_KEY
+    int hash;              // the hash move, or NO_KEY
+    int killer1, killer2;  // this ply's killers
+    Bitboard from;         // the origin squares of these four moves
+    bool history;          // ply > 0: quiet moves take the history counter
+    bool check;            // in_check is 1
+    int last_move;         // ply_move[ply]: its `to` is the square of the last move
+};
+
+Hints read_hints(HashMove hash_move) {
+    Hints h;
+    h.pv = follow_pv == 1 ? move_key(pv_move[ply][0], pv_move[ply][1]) : NO_KEY;
+    h.hash = hash_move.valid ? move_key(hash_move.from, hash_move.to) : NO_KEY;
+    h.killer1 = pair_key(killers[ply][0][0], killers[ply][0][1]);
+    h.killer2 = pair_key(killers[ply][1][0], killers[ply][1][1]);
+    h.from = 0;
+    for (int key : {h.pv, h.hash, h.killer1, h.killer2})
+        if (key != NO_KEY && (key & 0xff) < 128) h.from |= square_bit[key & 0xff];
+    h.history = ply > 0;
+    h.check = in_check == 1;
+    h.last_move = ply_move[ply];
+    return h;
 }
 
 inline int type_of(int code) { return code < 0 ? -code : code; }
 
-// Mailbox test by the opponent of `colour` on `sq`.
-inline int defended_by_opponent(int colour, int sq) {
-    return colour == 1 ? black_attacks_mailbox(sq) : white_attacks_mailbox(sq);
-}
-
-// Plays from -> to (lifting an en-passant victim) on the board, tests the
-// mover's king with the opponent's mailbox test and puts everything back.
-inline int leaves_king_attacked(int colour, int from, int to, int ep_victim) {
-    int8_t mover = board[from], target = board[to], victim = 0;
-    board[to] = mover;
-    board[from] = 0;
-    if (ep_victim) {
-        victim = board[ep_victim];
-        board[ep_victim] = 0;
+// The score of a capture whose victim is of the same or a higher type than
+// the attacker, by the two types: 16 * victim - attacker / 32 + 2200 (the
+// full-width order; the quiescence order omits the 2200).
+struct CaptureScores {
+    int16_t value[7][7];
+    CaptureScores() {
+        for (int v = 0; v < 7; ++v)
+            for (int a = 0; a < 7; ++a) value[v][a] = static_cast<int16_t>(16 * piece_value[v] - piece_value[a] / 32);
     }
-    int32_t& king_sq = colour == 1 ? white_king_sq : black_king_sq;
-    int32_t saved_king = king_sq;
-    if (type_of(mover) == 6) king_sq = to;
-    int r = defended_by_opponent(colour, king_sq);
-    king_sq = saved_king;
-    if (ep_victim) board[ep_victim] = victim;
-    board[from] = mover;
-    board[to] = target;
-    return r;
-}
+};
+const CaptureScores capture_scores;
 
-// ---------------------------------------------------------------------------
-// Add steps of the normal generator
-// ---------------------------------------------------------------------------
-
-void add_quiet_move() {
-    const int from = gen_from, to = gen_to;
-    MoveEntry* e = new_entry(from, to);
-    if (!e) return;
-    int16_t s;
-    if (follow_pv == 1 && is_pv(from, to))
-        s = 25000;
-    else if (is_hash(from, to))
-        s = 24000;
-    else if (is_killer(0, from, to))
-        s = 2500;
-    else if (is_killer(1, from, to))
-        s = 1500;
-    else
-        s = ply > 0 ? history_score(from, to) : 0;
-    if (moving_piece == 6 && in_check == 1) s = 1400;
-    e->score = s;
-}
-
-void add_capture() {
-    const int from = gen_from, to = gen_to;
-    const int victim = type_of(board[to]);
-    if (victim == 6) return;
-    const int attacker = moving_piece;
-    MoveEntry* e = new_entry(from, to);
-    if (!e) return;
-    e->captured = static_cast<uint8_t>(victim);
-    int s;
-    if (follow_pv == 1 && is_pv(from, to))
-        s = 25000;
-    else if (is_hash(from, to))
-        s = 24000;
-    else if (in_check == 1 && to == move_list[ply_move[ply]].to)
-        s = 22000;
-    else if (victim >= attacker)
-        s = 16 * piece_value[victim] - piece_value[attacker] / 32 + 2200;
-    else {
-        const int colour = board[from] > 0 ? 1 : -1;
-        int8_t mover = board[from], taken = board[to];
-        board[to] = mover;
-        board[from] = 0;
-        int32_t& own_king = colour == 1 ? white_king_sq : black_king_sq;
-        int32_t saved_own = own_king;
-        if (attacker == 6) own_king = to;
-        int r = defended_by_opponent(colour, to);
-        board[from] = mover;
-        board[to] = taken;
-        own_king = saved_own;
-        if (r == 0) {
-            s = 16 * piece_value[victim] - piece_value[attacker] / 32 + 2200;
-        } else if (r == 1) {
-            s = 8 * (piece_value[victim] - piece_value[attacker]);
-            if (is_killer(0, from, to))
-                s = 2500;
-            else if (is_killer(1, from, to))
-                s = 1500;
-        } else {
-            // Defended only by the enemy king: can the king take back?
-            int32_t& enemy_king = colour == 1 ? black_king_sq : white_king_sq;
-            int32_t saved_enemy = enemy_king;
-            board[from] = 0;
-            board[to] = static_cast<int8_t>(-6 * colour);
-            enemy_king = to;
-            int still = colour == 1 ? white_attacks_mailbox(to) : black_attacks_mailbox(to);
-            board[from] = mover;
-            board[to] = taken;
-            enemy_king = saved_enemy;
-            s = still ? 16000 : 0;
-        }
+// The bitboard form of the mailbox attack test of colour A (+1 White, -1
+// Black) on `sq`, for the board as a move would leave it: `occ` holds the
+// occupied squares after the move and `gone` the squares where men of
+// colour A were taken.  The mailbox scan looks for a pawn or a knight on the
+// squares from which they attack `sq` and for the first man along each ray;
+// asking the bitboards for the same men and for an empty path between gives
+// the same answer (1 for a man, else 2 when A's king stands next to `sq`).
+template <int A>
+inline int mailbox_answer(int sq, Bitboard occ, Bitboard gone) {
+    const Bitboard keep = ~gone;
+    const Bitboard pawns = A == 1 ? white_pawns : black_pawns;
+    const Bitboard pawn_squares = A == 1 ? white_pawn_attackers[sq] : black_pawn_attackers[sq];
+    const Bitboard knights = A == 1 ? white_knights : black_knights;
+    if ((pawns & pawn_squares) & keep) return 1;
+    if ((knights & knight_attacks[sq]) & keep) return 1;
+    const Bitboard queens = A == 1 ? white_queens : black_queens;
+    const Bitboard straight = (A == 1 ? white_rooks : black_rooks) | queens;
+    const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
+    Bitboard sliders = ((straight & rook_lines[sq]) | (diagonal & bishop_lines[sq])) & keep;
+    while (sliders) {
+        const int m = bit_square[__builtin_ctzll(sliders)];
+        sliders &= sliders - 1;
+        if (!(between[m][sq] & occ)) return 1;
     }
-    e->score = static_cast<int16_t>(s);
+    return adjacent[A == 1 ? white_king_sq : black_king_sq][sq] ? 2 : 0;
 }
 
-void add_ep_capture(int from, int to, int pawn_square) {
-    MoveEntry* e = new_entry(from, to);
-    if (!e) return;
-    e->captured = 1;
-    e->ep = static_cast<uint8_t>(pawn_square);
-    int16_t s = 1200;
-    if (is_hash(from, to))
-        s = 24000;
-    else if (is_killer(0, from, to))
-        s = 2500;
-    else if (is_killer(1, from, to))
-        s = 1500;
-    else if (ply > 0)
-        s = static_cast<int16_t>(1200 + history_score(from, to));
-    if ((root_research == 1 || follow_pv == 1) && is_pv(from, to)) s = follow_pv == 1 ? 25000 : 23000;
-    e->score = s;
+// The quiet-move scores by target square when no hint matches: the history
+// counters of the man's square, none at ply 0 (and in the evasions), and 1400
+// for every step of a king in check (which no hint overrides).
+struct FixedRows {
+    int32_t zero[100];
+    int32_t king_in_check[100];
+    constexpr FixedRows() : zero(), king_in_check() {
+        for (int32_t& v : king_in_check) v = 1400;
+    }
+};
+constexpr FixedRows fixed_rows{};
+
+// A move entry as one little-endian word: score, from, to, captured,
+// (unused), special, ep from the lowest byte up.
+static_assert(std::endian::native == std::endian::little);
+static_assert(offsetof(MoveEntry, from) == 2 && offsetof(MoveEntry, to) == 3 && offsetof(MoveEntry, captured) == 4 &&
+              offsetof(MoveEntry, special) == 6 && offsetof(MoveEntry, ep) == 7);
+inline uint64_t entry_word(int score, int from, int to, int captured, int special, int ep) {
+    return uint64_t(uint16_t(score)) | uint64_t(from) << 16 | uint64_t(to) << 24 | uint64_t(captured) << 32 |
+           uint64_t(uint8_t(special)) << 48 | uint64_t(ep) << 56;
 }
 
-// Appends the promotion entries for gen_from -> gen_to; `count` entries with
-// the given scores for queen and under-promotions.
-void append_promotions(int count, int16_t queen_score, int16_t under_score) {
-    static constexpr int8_t pieces[4] = {5, 4, 3, 2};
-    const bool quiet = board[gen_to] == 0;
-    for (int k = 0; k < count; ++k) {
-        int before = moves_added;
-        if (quiet)
-            add_quiet_move();
+// The three generators: all pseudo-legal moves with the full-width order
+// (NORMAL), exactly the legal moves when in check (EVASIONS), the captures
+// of the quiescence search (CAPTURES).
+enum class Kind { NORMAL, EVASIONS, CAPTURES };
+
+// One generator call for colour C.  Entries are appended at `top_`, which
+// is written back to move_top (with moves_added) at the end; an entry that
+// would reach MOVE_LIST_LIMIT is dropped.  Each entry is built in a register
+// and stored as a whole.
+template <int C, Kind K>
+class Generator {
+    // Black walks the mirrored direction tables, except in the capture
+    // generator (pawn captures toward the h-file first there too).
+    static constexpr bool white_tables = C == 1 || K == Kind::CAPTURES;
+
+  public:
+    Generator(HashMove hash_move, int32_t stand, int32_t beta)
+        : top_(move_top), begin_(move_top), moving_(moving_piece), hints_(read_hints(hash_move)) {
+        ZAZA_ASSERT(move_top >= 0 && ply >= 0 && ply < MAX_PLY);
+        // stand - victim < beta + CAPTURE_MARGIN, as victim > stand - beta - CAPTURE_MARGIN.
+        capture_floor_ = stand - beta - CAPTURE_MARGIN;
+    }
+
+    void run();
+
+  private:
+    // A capture is kept only when it can lift the stand-pat score near beta.
+    static constexpr int32_t CAPTURE_MARGIN = 420;
+
+    int top_;
+    const int begin_;
+    int moving_;  // moving_piece: type of the man whose moves are generated
+    const Hints hints_;
+    int32_t capture_floor_;
+    // Of the man whose moves are generated: can a hint name one of its
+    // moves, and the scores its quiet moves take when none does.
+    bool hinted_ = false;
+    const int32_t* quiet_scores_ = nullptr;
+
+    void begin_man(int from) {
+        const bool king_in_check = K == Kind::NORMAL && moving_ == 6 && hints_.check;
+        hinted_ = !king_in_check && (hints_.from & square_bit[from]) != 0;
+        if (K != Kind::NORMAL)
+            quiet_scores_ = fixed_rows.zero;
+        else if (king_in_check)
+            quiet_scores_ = fixed_rows.king_in_check;
         else
-            add_capture();
-        if (moves_added == before) return;  // king target or full list
-        MoveEntry& e = move_list[move_top - 1];
-        e.special = pieces[k];
-        e.score = k == 0 ? queen_score : under_score;
+            quiet_scores_ = hints_.history ? history[ply][from] : fixed_rows.zero;
     }
-}
 
-void add_promotions() { append_promotions(ply < 3 ? 4 : 1, 20000, -1000); }
+    bool full() const { return top_ >= MOVE_LIST_LIMIT; }
+    void put(int score, int from, int to, int captured = 0, int special = 0, int ep = 0) {
+        const uint64_t entry = entry_word(score, from, to, captured, special, ep);
+        std::memcpy(&move_list[top_], &entry, sizeof entry);
+        ++top_;
+    }
 
-// ---------------------------------------------------------------------------
-// Add steps of the evasion generator (legal moves only)
-// ---------------------------------------------------------------------------
+    // Would the move leave the own king attacked or next to the other king?
+    // (The move played on the board, the opponent's mailbox test on the king.)
+    int leaves_king_attacked(int from, int to, int ep_victim) const {
+        const Bitboard victim_bit = square_bit[ep_victim];
+        const Bitboard occ = (occupied & ~(square_bit[from] | victim_bit)) | square_bit[to];
+        const int own_king = C == 1 ? white_king_sq : black_king_sq;
+        const int king = moving_ == 6 ? to : own_king;
+        return mailbox_answer<-C>(king, occ, square_bit[to] | victim_bit);
+    }
 
-void add_legal_quiet() {
-    const int colour = side;
-    if (leaves_king_attacked(colour, gen_from, gen_to, 0)) return;
-    MoveEntry* e = new_entry(gen_from, gen_to);
-    if (!e) return;
-    int16_t s = 0;
-    if (follow_pv == 1 && is_pv(gen_from, gen_to))
-        s = 24000;
-    else if (is_hash(gen_from, gen_to))
-        s = 23000;
-    else if (is_killer(0, gen_from, gen_to))
-        s = 2500;
-    else if (is_killer(1, gen_from, gen_to))
-        s = 1500;
-    e->score = s;
-}
-
-void add_legal_capture() {
-    const int victim = type_of(board[gen_to]);
-    if (victim == 6) return;
-    if (leaves_king_attacked(side, gen_from, gen_to, 0)) return;
-    MoveEntry* e = new_entry(gen_from, gen_to);
-    if (!e) return;
-    e->captured = static_cast<uint8_t>(victim);
-    int16_t s;
-    if (gen_to == move_list[ply_move[ply]].to)
-        s = 25000;
-    else if (follow_pv == 1 && is_pv(gen_from, gen_to))
-        s = 22000;
-    else if (is_hash(gen_from, gen_to))
-        s = 21000;
-    else if (is_killer(0, gen_from, gen_to))
-        s = 2500;
-    else if (is_killer(1, gen_from, gen_to))
-        s = 1500;
-    else
-        s = 5000;
-    e->score = s;
-}
-
-void add_legal_ep_capture(int from, int to, int pawn_square) {
-    if (leaves_king_attacked(side, from, to, pawn_square)) return;
-    MoveEntry* e = new_entry(from, to);
-    if (!e) return;
-    e->captured = 1;
-    e->ep = static_cast<uint8_t>(pawn_square);
-    int16_t s = 30;
-    if (is_hash(from, to))
-        s = 24000;
-    else if (is_killer(0, from, to))
-        s = 2500;
-    else if (is_killer(1, from, to))
-        s = 1500;
-    else if (ply > 0)
-        s = static_cast<int16_t>(30 + history_score(from, to));
-    if ((root_research == 1 || follow_pv == 1) && is_pv(from, to)) s = follow_pv == 1 ? 25000 : 23000;
-    e->score = s;
-}
-
-void add_legal_promotions() {
-    if (type_of(board[gen_to]) == 6) return;
-    if (leaves_king_attacked(side, gen_from, gen_to, 0)) return;
-    append_promotions(4, 100, 0);
-}
-
-// ---------------------------------------------------------------------------
-// Add steps of the capture generator (quiescence search)
-// ---------------------------------------------------------------------------
-
-int32_t capture_stand, capture_beta;  // the caller's values for the capture filter
-
-// A capture is kept only when it can lift the stand-pat score near beta:
-// stand - victim < beta + CAPTURE_MARGIN.
-constexpr int32_t CAPTURE_MARGIN = 420;
-
-void add_filtered_capture() {
-    const int victim = type_of(board[gen_to]);
-    if (victim == 6) return;
-    const int value = piece_value[victim];
-    if (!(capture_stand - value < capture_beta + CAPTURE_MARGIN)) return;
-    MoveEntry* e = new_entry(gen_from, gen_to);
-    if (!e) return;
-    const int attacker = moving_piece;
-    const int attacker_value = piece_value[attacker];
-    e->captured = static_cast<uint8_t>(victim);
-    e->score =
-        static_cast<int16_t>(victim >= attacker ? 16 * value - attacker_value / 32 : value - attacker_value / 32);
-}
-
-void add_plain_ep_capture(int from, int to, int pawn_square) {
-    MoveEntry* e = new_entry(from, to);
-    if (!e) return;
-    e->captured = 1;
-    e->ep = static_cast<uint8_t>(pawn_square);
-    e->score = 1200;
-}
-
-// ---------------------------------------------------------------------------
-// Per-colour generator
-// ---------------------------------------------------------------------------
-
-// A policy supplies the add steps and says which moves the walk visits:
-// `quiets` (non-captures other than promotion pushes), `castling`, and
-// whether Black walks the mirrored direction tables (`mirror_black`) or
-// White's (the capture generator: pawn captures toward the h-file first).
-
-struct NormalAdd {
-    static void quiet() { add_quiet_move(); }
-    static void capture() { add_capture(); }
-    static void promotions() { add_promotions(); }
-    static void ep(int from, int to, int pawn) { add_ep_capture(from, to, pawn); }
-    static constexpr bool quiets = true;
-    static constexpr bool castling = true;
-    static constexpr bool mirror_black = true;
+    template <bool Hinted>
+    void quiet(int from, int to);
+    void capture(int from, int to);
+    void promotions(int from, int to);
+    void append_promotions(int from, int to, int count, int queen_score, int under_score);
+    void en_passant(int from, int to, int pawn_square);
+    template <bool Hinted>
+    void slide(int from, const int* dirs);
+    template <bool Hinted>
+    void steps(int from, const int* dirs);
+    template <bool Hinted>
+    void man(int from, int type);
+    // First index in ray_masks of the rook's and the bishop's rays.
+    static constexpr int ROOK_RAYS = 0, BISHOP_RAYS = 4;
+    template <int First>
+    void capture_rays(int from);
+    template <bool Hinted, int First>
+    void rays(int from);
+    static Bitboard enemies() { return C == 1 ? black_pieces : white_pieces; }
+    void castle(int king_from, int king_to, int special);
 };
 
-struct LegalAdd {
-    static void quiet() { add_legal_quiet(); }
-    static void capture() { add_legal_capture(); }
-    static void promotions() { add_legal_promotions(); }
-    static void ep(int from, int to, int pawn) { add_legal_ep_capture(from, to, pawn); }
-    static constexpr bool quiets = true;
-    static constexpr bool castling = false;
-    static constexpr bool mirror_black = true;
-};
-
-struct CaptureAdd {
-    static void quiet() {}
-    static void capture() { add_filtered_capture(); }
-    static void promotions() { append_promotions(1, 20000, 0); }
-    static void ep(int from, int to, int pawn) { add_plain_ep_capture(from, to, pawn); }
-    static constexpr bool quiets = false;
-    static constexpr bool castling = false;
-    static constexpr bool mirror_black = false;
-};
-
-// Is the code an enemy man of colour C's opponent (border excluded)?
+// Is the code a man of C's opponent (the border excluded)?
 template <int C>
 inline bool is_enemy(int8_t code) {
     return C == 1 ? code < 0 : (code > 0 && code != OFF_BOARD);
 }
 
-template <int C, class Add>
-inline void slide(const int* dirs, int n) {
-    const int from = gen_from;
-    for (int k = 0; k < n; ++k) {
+template <int C, Kind K>
+template <bool Hinted>
+inline void Generator<C, K>::quiet(int from, int to) {
+    if constexpr (K == Kind::EVASIONS)
+        if (leaves_king_attacked(from, to, 0)) return;
+    if (full()) return;
+    const int16_t plain = static_cast<int16_t>(quiet_scores_[to]);
+    if constexpr (!Hinted) {
+        put(plain, from, to);
+    } else {
+        constexpr bool normal = K == Kind::NORMAL;
+        const int key = move_key(from, to);
+        int16_t s;
+        if (key == hints_.pv)
+            s = normal ? 25000 : 24000;
+        else if (key == hints_.hash)
+            s = normal ? 24000 : 23000;
+        else if (key == hints_.killer1)
+            s = 2500;
+        else if (key == hints_.killer2)
+            s = 1500;
+        else
+            s = plain;
+        put(s, from, to);
+    }
+}
+
+template <int C, Kind K>
+inline void Generator<C, K>::capture(int from, int to) {
+    const int victim = type_of(board[to]);
+    if (victim == 6) return;
+    const int key = move_key(from, to);
+    // The `to` square of the last move.  The list may be written over the
+    // entry ply_move[ply] names (at the root, index 0); the entry being
+    // appended then already holds this move's squares.
+    auto last_to = [this, to]() { return hints_.last_move == top_ ? to : move_list[hints_.last_move].to; };
+    if constexpr (K == Kind::NORMAL) {
+        if (full()) return;
+        const int attacker = moving_;
+        int s;
+        if (key == hints_.pv)
+            s = 25000;
+        else if (key == hints_.hash)
+            s = 24000;
+        else if (hints_.check && to == last_to())
+            s = 22000;
+        else if (victim >= attacker)
+            s = capture_scores.value[victim][attacker] + 2200;
+        else {
+            // Would the opponent's mailbox test find `to` defended once the
+            // capture is played?  (The own king moving along changes nothing
+            // in that test: it asks about the opponent's king only.)
+            const int r = mailbox_answer<-C>(to, occupied & ~square_bit[from], 0);
+            if (r == 0) {
+                s = capture_scores.value[victim][attacker] + 2200;
+            } else if (r == 1) {
+                s = 8 * (piece_value[victim] - piece_value[attacker]);
+                if (key == hints_.killer1)
+                    s = 2500;
+                else if (key == hints_.killer2)
+                    s = 1500;
+            } else {
+                // Defended only by the enemy king: can the king take back?
+                const int8_t mover = board[from], taken = board[to];
+                int32_t& enemy_king = C == 1 ? black_king_sq : white_king_sq;
+                const int32_t saved_enemy = enemy_king;
+                board[from] = 0;
+                board[to] = static_cast<int8_t>(-6 * C);
+                enemy_king = to;
+                const int still = C == 1 ? white_attacks_mailbox(to) : black_attacks_mailbox(to);
+                board[from] = mover;
+                board[to] = taken;
+                enemy_king = saved_enemy;
+                s = still ? 16000 : 0;
+            }
+        }
+        put(s, from, to, victim);
+    } else if constexpr (K == Kind::EVASIONS) {
+        if (leaves_king_attacked(from, to, 0)) return;
+        if (full()) return;
+        int16_t s;
+        if (to == last_to())
+            s = 25000;
+        else if (key == hints_.pv)
+            s = 22000;
+        else if (key == hints_.hash)
+            s = 21000;
+        else if (key == hints_.killer1)
+            s = 2500;
+        else if (key == hints_.killer2)
+            s = 1500;
+        else
+            s = 5000;
+        put(s, from, to, victim);
+    } else {
+        const int value = piece_value[victim];
+        if (value <= capture_floor_) return;
+        if (full()) return;
+        const int attacker = moving_;
+        put(victim >= attacker ? capture_scores.value[victim][attacker] : value - piece_value[attacker] / 32, from, to,
+            victim);
+    }
+}
+
+// The promotion entries of from -> to: `count` entries (queen, rook, bishop,
+// knight) with the given scores, each built as a quiet move or a capture of
+// the normal generator would build it (whose score the promotion's replaces):
+// none when the target holds the king.
+template <int C, Kind K>
+inline void Generator<C, K>::append_promotions(int from, int to, int count, int queen_score, int under_score) {
+    static constexpr int8_t pieces[4] = {5, 4, 3, 2};
+    const int victim = type_of(board[to]);
+    if (victim == 6) return;
+    for (int k = 0; k < count; ++k) {
+        if (full()) return;
+        put(k == 0 ? queen_score : under_score, from, to, victim, pieces[k]);
+    }
+}
+
+template <int C, Kind K>
+inline void Generator<C, K>::promotions(int from, int to) {
+    if constexpr (K == Kind::NORMAL) {
+        append_promotions(from, to, ply < 3 ? 4 : 1, 20000, -1000);
+    } else if constexpr (K == Kind::EVASIONS) {
+        if (type_of(board[to]) == 6) return;
+        if (leaves_king_attacked(from, to, 0)) return;
+        append_promotions(from, to, 4, 100, 0);
+    } else {
+        append_promotions(from, to, 1, 20000, 0);
+    }
+}
+
+template <int C, Kind K>
+inline void Generator<C, K>::en_passant(int from, int to, int pawn_square) {
+    const int key = move_key(from, to);
+    const bool pv = (root_research == 1 || follow_pv == 1) && pv_move[ply][0] == from && pv_move[ply][1] == to;
+    if constexpr (K == Kind::NORMAL || K == Kind::EVASIONS) {
+        constexpr int base = K == Kind::NORMAL ? 1200 : 30;
+        if constexpr (K == Kind::EVASIONS)
+            if (leaves_king_attacked(from, to, pawn_square)) return;
+        if (full()) return;
+        int16_t s = base;
+        if (key == hints_.hash)
+            s = 24000;
+        else if (key == hints_.killer1)
+            s = 2500;
+        else if (key == hints_.killer2)
+            s = 1500;
+        else if (hints_.history)
+            s = static_cast<int16_t>(base + static_cast<int16_t>(history[ply][from][to]));
+        if (pv) s = follow_pv == 1 ? 25000 : 23000;
+        put(s, from, to, 1, 0, pawn_square);
+    } else {
+        if (full()) return;
+        put(1200, from, to, 1, 0, pawn_square);
+    }
+}
+
+template <int C, Kind K>
+template <bool Hinted>
+inline void Generator<C, K>::slide(int from, const int* dirs) {
+    for (int k = 0; k < 4; ++k) {
         const int d = dirs[k];
         int t = from + d;
         while (board[t] == 0) {
-            if constexpr (Add::quiets) {
-                gen_to = t;
-                Add::quiet();
-            }
+            if constexpr (K != Kind::CAPTURES) quiet<Hinted>(from, t);
             t += d;
         }
-        if (is_enemy<C>(board[t])) {
-            gen_to = t;
-            Add::capture();
-        }
+        if (is_enemy<C>(board[t])) capture(from, t);
     }
 }
 
-template <int C, class Add>
-inline void steps(const int* dirs) {
-    const int from = gen_from;
+template <int C, Kind K>
+template <bool Hinted>
+inline void Generator<C, K>::steps(int from, const int* dirs) {
     for (int k = 0; k < 8; ++k) {
         const int t = from + dirs[k];
         const int8_t c = board[t];
-        gen_to = t;
         if (c == 0) {
-            if constexpr (Add::quiets) Add::quiet();
+            if constexpr (K != Kind::CAPTURES) quiet<Hinted>(from, t);
         } else if (is_enemy<C>(c)) {
-            Add::capture();
+            capture(from, t);
         }
     }
 }
 
-template <int C, class Add>
-void generate_colour() {
-    static constexpr int knight_w[8] = {19, -19, 21, -21, 12, -12, 8, -8};
-    static constexpr int knight_b[8] = {-19, 19, -21, 21, -12, 12, -8, 8};
-    static constexpr int king_w[8] = {1, -1, 10, -10, 9, -9, 11, -11};
-    static constexpr int king_b[8] = {-1, 1, -10, 10, -9, 9, -11, 11};
+template <int C, Kind K>
+inline void Generator<C, K>::castle(int king_from, int king_to, int special) {
+    begin_man(king_from);
+    const int before = top_;
+    if (hinted_)
+        quiet<true>(king_from, king_to);
+    else
+        quiet<false>(king_from, king_to);
+    if (top_ != before) move_list[top_ - 1].special = static_cast<int8_t>(special);
+}
+
+// A slider's four rays: the walk over the board, or for the capture
+// generator the first man on each ray from the ray masks.
+template <int C, Kind K>
+template <bool Hinted, int First>
+inline void Generator<C, K>::rays(int from) {
     static constexpr int rook_w[4] = {1, -1, 10, -10};
     static constexpr int rook_b[4] = {-1, 1, -10, 10};
     static constexpr int bishop_w[4] = {11, -11, 9, -9};
     static constexpr int bishop_b[4] = {-11, 11, -9, 9};
+    if constexpr (K == Kind::CAPTURES)
+        capture_rays<First>(from);
+    else if constexpr (First == ROOK_RAYS)
+        slide<Hinted>(from, white_tables ? rook_w : rook_b);
+    else
+        slide<Hinted>(from, white_tables ? bishop_w : bishop_b);
+}
 
-    constexpr bool white_tables = C == 1 || !Add::mirror_black;
-    Bitboard men = C == 1 ? white_pieces : black_pieces;
-    while (men) {
-        const int from = bit_square[__builtin_ctzll(men)];
-        men &= men - 1;
-        gen_from = from;
-        const int type = C == 1 ? board[from] : -board[from];
-        moving_piece = type;
-        switch (type) {
-        case 1: {
-            const int up = 10 * C;
-            const bool last_rank = C == 1 ? from >= 81 : from <= 38;
-            if (board[from + up] == 0) {
-                gen_to = from + up;
-                if (last_rank) {
-                    Add::promotions();
-                } else if constexpr (Add::quiets) {
-                    Add::quiet();
-                    const bool start_rank = C == 1 ? from <= 38 : from >= 81;
-                    if (start_rank && board[from + 2 * up] == 0) {
-                        int before = moves_added;
-                        gen_to = from + 2 * up;
-                        Add::quiet();
-                        if (moves_added != before) move_list[move_top - 1].ep = static_cast<uint8_t>(from + up);
-                    }
+template <int C, Kind K>
+template <bool Hinted>
+inline void Generator<C, K>::man(int from, int type) {
+    static constexpr int knight_w[8] = {19, -19, 21, -21, 12, -12, 8, -8};
+    static constexpr int knight_b[8] = {-19, 19, -21, 21, -12, 12, -8, 8};
+    static constexpr int king_w[8] = {1, -1, 10, -10, 9, -9, 11, -11};
+    static constexpr int king_b[8] = {-1, 1, -10, 10, -9, 9, -11, 11};
+
+    switch (type) {
+    case 1: {
+        const int up = 10 * C;
+        const bool last_rank = C == 1 ? from >= 81 : from <= 38;
+        if (board[from + up] == 0) {
+            if (last_rank) {
+                promotions(from, from + up);
+            } else if constexpr (K != Kind::CAPTURES) {
+                quiet<Hinted>(from, from + up);
+                const bool start_rank = C == 1 ? from <= 38 : from >= 81;
+                if (start_rank && board[from + 2 * up] == 0) {
+                    const int before = top_;
+                    quiet<Hinted>(from, from + 2 * up);
+                    if (top_ != before) move_list[top_ - 1].ep = static_cast<uint8_t>(from + up);
                 }
             }
-            const int file_step = white_tables ? 1 : -1;
-            const int cap1 = up + file_step, cap2 = up - file_step;
-            for (int d : {cap1, cap2}) {
-                if (is_enemy<C>(board[from + d])) {
-                    gen_to = from + d;
-                    if (last_rank)
-                        Add::promotions();
-                    else
-                        Add::capture();
-                }
+        }
+        const int file_step = white_tables ? 1 : -1;
+        for (int d : {up + file_step, up - file_step}) {
+            if (is_enemy<C>(board[from + d])) {
+                if (last_rank)
+                    promotions(from, from + d);
+                else
+                    capture(from, from + d);
             }
-            break;
         }
-        case 2: steps<C, Add>(white_tables ? knight_w : knight_b); break;
-        case 3: slide<C, Add>(white_tables ? bishop_w : bishop_b, 4); break;
-        case 4: slide<C, Add>(white_tables ? rook_w : rook_b, 4); break;
-        case 5:
-            slide<C, Add>(white_tables ? rook_w : rook_b, 4);
-            slide<C, Add>(white_tables ? bishop_w : bishop_b, 4);
-            break;
-        case 6: steps<C, Add>(white_tables ? king_w : king_b); break;
-        default: break;
-        }
+        break;
     }
-
-    // En passant only past an enemy pawn on an empty target: a target left
-    // over for the wrong side (after take-backs or a side change) is ignored.
-    const int t = gen_ep_target;
-    if (t && board[t] == 0 && board[C == 1 ? t - 10 : t + 10] == -C) {
-        moving_piece = 1;
-        if (C == 1) {
-            if (board[t - 9] == 1) Add::ep(t - 9, t, t - 10);
-            if (board[t - 11] == 1) Add::ep(t - 11, t, t - 10);
-        } else {
-            if (board[t + 9] == -1) Add::ep(t + 9, t, t + 10);
-            if (board[t + 11] == -1) Add::ep(t + 11, t, t + 10);
-        }
-    }
-
-    if constexpr (Add::castling) {
-        if (C == 1) {
-            if (castled[ply].white == 0 && white_king_sq == 25 && moved_count[25] == 0) {
-                gen_from = 25;
-                if (board[28] == 4 && moved_count[28] == 0 && board[26] == 0 && board[27] == 0 &&
-                    black_attacks(25) == 0 && black_attacks(26) == 0 && black_attacks(27) == 0) {
-                    gen_to = 27;
-                    int before = moves_added;
-                    add_quiet_move();
-                    if (moves_added != before) move_list[move_top - 1].special = SPECIAL_CASTLE_KING;
-                }
-                if (board[21] == 4 && moved_count[21] == 0 && board[24] == 0 && board[23] == 0 && board[22] == 0 &&
-                    black_attacks(25) == 0 && black_attacks(24) == 0 && black_attacks(23) == 0) {
-                    gen_to = 23;
-                    int before = moves_added;
-                    add_quiet_move();
-                    if (moves_added != before) move_list[move_top - 1].special = SPECIAL_CASTLE_QUEEN;
-                }
-            }
-        } else {
-            if (castled[ply].black == 0 && black_king_sq == 95 && moved_count[95] == 0) {
-                gen_from = 95;
-                if (board[98] == -4 && moved_count[98] == 0 && board[96] == 0 && board[97] == 0 &&
-                    white_attacks(95) == 0 && white_attacks(96) == 0 && white_attacks(97) == 0) {
-                    gen_to = 97;
-                    int before = moves_added;
-                    add_quiet_move();
-                    if (moves_added != before) move_list[move_top - 1].special = SPECIAL_CASTLE_KING;
-                }
-                if (board[91] == -4 && moved_count[91] == 0 && board[94] == 0 && board[93] == 0 && board[92] == 0 &&
-                    white_attacks(95) == 0 && white_attacks(94) == 0 && white_attacks(93) == 0) {
-                    gen_to = 93;
-                    int before = moves_added;
-                    add_quiet_move();
-                    if (moves_added != before) move_list[move_top - 1].special = SPECIAL_CASTLE_QUEEN;
-                }
-            }
-        }
+    case 2:
+        if (K != Kind::CAPTURES || (knight_attacks[from] & enemies()))
+            steps<Hinted>(from, white_tables ? knight_w : knight_b);
+        break;
+    case 3: rays<Hinted, BISHOP_RAYS>(from); break;
+    case 4: rays<Hinted, ROOK_RAYS>(from); break;
+    case 5:
+        rays<Hinted, ROOK_RAYS>(from);
+        rays<Hinted, BISHOP_RAYS>(from);
+        break;
+    case 6:
+        if (K != Kind::CAPTURES || (king_steps[from] & enemies())) steps<Hinted>(from, white_tables ? king_w : king_b);
+        break;
+    default: break;
     }
 }
 
-template <class Add>
-void generate_with() {
-    moves_added = 0;
-    gen_ep_target = ply == 0 ? root_ep_square : ep_square[ply];
+// The captures along four rays (the rook's or the bishop's), in the order of
+// the walk: the first man on a ray is the first
+// occupied square of the ray's mask, the lowest bit on the rays that climb
+// (+1, +10, +11, +9), the highest on the others.  An enemy there is the
+// capture the walk over the empty squares would reach.
+template <int C, Kind K>
+template <int First>
+inline void Generator<C, K>::capture_rays(int from) {
+    const Bitboard their = enemies();
+    for (int k = First; k < First + 4; ++k) {
+        const Bitboard ray = ray_masks[k][from];
+        if (!(ray & their)) continue;
+        const Bitboard men_on_ray = ray & occupied;
+        const int bit = k % 2 == 0 ? __builtin_ctzll(men_on_ray) : 63 - __builtin_clzll(men_on_ray);
+        if (their & bit_mask[bit]) capture(from, bit_square[bit]);
+    }
+}
+
+template <int C, Kind K>
+void Generator<C, K>::run() {
+    const int ep_target = ply == 0 ? root_ep_square : ep_square[ply];
+    const Bitboard all_men = C == 1 ? white_pieces : black_pieces;
+    Bitboard men = all_men;
+    if constexpr (K == Kind::CAPTURES) {
+        // Pawns without a capture or a promotion generate nothing here; the
+        // walk skips them.  A white pawn on bit b takes on b + 7 (not from
+        // the a-file) and b + 9 (not from the h-file), a black one on b - 9
+        // and b - 7; promotions start from the seventh (second) rank.
+        const Bitboard pawns = C == 1 ? white_pawns : black_pawns;
+        const Bitboard their = enemies();
+        const Bitboard takers = C == 1 ? ((their & not_file_h) >> 7) | ((their & not_file_a) >> 9)
+                                       : ((their & not_file_a) << 7) | ((their & not_file_h) << 9);
+        const Bitboard promoting = C == 1 ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+        men &= ~pawns | takers | promoting;
+    }
+    while (men) {
+        const int from = bit_square[__builtin_ctzll(men)];
+        men &= men - 1;
+        const int type = C == 1 ? board[from] : -board[from];
+        moving_ = type;
+        if constexpr (K == Kind::CAPTURES) {
+            man<false>(from, type);
+        } else {
+            begin_man(from);
+            if (hinted_)
+                man<true>(from, type);
+            else
+                man<false>(from, type);
+        }
+    }
+    // moving_piece ends as the type of the last man of the walk, skipped or not.
+    if (K == Kind::CAPTURES && all_men) moving_ = C * board[bit_square[63 - __builtin_clzll(all_men)]];
+
+    // En passant only past an enemy pawn on an empty target: a target left
+    // over for the wrong side (after take-backs or a side change) is ignored.
+    const int t = ep_target;
+    if (t && board[t] == 0 && board[C == 1 ? t - 10 : t + 10] == -C) {
+        moving_ = 1;
+        if (C == 1) {
+            if (board[t - 9] == 1) en_passant(t - 9, t, t - 10);
+            if (board[t - 11] == 1) en_passant(t - 11, t, t - 10);
+        } else {
+            if (board[t + 9] == -1) en_passant(t + 9, t, t + 10);
+            if (board[t + 11] == -1) en_passant(t + 11, t, t + 10);
+        }
+    }
+
+    if constexpr (K == Kind::NORMAL) {
+        if (C == 1) {
+            if (castled[ply].white == 0 && white_king_sq == 25 && moved_count[25] == 0) {
+                if (board[28] == 4 && moved_count[28] == 0 && board[26] == 0 && board[27] == 0 &&
+                    black_attacks(25) == 0 && black_attacks(26) == 0 && black_attacks(27) == 0)
+                    castle(25, 27, SPECIAL_CASTLE_KING);
+                if (board[21] == 4 && moved_count[21] == 0 && board[24] == 0 && board[23] == 0 && board[22] == 0 &&
+                    black_attacks(25) == 0 && black_attacks(24) == 0 && black_attacks(23) == 0)
+                    castle(25, 23, SPECIAL_CASTLE_QUEEN);
+            }
+        } else {
+            if (castled[ply].black == 0 && black_king_sq == 95 && moved_count[95] == 0) {
+                if (board[98] == -4 && moved_count[98] == 0 && board[96] == 0 && board[97] == 0 &&
+                    white_attacks(95) == 0 && white_attacks(96) == 0 && white_attacks(97) == 0)
+                    castle(95, 97, SPECIAL_CASTLE_KING);
+                if (board[91] == -4 && moved_count[91] == 0 && board[94] == 0 && board[93] == 0 && board[92] == 0 &&
+                    white_attacks(95) == 0 && white_attacks(94) == 0 && white_attacks(93) == 0)
+                    castle(95, 93, SPECIAL_CASTLE_QUEEN);
+            }
+        }
+    }
+
+    moving_piece = moving_;
+    moves_added = top_ - begin_;
+    move_top = top_;
+}
+
+// Flattened: with every step inlined, the generator's state lives in registers.
+template <Kind K>
+[[gnu::flatten]] void generate(HashMove hash_move, int32_t stand = 0, int32_t beta = 0) {
     if (side == -1)
-        generate_colour<-1, Add>();
+        Generator<-1, K>(hash_move, stand, beta).run();
     else
-        generate_colour<1, Add>();
+        Generator<1, K>(hash_move, stand, beta).run();
 }
 
 }  // namespace
 
-void generate_moves(HashMove hash_move) {
-    gen_hash_move = hash_move;
-    generate_with<NormalAdd>();
-}
+void generate_moves(HashMove hash_move) { generate<Kind::NORMAL>(hash_move); }
 
-void generate_evasions(HashMove hash_move) {
-    gen_hash_move = hash_move;
-    generate_with<LegalAdd>();
-}
+void generate_evasions(HashMove hash_move) { generate<Kind::EVASIONS>(hash_move); }
 
-void generate_captures(int32_t stand, int32_t beta) {
-    gen_hash_move = HashMove{};
-    capture_stand = stand;
-    capture_beta = beta;
-    generate_with<CaptureAdd>();
-}
+void generate_captures(int32_t stand, int32_t beta) { generate<Kind::CAPTURES>(HashMove{}, stand, beta); }

@@ -51,6 +51,9 @@ int32_t rank_of[128], file_of[128];
 Bitboard file_up[128], file_down[128];
 Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
 Bitboard knight_attacks[128];
+Bitboard white_pawn_attackers[128], black_pawn_attackers[128];
+Bitboard king_steps[128];
+Bitboard ray_masks[8][128];
 Bitboard rook_lines[128], bishop_lines[128];
 Bitboard between[128][128];
 uint8_t adjacent[128][128];
@@ -120,14 +123,23 @@ void init_line_tables() {
     }
     std::memset(adjacent, 0, sizeof adjacent);
     std::memset(between, 0, sizeof between);
+    std::memset(ray_masks, 0, sizeof ray_masks);
     for (int s = 0; s < 128; ++s) {
         file_up[s] = file_down[s] = 0;
         white_pawn_capture_mask[s] = black_pawn_capture_mask[s] = 0;
         knight_attacks[s] = rook_lines[s] = bishop_lines[s] = 0;
+        white_pawn_attackers[s] = black_pawn_attackers[s] = king_steps[s] = 0;
     }
     for (int s = 21; s <= 98; ++s) {
         if (!real(s)) continue;
-        for (int d : {1, -1, 9, -9, 10, -10, 11, -11}) adjacent[s][s + d] = 1;
+        for (int d : {1, -1, 9, -9, 10, -10, 11, -11}) {
+            adjacent[s][s + d] = 1;
+            if (real(s + d)) king_steps[s] |= square_bit[s + d];
+        }
+        for (int d : {9, 11}) {
+            if (real(s - d)) white_pawn_attackers[s] |= square_bit[s - d];
+            if (real(s + d)) black_pawn_attackers[s] |= square_bit[s + d];
+        }
         for (int t = s; t < 99; t += 10)
             if (real(t)) file_up[s] |= square_bit[t];
         for (int t = s; t >= 21; t -= 10)
@@ -138,6 +150,9 @@ void init_line_tables() {
         }
         for (int d : {19, -19, 21, -21, 12, -12, 8, -8})
             if (real(s + d)) knight_attacks[s] |= square_bit[s + d];
+        static constexpr int ray_steps[8] = {1, -1, 10, -10, 11, -11, 9, -9};
+        for (int k = 0; k < 8; ++k)
+            for (int t = s + ray_steps[k]; real(t); t += ray_steps[k]) ray_masks[k][s] |= square_bit[t];
         for (int d : {1, -1, 10, -10})
             for (int t = s + d; real(t); t += d) rook_lines[s] |= square_bit[t];
         for (int d : {11, -11, 9, -9})

@@ -122,6 +122,13 @@ extern int32_t rank_of[128], file_of[128];
 extern Bitboard file_up[128], file_down[128];
 extern Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
 extern Bitboard knight_attacks[128];
+// Squares from which a white (black) pawn attacks the square: square - 9 and
+// - 11 (+ 9 and + 11), real squares only, for every square of the board.
+extern Bitboard white_pawn_attackers[128], black_pawn_attackers[128];
+extern Bitboard king_steps[128];  // real squares one king step away
+// The real squares along a ray from the square (excluding it), by direction
+// +1, -1, +10, -10, +11, -11, +9, -9: the rook's rays, then the bishop's.
+extern Bitboard ray_masks[8][128];
 extern Bitboard rook_lines[128], bishop_lines[128];
 extern Bitboard between[128][128];
 extern uint8_t adjacent[128][128];

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <tuple>
 
 #include "board/makemove.h"
 #include "support/test_position.h"
@@ -18,7 +20,80 @@ int score_of(const std::string& move) {
     return -99999;
 }
 
+// The moves of move_list[begin, end) as sorted (from, to, special, captured, ep).
+using MoveSet = std::vector<std::tuple<int, int, int, int, int>>;
+MoveSet move_set(int begin, int end, bool (*keep)(const MoveEntry&)) {
+    MoveSet set;
+    for (int i = begin; i < end; ++i) {
+        const MoveEntry& m = move_list[i];
+        if (keep(m)) set.emplace_back(m.from, m.to, m.special, m.captured, m.ep);
+    }
+    std::sort(set.begin(), set.end());
+    return set;
+}
+
+// Compares the evasion and capture generators with the full list of the
+// position and walks on to `depth` - 1 more plies.
+void compare_generators(int depth) {
+    const int begin = ply_list_start[ply];
+    move_top = begin;
+    generate_moves();
+    const int end = move_top;
+    ply_list_start[ply + 1] = end;
+    // Legal in the full list: made, the mover's king is not attacked.
+    std::vector<bool> legal(end - begin);
+    for (int i = begin; i < end; ++i) {
+        make_move(i);
+        legal[i - begin] = !king_attacked(-side);
+        unmake_move(i);
+    }
+    MoveSet expected_evasions;
+    for (int i = begin; i < end; ++i) {
+        const MoveEntry& m = move_list[i];
+        if (legal[i - begin] && m.special != SPECIAL_CASTLE_KING && m.special != SPECIAL_CASTLE_QUEEN)
+            expected_evasions.emplace_back(m.from, m.to, m.special, m.captured, m.ep);
+    }
+    std::sort(expected_evasions.begin(), expected_evasions.end());
+    const MoveSet expected_captures = move_set(begin, end, [](const MoveEntry& m) {
+        // captures, en passant, queen promotions (with or without a capture)
+        return (m.captured != 0 && !is_under_promotion(m.special)) || m.special == 5;
+    });
+    const auto all = [](const MoveEntry&) { return true; };
+
+    move_top = end;
+    generate_evasions();
+    EXPECT_EQ(move_set(end, move_top, all), expected_evasions) << position_to_fen();
+    move_top = end;
+    generate_captures(0, 100000);  // a beta that keeps every capture
+    EXPECT_EQ(move_set(end, move_top, all), expected_captures) << position_to_fen();
+
+    if (depth <= 1) return;
+    for (int i = begin; i < end; ++i) {
+        if (!legal[i - begin]) continue;
+        make_move(i);
+        compare_generators(depth - 1);
+        unmake_move(i);
+    }
+}
+
 }  // namespace
+
+TEST(BoardMovegen, EvasionsAndCapturesAgreeWithTheFullList) {
+    // In every position up to two plies from the perft positions: the evasion
+    // generator lists exactly the legal moves of the full list but castling
+    // (under-promotions included, which the full list has below ply 3), and
+    // the quiescence generator exactly its captures, en-passant captures and
+    // queen promotions.
+    std::ifstream in(ZAZA_TESTDATA_DIR "/perft.epd");
+    ASSERT_TRUE(in);
+    std::string line;
+    while (std::getline(in, line)) {
+        setup_test_position(line.substr(0, line.find(';')));
+        ply_list_start[0] = 0;
+        in_check = 0;
+        compare_generators(3);
+    }
+}
 
 TEST(BoardMovegen, InitialPositionOrder) {
     setup_test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
