@@ -10,7 +10,7 @@
 #include "eval/pawns.h"
 
 // clang-format off
-const SquareTable knight_squares_white = ranks_to_squares({
+constexpr SquareTable knight_squares_white = ranks_to_squares({
      1,  1,  1,  1,  1,  1,  1,  1,
      1,  4,  4,  5,  5,  4,  4,  1,
      1,  7,  9, 10, 10,  9,  7,  1,
@@ -20,8 +20,8 @@ const SquareTable knight_squares_white = ranks_to_squares({
      1,  4,  4,  5,  5,  4,  4,  1,
      1, -5,  1,  1,  1,  1, -5,  1,
 });
-const SquareTable knight_squares_black = mirror_ranks(knight_squares_white);
-const SquareTable bishop_squares = ranks_to_squares({
+constexpr SquareTable knight_squares_black = mirror_ranks(knight_squares_white);
+constexpr SquareTable bishop_squares = ranks_to_squares({
      2,  2,  2,  2,  2,  2,  2,  2,
      2,  8,  8, 10, 10,  8,  8,  2,
      2, 14, 18, 20, 20, 18, 14,  2,
@@ -31,7 +31,7 @@ const SquareTable bishop_squares = ranks_to_squares({
      2,  8,  8, 10, 10,  8,  8,  2,
      2,  2,  2,  2,  2,  2,  2,  2,
 });
-const SquareTable outpost_squares_white = ranks_to_squares({
+constexpr SquareTable outpost_squares_white = ranks_to_squares({
      0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,
      0,  1,  4,  4,  4,  4,  1,  0,
@@ -41,7 +41,7 @@ const SquareTable outpost_squares_white = ranks_to_squares({
      0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,
 });
-const SquareTable outpost_squares_black = mirror_ranks(outpost_squares_white);
+constexpr SquareTable outpost_squares_black = mirror_ranks(outpost_squares_white);
 // clang-format on
 
 namespace {

@@ -11,7 +11,7 @@
 #include "eval/evaluate.h"
 
 // clang-format off
-const SquareTable pawn_squares_white = ranks_to_squares({
+constexpr SquareTable pawn_squares_white = ranks_to_squares({
      0,  0,  0,  0,  0,  0,  0,  0,
     18, 18, 28, 32, 32, 20, 20, 20,
     12, 12, 22, 30, 30, 14, 14, 14,
@@ -21,7 +21,7 @@ const SquareTable pawn_squares_white = ranks_to_squares({
      4,  4,  0,  0,  0,  6,  6,  6,
      0,  0,  0,  0,  0,  0,  0,  0,
 });
-const SquareTable pawn_squares_black = mirror_ranks(pawn_squares_white);
+constexpr SquareTable pawn_squares_black = mirror_ranks(pawn_squares_white);
 const SquareTable king_squares = ranks_to_squares({
      4,  0,  4, 12, 12,  8,  0,  4,
      4,  8, 12, 16, 16, 12,  8,  4,
