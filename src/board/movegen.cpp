@@ -26,38 +26,6 @@ int32_t moving_piece;  // type of the man whose moves were generated last
 
 namespace {
 
-// Any man of `sliders` on `lines` with a free path to `sq`?
-inline bool slider_attack(Bitboard sliders, int sq) {
-    while (sliders) {
-        int m = bit_square[__builtin_ctzll(sliders)];
-        sliders &= sliders - 1;
-        if (!(between[m][sq] & occupied)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-int black_attacks(int sq) {
-    if (adjacent[white_king_sq][black_king_sq]) return 2;
-    if (board[sq + 9] == -1 || board[sq + 11] == -1) return 1;
-    if (knight_attacks[sq] & black_knights) return 1;
-    if (slider_attack((black_rooks | black_queens) & rook_lines[sq], sq)) return 1;
-    if (slider_attack((black_bishops | black_queens) & bishop_lines[sq], sq)) return 1;
-    return 0;
-}
-
-int white_attacks(int sq) {
-    if (adjacent[white_king_sq][black_king_sq]) return 2;
-    if (board[sq - 11] == 1 || board[sq - 9] == 1) return 1;
-    if (knight_attacks[sq] & white_knights) return 1;
-    if (slider_attack((white_rooks | white_queens) & rook_lines[sq], sq)) return 1;
-    if (slider_attack((white_bishops | white_queens) & bishop_lines[sq], sq)) return 1;
-    return 0;
-}
-
-namespace {
-
 // Mailbox scan of `cells` for colour C (+1 White, -1 Black) attacking `sq`;
 // king_sq is that colour's king.
 template <int C>
@@ -89,9 +57,6 @@ inline int attacks_mailbox(const int8_t* cells, int sq, int king_sq) {
 }
 
 }  // namespace
-
-int white_attacks_mailbox(int sq) { return attacks_mailbox<1>(board, sq, white_king_sq); }
-int black_attacks_mailbox(int sq) { return attacks_mailbox<-1>(board, sq, black_king_sq); }
 
 bool move_leaves_king_attacked(const int8_t* cells, const MoveEntry& m) {
     int8_t after[120];
@@ -174,33 +139,6 @@ struct CaptureScores {
     }
 };
 const CaptureScores capture_scores;
-
-// The bitboard form of the mailbox attack test of colour A (+1 White, -1
-// Black) on `sq`, for the board as a move would leave it: `occ` holds the
-// occupied squares after the move and `gone` the squares where men of
-// colour A were taken.  The mailbox scan looks for a pawn or a knight on the
-// squares from which they attack `sq` and for the first man along each ray;
-// asking the bitboards for the same men and for an empty path between gives
-// the same answer (1 for a man, else 2 when A's king stands next to `sq`).
-template <int A>
-inline int mailbox_answer(int sq, Bitboard occ, Bitboard gone) {
-    const Bitboard keep = ~gone;
-    const Bitboard pawns = A == 1 ? white_pawns : black_pawns;
-    const Bitboard pawn_squares = A == 1 ? white_pawn_attackers[sq] : black_pawn_attackers[sq];
-    const Bitboard knights = A == 1 ? white_knights : black_knights;
-    if ((pawns & pawn_squares) & keep) return 1;
-    if ((knights & knight_attacks[sq]) & keep) return 1;
-    const Bitboard queens = A == 1 ? white_queens : black_queens;
-    const Bitboard straight = (A == 1 ? white_rooks : black_rooks) | queens;
-    const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
-    Bitboard sliders = ((straight & rook_lines[sq]) | (diagonal & bishop_lines[sq])) & keep;
-    while (sliders) {
-        const int m = bit_square[__builtin_ctzll(sliders)];
-        sliders &= sliders - 1;
-        if (!(between[m][sq] & occ)) return 1;
-    }
-    return adjacent[A == 1 ? white_king_sq : black_king_sq][sq] ? 2 : 0;
-}
 
 // The quiet-move scores by target square when no hint matches: the history
 // counters of the man's square, none at ply 0 (and in the evasions), and 1400
@@ -388,7 +326,7 @@ inline void Generator<C, K>::capture(int from, int to) {
                 board[from] = 0;
                 board[to] = static_cast<int8_t>(-6 * C);
                 enemy_king = to;
-                const int still = C == 1 ? white_attacks_mailbox(to) : black_attacks_mailbox(to);
+                const int still = attacks_mailbox<C>(board, to, C == 1 ? white_king_sq : black_king_sq);
                 board[from] = mover;
                 board[to] = taken;
                 enemy_king = saved_enemy;

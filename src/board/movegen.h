@@ -23,14 +23,54 @@ void generate_moves(HashMove hash_move = {});
 // Exactly the legal moves of `side` (used when in check), with their scores.
 void generate_evasions(HashMove hash_move = {});
 
+// Does a pawn, knight, bishop, rook or queen of colour A (+1 White, -1
+// Black) attack `sq` on a board whose occupied squares are `occ`, leaving out
+// A's men on `gone`?  A's men are read from its bitboards.
+template <int A>
+inline bool men_attack(int sq, Bitboard occ, Bitboard gone) {
+    const Bitboard keep = ~gone;
+    const Bitboard pawns = A == 1 ? white_pawns : black_pawns;
+    const Bitboard pawn_squares = A == 1 ? white_pawn_attackers[sq] : black_pawn_attackers[sq];
+    const Bitboard knights = A == 1 ? white_knights : black_knights;
+    if (((pawns & pawn_squares) | (knights & knight_attacks[sq])) & keep) return true;
+    const Bitboard queens = A == 1 ? white_queens : black_queens;
+    const Bitboard straight = (A == 1 ? white_rooks : black_rooks) | queens;
+    const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
+    Bitboard sliders = ((straight & rook_lines[sq]) | (diagonal & bishop_lines[sq])) & keep;
+    while (sliders) {
+        const int m = bit_square[__builtin_ctzll(sliders)];
+        sliders &= sliders - 1;
+        if (!(between[m][sq] & occ)) return true;
+    }
+    return false;
+}
+
+// The mailbox attack test of colour A on `sq` (see below) for the board a
+// move would leave: `occ` the occupied squares after it, `gone` the squares
+// of A's men it takes.
+template <int A>
+inline int mailbox_answer(int sq, Bitboard occ, Bitboard gone) {
+    if (men_attack<A>(sq, occ, gone)) return 1;
+    return adjacent[A == 1 ? white_king_sq : black_king_sq][sq] ? 2 : 0;
+}
+
 // Bitboard attack tests: 2 when the kings touch (whatever the square),
 // 1 when a pawn, knight, bishop, rook or queen of the colour attacks `sq`.
-int white_attacks(int sq);
-int black_attacks(int sq);
+inline int white_attacks(int sq) {
+    if (adjacent[white_king_sq][black_king_sq]) return 2;
+    return men_attack<1>(sq, occupied, 0) ? 1 : 0;
+}
+inline int black_attacks(int sq) {
+    if (adjacent[white_king_sq][black_king_sq]) return 2;
+    return men_attack<-1>(sq, occupied, 0) ? 1 : 0;
+}
 // Mailbox attack tests: 1 when a man other than the king attacks `sq`,
-// 2 when only the colour's king stands next to it, else 0.
-int white_attacks_mailbox(int sq);
-int black_attacks_mailbox(int sq);
+// 2 when only the colour's king stands next to it, else 0.  The board scan
+// looks for a pawn or knight on the squares from which they attack `sq` and
+// for the first man along each ray; the bitboards, kept in step with the
+// board, name the same men and the empty paths, so they answer instead.
+inline int white_attacks_mailbox(int sq) { return mailbox_answer<1>(sq, occupied, 0); }
+inline int black_attacks_mailbox(int sq) { return mailbox_answer<-1>(sq, occupied, 0); }
 // Would move m, made on the mailbox `cells` (a game board), leave the mover's
 // king attacked or next to the other king?  Reads nothing else, so it can
 // judge a typed move while a search runs on the search position.

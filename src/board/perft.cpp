@@ -34,10 +34,10 @@ inline bool mover_in_check() { return king_attacked(-side) != 0; }
 
 // The leaves of a perft only need the number of legal moves, so they are not
 // made.  leaves_king_attacked(e) answers what make_move, mover_in_check and
-// unmake_move would: the cells the move changes are set on the board alone
-// and the king's square is put to the opponent's mailbox attack test, which
-// reads nothing but the board and the opponent's king square (the bitboard
-// test reads the same men from the bitboards; both also flag touching kings).
+// unmake_move would: the opponent's mailbox attack test on the king's square
+// for the board the move leaves (its occupied squares, the men it takes),
+// which asks about the same men as the bitboard test (both also flag
+// touching kings).
 // A move that is neither a king move nor an en-passant capture, made while
 // the king is not attacked, exposes the king only when it leaves the one
 // square that stood between the king and an enemy slider (a pinned man);
@@ -64,31 +64,16 @@ class LeafTest {
         const int victim_sq = e.ep != 0 && board[e.ep] != 0 ? e.ep : 0;
         if (!attacked_ && !king_move && victim_sq == 0 && !(pinned_ & square_bit[from])) return false;
 
-        const int8_t target = board[to];
-        int8_t victim = 0;
-        board[to] = mover;
-        board[from] = 0;
-        if (victim_sq) {
-            victim = board[victim_sq];
-            board[victim_sq] = 0;
-        }
-        int rook_from = 0, rook_to = 0;
+        Bitboard emptied = square_bit[from] | square_bit[victim_sq];
+        Bitboard filled = square_bit[to];
         if (king_move && (e.special == SPECIAL_CASTLE_KING || e.special == SPECIAL_CASTLE_QUEEN)) {
-            rook_from = e.special == SPECIAL_CASTLE_KING ? to + 1 : to - 2;
-            rook_to = e.special == SPECIAL_CASTLE_KING ? to - 1 : to + 1;
-            board[rook_to] = board[rook_from];
-            board[rook_from] = 0;
+            emptied |= square_bit[e.special == SPECIAL_CASTLE_KING ? to + 1 : to - 2];
+            filled |= square_bit[e.special == SPECIAL_CASTLE_KING ? to - 1 : to + 1];
         }
+        const Bitboard occ = (occupied & ~emptied) | filled;
+        const Bitboard taken = square_bit[to] | square_bit[victim_sq];
         const int sq = king_move ? to : king_;
-        const bool attacked = (side == 1 ? black_attacks_mailbox(sq) : white_attacks_mailbox(sq)) != 0;
-        if (rook_from) {
-            board[rook_from] = board[rook_to];
-            board[rook_to] = 0;
-        }
-        if (victim_sq) board[victim_sq] = victim;
-        board[from] = mover;
-        board[to] = target;
-        return attacked;
+        return (side == 1 ? mailbox_answer<-1>(sq, occ, taken) : mailbox_answer<1>(sq, occ, taken)) != 0;
     }
 
   private:
