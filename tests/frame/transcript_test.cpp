@@ -15,7 +15,10 @@ const char* const LONG_THINK = "level 1 100 0";
 
 // An initial-position .PAR with the given squares (index 0 = a1) replaced.
 std::string par(char side, std::initializer_list<std::pair<int, char>> squares, bool initial = false) {
-    std::string bytes = initial ? initial_par() : std::string(1, side) + std::string(64, ' ') + ".";
+    // Side, 64 squares, '.'; built in place (GCC 12 warns falsely about the
+    // concatenated form under link-time optimisation).
+    std::string bytes = initial ? initial_par() : std::string(66, ' ');
+    if (!initial) bytes[65] = '.';
     bytes[0] = side;
     for (auto [k, letter] : squares) bytes[1 + k] = letter;
     return bytes;
