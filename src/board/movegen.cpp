@@ -196,20 +196,21 @@ class Generator {
     int moving_;  // moving_piece: type of the man whose moves are generated
     const Hints hints_;
     int32_t capture_floor_;
-    // Of the man whose moves are generated: can a hint name one of its
-    // moves, and the scores its quiet moves take when none does.
-    bool hinted_ = false;
+    // This ply's rows of history counters (none at ply 0).
+    const int32_t (*const history_rows_)[100] = hints_.history ? history[ply] : nullptr;
+    // The scores the quiet moves of the man being generated take when no
+    // hint matches (see fixed_rows).
     const int32_t* quiet_scores_ = nullptr;
 
-    void begin_man(int from) {
-        const bool king_in_check = K == Kind::NORMAL && moving_ == 6 && hints_.check;
-        hinted_ = !king_in_check && (hints_.from & square_bit[from]) != 0;
-        if (K != Kind::NORMAL)
-            quiet_scores_ = fixed_rows.zero;
-        else if (king_in_check)
+    // Sets quiet_scores_ for the man on `from` (moving_ its type) and tells
+    // whether a hint can name one of its moves.
+    bool begin_man(int from) {
+        if (K == Kind::NORMAL && moving_ == 6 && hints_.check) {
             quiet_scores_ = fixed_rows.king_in_check;
-        else
-            quiet_scores_ = hints_.history ? history[ply][from] : fixed_rows.zero;
+            return false;
+        }
+        quiet_scores_ = K == Kind::NORMAL && history_rows_ ? history_rows_[from] : fixed_rows.zero;
+        return (hints_.from & square_bit[from]) != 0;
     }
 
     bool full() const { return top_ >= MOVE_LIST_LIMIT; }
@@ -235,10 +236,10 @@ class Generator {
     void promotions(int from, int to);
     void append_promotions(int from, int to, int count, int queen_score, int under_score);
     void en_passant(int from, int to, int pawn_square);
-    template <bool Hinted>
-    void slide(int from, const int* dirs);
-    template <bool Hinted>
-    void steps(int from, const int* dirs);
+    template <bool Hinted, int D>
+    void ray(int from);
+    template <bool Hinted, int... D>
+    void steps(int from);
     template <bool Hinted>
     void man(int from, int type);
     // First index in ray_masks of the rook's and the bishop's rays.
@@ -415,69 +416,72 @@ inline void Generator<C, K>::en_passant(int from, int to, int pawn_square) {
     }
 }
 
+// One ray of a slider: every empty square a quiet move, the first man a
+// capture when he is an enemy.
 template <int C, Kind K>
-template <bool Hinted>
-inline void Generator<C, K>::slide(int from, const int* dirs) {
-    for (int k = 0; k < 4; ++k) {
-        const int d = dirs[k];
-        int t = from + d;
-        while (board[t] == 0) {
-            if constexpr (K != Kind::CAPTURES) quiet<Hinted>(from, t);
-            t += d;
-        }
-        if (is_enemy<C>(board[t])) capture(from, t);
+template <bool Hinted, int D>
+inline void Generator<C, K>::ray(int from) {
+    int t = from + D;
+    while (board[t] == 0) {
+        if constexpr (K != Kind::CAPTURES) quiet<Hinted>(from, t);
+        t += D;
     }
+    if (is_enemy<C>(board[t])) capture(from, t);
 }
 
+// The steps of a knight or king, in the order given.
 template <int C, Kind K>
-template <bool Hinted>
-inline void Generator<C, K>::steps(int from, const int* dirs) {
-    for (int k = 0; k < 8; ++k) {
-        const int t = from + dirs[k];
+template <bool Hinted, int... D>
+inline void Generator<C, K>::steps(int from) {
+    auto step = [this, from](int t) {
         const int8_t c = board[t];
         if (c == 0) {
             if constexpr (K != Kind::CAPTURES) quiet<Hinted>(from, t);
         } else if (is_enemy<C>(c)) {
             capture(from, t);
         }
-    }
+    };
+    (step(from + D), ...);
 }
 
 template <int C, Kind K>
 inline void Generator<C, K>::castle(int king_from, int king_to, int special) {
-    begin_man(king_from);
     const int before = top_;
-    if (hinted_)
+    if (begin_man(king_from))
         quiet<true>(king_from, king_to);
     else
         quiet<false>(king_from, king_to);
     if (top_ != before) move_list[top_ - 1].special = static_cast<int8_t>(special);
 }
 
-// A slider's four rays: the walk over the board, or for the capture
-// generator the first man on each ray from the ray masks.
+// A slider's four rays: the walk over the board (rook +1, -1, +10, -10 and
+// bishop +11, -11, +9, -9, or all negated for Black's mirrored order), or for
+// the capture generator the first man on each ray from the ray masks.
 template <int C, Kind K>
 template <bool Hinted, int First>
 inline void Generator<C, K>::rays(int from) {
-    static constexpr int rook_w[4] = {1, -1, 10, -10};
-    static constexpr int rook_b[4] = {-1, 1, -10, 10};
-    static constexpr int bishop_w[4] = {11, -11, 9, -9};
-    static constexpr int bishop_b[4] = {-11, 11, -9, 9};
-    if constexpr (K == Kind::CAPTURES)
+    constexpr int M = white_tables ? 1 : -1;
+    if constexpr (K == Kind::CAPTURES) {
         capture_rays<First>(from);
-    else if constexpr (First == ROOK_RAYS)
-        slide<Hinted>(from, white_tables ? rook_w : rook_b);
-    else
-        slide<Hinted>(from, white_tables ? bishop_w : bishop_b);
+    } else if constexpr (First == ROOK_RAYS) {
+        ray<Hinted, M>(from);
+        ray<Hinted, -M>(from);
+        ray<Hinted, 10 * M>(from);
+        ray<Hinted, -10 * M>(from);
+    } else {
+        ray<Hinted, 11 * M>(from);
+        ray<Hinted, -11 * M>(from);
+        ray<Hinted, 9 * M>(from);
+        ray<Hinted, -9 * M>(from);
+    }
 }
 
 template <int C, Kind K>
 template <bool Hinted>
 inline void Generator<C, K>::man(int from, int type) {
-    static constexpr int knight_w[8] = {19, -19, 21, -21, 12, -12, 8, -8};
-    static constexpr int knight_b[8] = {-19, 19, -21, 21, -12, 12, -8, 8};
-    static constexpr int king_w[8] = {1, -1, 10, -10, 9, -9, 11, -11};
-    static constexpr int king_b[8] = {-1, 1, -10, 10, -9, 9, -11, 11};
+    // Knight and king steps in White's order; Black's normal and evasion
+    // walks take each step negated.
+    constexpr int M = white_tables ? 1 : -1;
 
     switch (type) {
     case 1: {
@@ -509,7 +513,7 @@ inline void Generator<C, K>::man(int from, int type) {
     }
     case 2:
         if (K != Kind::CAPTURES || (knight_attacks[from] & enemies()))
-            steps<Hinted>(from, white_tables ? knight_w : knight_b);
+            steps<Hinted, 19 * M, -19 * M, 21 * M, -21 * M, 12 * M, -12 * M, 8 * M, -8 * M>(from);
         break;
     case 3: rays<Hinted, BISHOP_RAYS>(from); break;
     case 4: rays<Hinted, ROOK_RAYS>(from); break;
@@ -518,7 +522,8 @@ inline void Generator<C, K>::man(int from, int type) {
         rays<Hinted, BISHOP_RAYS>(from);
         break;
     case 6:
-        if (K != Kind::CAPTURES || (king_steps[from] & enemies())) steps<Hinted>(from, white_tables ? king_w : king_b);
+        if (K != Kind::CAPTURES || (king_steps[from] & enemies()))
+            steps<Hinted, M, -M, 10 * M, -10 * M, 9 * M, -9 * M, 11 * M, -11 * M>(from);
         break;
     default: break;
     }
@@ -567,8 +572,7 @@ void Generator<C, K>::run() {
         if constexpr (K == Kind::CAPTURES) {
             man<false>(from, type);
         } else {
-            begin_man(from);
-            if (hinted_)
+            if (begin_man(from))
                 man<true>(from, type);
             else
                 man<false>(from, type);
