@@ -140,6 +140,25 @@ struct CaptureScores {
 };
 const CaptureScores capture_scores;
 
+// The pawns, knights and sliders of colour A that attack `sq`.
+template <int A>
+Bitboard attackers(int sq) {
+    const Bitboard pawns = A == 1 ? white_pawns : black_pawns;
+    const Bitboard pawn_squares = A == 1 ? white_pawn_attackers[sq] : black_pawn_attackers[sq];
+    const Bitboard knights = A == 1 ? white_knights : black_knights;
+    Bitboard found = (pawns & pawn_squares) | (knights & knight_attacks[sq]);
+    const Bitboard queens = A == 1 ? white_queens : black_queens;
+    const Bitboard straight = (A == 1 ? white_rooks : black_rooks) | queens;
+    const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
+    Bitboard sliders = (straight & rook_lines[sq]) | (diagonal & bishop_lines[sq]);
+    while (sliders) {
+        const int bit = __builtin_ctzll(sliders);
+        sliders &= sliders - 1;
+        if (!(between[bit_square[bit]][sq] & occupied)) found |= bit_mask[bit];
+    }
+    return found;
+}
+
 // The quiet-move scores by target square when no hint matches: the history
 // counters of the man's square, none at ply 0 (and in the evasions), and 1400
 // for every step of a king in check (which no hint overrides).
@@ -196,6 +215,9 @@ class Generator {
     int moving_;  // moving_piece: type of the man whose moves are generated
     const Hints hints_;
     int32_t capture_floor_;
+    // The evasions: the squares of the men that give check and the squares
+    // between them and the king (every square when there is no check).
+    const Bitboard check_targets_ = K == Kind::EVASIONS ? check_targets() : 0;
     // This ply's rows of history counters (none at ply 0).
     const int32_t (*const history_rows_)[100] = hints_.history ? history[ply] : nullptr;
     // The scores the quiet moves of the man being generated take when no
@@ -230,6 +252,27 @@ class Generator {
         return mailbox_answer<-C>(king, occ, square_bit[to] | victim_bit);
     }
 
+    // The same question for a move to `to` other than en passant.  A move of
+    // a man other than the king that neither takes a checking man nor steps
+    // between one and the king leaves that check standing: it is refused
+    // without the full test.
+    int leaves_king_attacked(int from, int to) const {
+        if (moving_ != 6 && !(check_targets_ & square_bit[to])) return 1;
+        return leaves_king_attacked(from, to, 0);
+    }
+
+    static Bitboard check_targets() {
+        const int king = C == 1 ? white_king_sq : black_king_sq;
+        Bitboard checkers = attackers<-C>(king);
+        if (!checkers) return ~Bitboard(0);
+        Bitboard targets = checkers;
+        while (checkers) {
+            targets |= between[bit_square[__builtin_ctzll(checkers)]][king];
+            checkers &= checkers - 1;
+        }
+        return targets;
+    }
+
     template <bool Hinted>
     void quiet(int from, int to);
     void capture(int from, int to);
@@ -262,7 +305,7 @@ template <int C, Kind K>
 template <bool Hinted>
 inline void Generator<C, K>::quiet(int from, int to) {
     if constexpr (K == Kind::EVASIONS)
-        if (leaves_king_attacked(from, to, 0)) return;
+        if (leaves_king_attacked(from, to)) return;
     if (full()) return;
     const int16_t plain = static_cast<int16_t>(quiet_scores_[to]);
     if constexpr (!Hinted) {
@@ -336,7 +379,7 @@ inline void Generator<C, K>::capture(int from, int to) {
         }
         put(s, from, to, victim);
     } else if constexpr (K == Kind::EVASIONS) {
-        if (leaves_king_attacked(from, to, 0)) return;
+        if (leaves_king_attacked(from, to)) return;
         if (full()) return;
         int16_t s;
         if (to == last_to())
@@ -383,7 +426,7 @@ inline void Generator<C, K>::promotions(int from, int to) {
         append_promotions(from, to, ply < 3 ? 4 : 1, 20000, -1000);
     } else if constexpr (K == Kind::EVASIONS) {
         if (type_of(board[to]) == 6) return;
-        if (leaves_king_attacked(from, to, 0)) return;
+        if (leaves_king_attacked(from, to)) return;
         append_promotions(from, to, 4, 100, 0);
     } else {
         append_promotions(from, to, 1, 20000, 0);
