@@ -151,11 +151,13 @@ Bitboard attackers(int sq) {
     const Bitboard straight = (A == 1 ? white_rooks : black_rooks) | queens;
     const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
     Bitboard sliders = (straight & rook_lines[sq]) | (diagonal & bishop_lines[sq]);
-    while (sliders) {
+    if (!sliders) return found;  // (always so on a border cell, which has no bit)
+    const Bitboard* const paths = between_bits[square_index[sq]];
+    do {
         const int bit = __builtin_ctzll(sliders);
         sliders &= sliders - 1;
-        if (!(between[bit_square[bit]][sq] & occupied)) found |= bit_mask[bit];
-    }
+        if (!(paths[bit] & occupied)) found |= bit_mask[bit];
+    } while (sliders);
     return found;
 }
 
@@ -266,8 +268,9 @@ class Generator {
         Bitboard checkers = attackers<-C>(king);
         if (!checkers) return ~Bitboard(0);
         Bitboard targets = checkers;
+        const Bitboard* const paths = between_bits[square_index[king]];
         while (checkers) {
-            targets |= between[bit_square[__builtin_ctzll(checkers)]][king];
+            targets |= paths[__builtin_ctzll(checkers)];
             checkers &= checkers - 1;
         }
         return targets;

@@ -24,8 +24,8 @@ void generate_moves(HashMove hash_move = {});
 void generate_evasions(HashMove hash_move = {});
 
 // Does a pawn, knight, bishop, rook or queen of colour A (+1 White, -1
-// Black) attack `sq` on a board whose occupied squares are `occ`, leaving out
-// A's men on `gone`?  A's men are read from its bitboards.
+// Black) attack `sq` (a real square) on a board whose occupied squares are
+// `occ`, leaving out A's men on `gone`?  A's men are read from its bitboards.
 template <int A>
 inline bool men_attack(int sq, Bitboard occ, Bitboard gone) {
     const Bitboard keep = ~gone;
@@ -37,11 +37,12 @@ inline bool men_attack(int sq, Bitboard occ, Bitboard gone) {
     const Bitboard straight = (A == 1 ? white_rooks : black_rooks) | queens;
     const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
     Bitboard sliders = ((straight & rook_lines[sq]) | (diagonal & bishop_lines[sq])) & keep;
-    while (sliders) {
-        const int m = bit_square[__builtin_ctzll(sliders)];
+    if (!sliders) return false;  // (always so on a border cell, which has no bit)
+    const Bitboard* const paths = between_bits[square_index[sq]];
+    do {
+        if (!(paths[__builtin_ctzll(sliders)] & occ)) return true;
         sliders &= sliders - 1;
-        if (!(between[m][sq] & occ)) return true;
-    }
+    } while (sliders);
     return false;
 }
 

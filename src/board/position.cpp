@@ -56,6 +56,7 @@ Bitboard king_steps[128];
 Bitboard ray_masks[8][128];
 Bitboard rook_lines[128], bishop_lines[128];
 Bitboard between[128][128];
+Bitboard between_bits[64][64];
 uint8_t adjacent[128][128];
 uint8_t square_distance[120][120];
 Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
@@ -165,6 +166,8 @@ void init_line_tables() {
             }
         }
     }
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b) between_bits[a][b] = between[bit_square[a]][bit_square[b]];
 }
 
 void init_distance_table() {

@@ -131,6 +131,8 @@ extern Bitboard king_steps[128];  // real squares one king step away
 extern Bitboard ray_masks[8][128];
 extern Bitboard rook_lines[128], bishop_lines[128];
 extern Bitboard between[128][128];
+// The same sets by the two squares' bit numbers: a quarter of the size.
+extern Bitboard between_bits[64][64];
 extern uint8_t adjacent[128][128];
 extern uint8_t square_distance[120][120];
 extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
