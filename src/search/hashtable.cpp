@@ -197,13 +197,14 @@ HashMove lookup_hash_move() {
     if (!hash_table || !second_table) return {};
     uint32_t base = hash_lo ^ side_key(side);
     const uint32_t slot = base & hash_mask, second_slot = base & second_mask;
+    // A slot offers its move when it holds this position with a lower or exact bound.
+    const auto offers_move = [](const uint64_t* bits, uint32_t i, const HashEntry& e) {
+        return in_use(bits, i) && e.side == side && e.type >= BOUND_LOWER && e.check == hash_hi && e.key == hash_lo;
+    };
     const HashEntry* e = &hash_table[slot];
-    if (!(in_use(main_in_use, slot) && e->side == side && e->type >= BOUND_LOWER && e->check == hash_hi &&
-          e->key == hash_lo)) {
+    if (!offers_move(main_in_use, slot, *e)) {
         e = &second_table[second_slot];
-        if (!(in_use(second_in_use, second_slot) && e->side == side && e->type >= BOUND_LOWER && e->check == hash_hi &&
-              e->key == hash_lo))
-            return {};
+        if (!offers_move(second_in_use, second_slot, *e)) return {};
     }
     return {true, e->from, e->to};
 }
