@@ -7,6 +7,7 @@
 
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "board/repetition.h"
 #include "eval/evaluate.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
@@ -207,11 +208,14 @@ bool play_game_move(int index) {
     if (man == -6 && m.from == E8 && (m.to == G8 || m.to == C8))
         game_moves[n].special = m.to == G8 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
     const int special = game_moves[n].special;
+    // The position the move is played from, for the draw claims.
+    const bool irreversible = game_board[m.to] != 0 || man == 1 || man == -1;
+    note_game_position(n, game_moves[n], irreversible);
     // 4. Counters.
     ++fifty_move_count;
     ++moved_count[m.from];
     if (m.captured != 0 && is_rook_corner(m.to)) ++moved_count[m.to];
-    if (game_board[m.to] != 0 || man == 1 || man == -1) fifty_move_count = 0;
+    if (irreversible) fifty_move_count = 0;
     // 5. En passant: a capture empties the passed pawn's square, a double step sets the target.
     ep_square[0] = root_ep_square = 0;
     if (m.ep != 0 && on_board(m.ep)) {
