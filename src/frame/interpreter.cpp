@@ -33,9 +33,9 @@ namespace {
 constexpr int LAST_STORED = 18;            // the 19th and later characters overwrite this position
 constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large
 
-// WHITE and BLACK hand the move to a side.  An en-passant target belongs to
-// the side that was to move; kept for the other it would let that side take
-// its own pawn "en passant".
+// GO and ANALYZE hand the move to the side WHITE or BLACK asked for.  An
+// en-passant target belongs to the side that was to move; kept for the other
+// it would let that side take its own pawn "en passant".
 void hand_move_to(int32_t colour) {
     if (game_side != colour) ep_square[0] = root_ep_square = 0;
     game_side = colour;
@@ -284,15 +284,17 @@ int32_t command_interpreter() {
         whisper_mode = 0;
         return result(ABORT_NONE, false);
     }
+    // WHITE and BLACK choose the engine's side and the clock it owns; the
+    // position, its side to move included, changes only with GO or ANALYZE.
+    // xboard sends BLACK, TIME, OTIM, WHITE, GO before the engine's first
+    // move as White, and an en-passant right must survive that.
     if (starts("BLAC")) {
-        hand_move_to(-1);
         computer_black = 1;
         computer_white = 0;
         color_request = -1;
         return result(ABORT_NONE, false);
     }
     if (starts("WHIT")) {
-        hand_move_to(1);
         computer_white = 1;
         computer_black = 0;
         color_request = 1;
@@ -402,7 +404,7 @@ int32_t command_interpreter() {
         else
             analyze_mode = 1;
         force_mode = 0;
-        if (color_request != 0) game_side = color_request;
+        if (color_request != 0) hand_move_to(color_request);
         engine_takes_side_to_move();
         return result(ABORT_MAIN_LOOP, true);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/engine_process.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -186,6 +187,50 @@ TEST(ClientFlow, StartUpWordsThatAreNoToolAreIgnored) {
     e.send("protover 2");
     EXPECT_TRUE(e.expect("feature ping=1")) << e.output();
     quit(e);
+}
+
+// What xboard 4.9 sends before the engine's first move from a set-up
+// position, playing `colour` ("white" or "black"): the other colour first
+// (for old engines' clocks), the clocks, then the engine's own colour.
+std::vector<std::string> xboard_set_up_flow(const std::string& fen, const std::string& colour) {
+    const std::string other = colour == "white" ? "black" : "white";
+    std::vector<std::string> lines = {"xboard", "protover 2"};
+    for (const char* f : {"ping", "setboard", "usermove", "time", "draw", "sigint", "sigterm", "reuse", "analyze",
+                          "colors", "myname", "done"})
+        lines.push_back(std::string("accepted ") + f);
+    for (const std::string& line :
+         {std::string("new"), std::string("random"), std::string("level 0 0:30 0"), std::string("post"),
+          std::string("hard"), std::string("easy"), std::string("ping 1"), std::string("force"), "setboard " + fen,
+          std::string("computer"), other, std::string("time 3000"), std::string("otim 3000"), colour,
+          std::string("go")})
+        lines.push_back(line);
+    return lines;
+}
+
+// WHITE and BLACK choose the engine's side and clock and leave the position
+// alone: the side to move keeps its en-passant right, here its only move.
+TEST(ClientFlow, WhiteAndBlackBeforeGoKeepTheEnPassantRight) {
+    const char* const white_fen = "3r3k/8/6pb/4Pp2/4K3/r7/8/8 w - f6 0 1";
+    const char* const black_fen = "8/8/R7/4k3/4pP2/6PB/8/3R3K b - f3 0 1";  // the same, colours swapped
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* move;
+    } cases[] = {
+        {"short",
+         {"new", "force", std::string("setboard ") + white_fen, "black", "time 1000", "otim 1000", "white", "go"},
+         "e5f6"},
+        {"xboard as White", xboard_set_up_flow(white_fen, "white"), "e5f6"},
+        {"xboard as Black", xboard_set_up_flow(black_fen, "black"), "e4f3"},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e;
+        for (const auto& line : c.lines) e.send(line);
+        EXPECT_EQ(next_move(e), c.move) << c.name << "\n" << e.output();
+        // Everything xboard sent was understood.
+        EXPECT_EQ(e.output().find("Error"), std::string::npos) << c.name << "\n" << e.output();
+        quit(e);
+    }
 }
 
 }  // namespace
