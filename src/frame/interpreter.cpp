@@ -164,7 +164,10 @@ int32_t entered_move() {
     const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
     opponent_move_time = s;
     (computer_black == 1 ? white_clock : black_clock) -= s;
-    if (!play_game_move(ENTERED_MOVE_INDEX)) return result(ABORT_NONE, false);
+    if (!play_game_move(ENTERED_MOVE_INDEX)) {
+        answer_refused_move(raw_line);
+        return result(ABORT_NONE, false);
+    }
     if (!force_mode) timer(MOVE_TIMER, TIMER_START);
     timer(MOVE_TIMER, TIMER_RESUME);
     ponder_search = 0;
@@ -436,5 +439,6 @@ int32_t command_interpreter() {
     }
     if (const int32_t r = protocol_command(input_line, raw_line); r >= 0) return r;
     if (parse_move(input_line)) return entered_move();
+    answer_refused_line(input_line, raw_line);
     return result(ABORT_NONE, false);
 }

@@ -16,6 +16,7 @@
 #include "frame/devtool.h"
 #include "frame/interpreter.h"
 #include "frame/main_loop.h"
+#include "frame/protocol.h"
 #include "records/pgn.h"
 #include "search/hashtable.h"
 #include "search/state.h"
@@ -179,6 +180,7 @@ void shutdown_engine() {
 
 void reset_engine_state() {
     mausan_value = 0;
+    xboard_mode = 0;
     printer_mode = 1;
     side_on_first_move = 0;
     level_increment_ms = 0;

@@ -33,6 +33,19 @@ char promotion_letter(int special) {
     }
 }
 
+// The promotion code of the last character of a typed promotion: the rank
+// digit of the destination (no letter) and 'Q' give a queen, 'R', 'B' and
+// 'N' their pieces; anything else 0.
+int promotion_of_letter(char c) {
+    switch (c) {
+    case 'Q': return 5;
+    case 'R': return 4;
+    case 'B': return 3;
+    case 'N': return 2;
+    default: return c >= '1' && c <= '8' ? 5 : 0;
+    }
+}
+
 // Whether a knight, bishop, rook or queen (`type`) on `from` reaches `to` on
 // the game board: the step or the free line, pins not considered.
 bool reaches(int type, int from, int to) {
@@ -146,14 +159,16 @@ bool parse_move(char* line) {
     }
     MoveEntry m = root_moves[found];
     if (is_promotion(m.special)) {
-        m.special = 5;
+        // The piece is the last character typed ('+' not counted): none
+        // (the destination's rank) gives a queen, a letter that names no
+        // piece a pawn can become refuses the move.
         int last = 8;
         while (last >= 0 && cut[last] == ' ') --last;
         if (last >= 0 && cut[last] == '+') --last;
-        if (last >= 0) {
-            if (cut[last] == 'B') m.special = 3;
-            if (cut[last] == 'N') m.special = 2;
-            if (cut[last] == 'R') m.special = 4;
+        m.special = last >= 0 ? promotion_of_letter(cut[last]) : 5;
+        if (m.special == 0) {
+            std::printf("echo Fehlerzug %s\n", cut);
+            return false;
         }
     }
     move_list[ENTERED_MOVE_INDEX] = m;

@@ -233,4 +233,97 @@ TEST(ClientFlow, WhiteAndBlackBeforeGoKeepTheEnPassantRight) {
     }
 }
 
+// After "xboard" a refused move is answered in xboard's words (besides the
+// echo) and so is a word that is no command; the commands xboard sends and
+// the engine's own console commands are never taken for unknown words.
+TEST(ClientFlow, XboardIsToldOfRefusedMovesAndUnknownWords) {
+    const char* const promotion = "8/4P1k1/8/8/8/8/8/4K3 w - - 0 1";
+    const struct {
+        bool xboard;
+        const char* fen;
+        const char* line;
+        const char* reply;  // "" for none
+    } cases[] = {
+        {true, START_FEN, "e2e5", "echo Fehlerzug E2E5     \nIllegal move: e2e5\n"},
+        {true, promotion, "e7e8k", "echo Fehlerzug E7E8K    \nIllegal move: e7e8k\n"},
+        {true, promotion, "e7e8n", ""},
+        {true, START_FEN, "z9z9", "Error (unknown command): z9z9\n"},
+        {true, START_FEN, "foo bar", "Error (unknown command): foo\n"},
+        // Without "xboard" the console's replies stay as they were.
+        {false, START_FEN, "e2e5", "echo Fehlerzug E2E5     \n"},
+        {false, START_FEN, "z9z9", ""},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e;
+        if (c.xboard) e.send("xboard");
+        e.send("force");
+        e.send(std::string("setboard ") + c.fen);
+        sync(e);
+        const std::size_t start = e.output().size();
+        e.send(c.line);
+        sync(e, 2);
+        std::string reply = e.output().substr(start);
+        reply.erase(reply.rfind("pong 2\n"));
+        EXPECT_EQ(reply, c.reply) << c.line;
+        quit(e);
+    }
+
+    EngineProcess e;
+    e.send("xboard");
+    e.send("protover 2");
+    for (const char* line : {"accepted ping",
+                             "rejected memory",
+                             "computer",
+                             "name Fairy-Max 5.0b",
+                             "rating 2000 1800",
+                             "ics -",
+                             "random",
+                             "hard",
+                             "easy",
+                             "post",
+                             "nopost",
+                             "level 40 5 0",
+                             "st 5",
+                             "sd 4",
+                             "time 1000",
+                             "otim 1000",
+                             "bk",
+                             "hint",
+                             ".",
+                             "?",
+                             "exit",
+                             "undo",
+                             "remove",
+                             "draw",
+                             "variant normal",
+                             "playother",
+                             "force",
+                             "e2e4",
+                             "undo",
+                             "+",
+                             "-",
+                             "remove",
+                             "result 1/2-1/2 {Draw}",
+                             "edit\n#\nKe1\nc\nKe8\n.",
+                             "ping 5",
+                             "ft5",
+                             "whisper+",
+                             "whisper-",
+                             "ponder",
+                             "reset",
+                             "T0",
+                             "@@ test",
+                             "lp\nNOFILE",
+                             "lg\nNOFILE",
+                             "save\nPOS",
+                             "go",
+                             "force",
+                             "new"})
+        e.send(line);
+    sync(e, 9);
+    EXPECT_EQ(e.output().find("Error"), std::string::npos) << e.output();
+    EXPECT_EQ(e.output().find("Illegal move"), std::string::npos) << e.output();
+    quit(e);
+}
+
 }  // namespace
