@@ -10,6 +10,7 @@
 #include "frame/main_loop.h"
 #include "frame/protocol.h"
 #include "frame/setup.h"
+#include "frame/startup.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
 #include "records/pgn.h"
@@ -229,15 +230,16 @@ int32_t command_interpreter() {
     move_entered = 0;
     read_line();
     if (frit_mode) std::printf("echo %s\n", input_line);
+    const bool enters_uci = first_line && std::strncmp(raw_line, "uci", 3) == 0 &&
+                            std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3);
+    first_line = false;
+    // A UCI run writes no debug log unless velkch.ini asks for one or the GUI says "debug on".
+    if (enters_uci && !debug_configured) debug_enabled = 0;
     if (debug_enabled == 1 && input_line[0] != '.') {
         debug_log("%s\n", input_line);
         debug_flush();
     }
-    if (first_line) {
-        first_line = false;
-        if (std::strncmp(raw_line, "uci", 3) == 0 && std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3))
-            return result(ENTER_UCI, true);
-    }
+    if (enters_uci) return result(ENTER_UCI, true);
 
     // While the engine thinks on its own move only a few lines get through.
     if (ponder_search == 0 && force_mode == 0 && analyze_mode == 0) {
