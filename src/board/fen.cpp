@@ -168,8 +168,7 @@ std::string position_to_fen() {
     out += side == 1 ? " w " : " b ";
     std::string rights;
     auto can = [](int king, int rook, int code, int colour_flag) {
-        return colour_flag == 0 && board[king] == code * 6 && moved_count[king] == 0 && board[rook] == code * 4 &&
-               moved_count[rook] == 0;
+        return has_castling_right(board, king, rook, code, colour_flag);
     };
     if (can(25, 28, 1, castled[ply].white)) rights += 'K';
     if (can(25, 21, 1, castled[ply].white)) rights += 'Q';
