@@ -10,6 +10,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "frame/startup.h"
+#include "frame/xboard_options.h"
 #include "search/abort_reason.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
@@ -106,12 +107,18 @@ void answer_refused_move(const char* raw) {
 }
 
 int32_t protocol_command(const char* line, const char* raw) {
+    if (xboard_option_command(raw)) {
+        abort_reason = ABORT_NONE;
+        return 0;
+    }
     if (starts(line, "PROTOVER")) {
-        if (number_after(line, 8) >= 2)
+        if (number_after(line, 8) >= 2) {
+            print_xboard_option_features();
             std::printf(
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
-                "colors=1 myname=\"ZazaDiziv %s\" done=1\n",
+                "colors=1 memory=1 myname=\"ZazaDiziv %s\" done=1\n",
                 version_text);
+        }
         abort_reason = ABORT_NONE;
         return 0;
     }

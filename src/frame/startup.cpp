@@ -53,23 +53,6 @@ int32_t clamp_to_int32(long long v) {
 
 void copy_text(char* target, std::size_t size, const char* value) { std::snprintf(target, size, "%s", value); }
 
-// `text` as a plain decimal number ("3.5", "-1", ".25"): a sign, digits and
-// at most one point, with at least one digit and nothing else; 0 for any
-// other text ("nan", "inf", "0x1p3", "1e3", "2.5x").
-double plain_decimal(const char* text) {
-    std::size_t k = text[0] == '+' || text[0] == '-' ? 1 : 0;
-    bool digits = false, point = false;
-    for (; text[k]; ++k) {
-        if (text[k] >= '0' && text[k] <= '9')
-            digits = true;
-        else if (text[k] == '.' && !point)
-            point = true;
-        else
-            return 0.0;
-    }
-    return digits ? std::strtod(text, nullptr) : 0.0;
-}
-
 // The TB_PATH value: from `start` to the " ;" that ends its line, or to the
 // line end; it may hold blanks and the ',' and ';' between directories.
 std::string path_value(const char* bytes, int start, int count) {
@@ -104,13 +87,30 @@ void apply_setting(const char* key, const char* value) {
         mausan_value = number;
     else if (std::strcmp(key, "PGNS") == 0)
         pgn_enabled = number;
-    else if (std::strcmp(key, "RESIGN") == 0) {
-        const double v = plain_decimal(value) * 1000.0;
-        resign_threshold = v >= 2147483647.0 ? INT32_MAX : (v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v));
-    }
+    else if (std::strcmp(key, "RESIGN") == 0)
+        resign_threshold = resign_threshold_from(value);
 }
 
 }  // namespace
+
+double plain_decimal(const char* text) {
+    std::size_t k = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; text[k]; ++k) {
+        if (text[k] >= '0' && text[k] <= '9')
+            digits = true;
+        else if (text[k] == '.' && !point)
+            point = true;
+        else
+            return 0.0;
+    }
+    return digits ? std::strtod(text, nullptr) : 0.0;
+}
+
+int32_t resign_threshold_from(const char* text) {
+    const double v = plain_decimal(text) * 1000.0;
+    return v >= 2147483647.0 ? INT32_MAX : (v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v));
+}
 
 void find_program_dir(const char* argv0) {
     char path[4096];

@@ -31,5 +31,12 @@ void parse_config(const char* bytes, int count);
 void reset_engine_state();
 // Seeds the book's random generator from the clock's milliseconds x 60.
 void seed_random();
+// `text` as a plain decimal number ("3.5", "-1", ".25"): a sign, digits and
+// at most one point, with at least one digit and nothing else; 0 for any
+// other text ("nan", "inf", "0x1p3", "1e3", "2.5x").
+double plain_decimal(const char* text);
+// The RESIGN setting's internal threshold (pawns x 1000, clamped to int32)
+// for the plain decimal `text`; 0 for any other text.
+int32_t resign_threshold_from(const char* text);
 // Closes the book and (when DEBUG is 1) the debug log at the end of the run.
 void shutdown_engine();

@@ -31,8 +31,6 @@ std::string lower(std::string text) {
     return text;
 }
 
-void info(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
-
 uint32_t power_of_two_below(uint64_t n, uint32_t at_least) {
     uint64_t p = 1;
     while (p * 2 <= n) p *= 2;
@@ -63,21 +61,21 @@ std::string string_value(const std::string& value) { return value == "<empty>" ?
 // Copies an option's path into a fixed settings buffer; a path too long for it is refused
 // with an info string and leaves the buffer as it was.
 template <std::size_t N>
-bool copy_path(const char* option, const std::string& value, char (&target)[N]) {
+bool copy_path(const char* option, const std::string& value, char (&target)[N], Say say) {
     const std::string path = string_value(value);
     if (path.size() >= N) {
-        info(std::string(option) + " is longer than " + std::to_string(N - 1) + " characters");
+        say(std::string(option) + " is longer than " + std::to_string(N - 1) + " characters");
         return false;
     }
     std::memcpy(target, path.c_str(), path.size() + 1);
     return true;
 }
 
-void set_hash(const std::string& value) {
+void set_hash(const std::string& value, Say say) {
     char* end = nullptr;
     const long mb = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != 0 || mb < HASH_MIN_MB || mb > HASH_MAX_MB) {
-        info("Hash takes " + std::to_string(HASH_MIN_MB) + " to " + std::to_string(HASH_MAX_MB) + " MB, not " + value);
+        say("Hash takes " + std::to_string(HASH_MIN_MB) + " to " + std::to_string(HASH_MAX_MB) + " MB, not " + value);
         return;
     }
     uint32_t main_entries, second_entries, pawn_entries;
@@ -92,22 +90,22 @@ void set_hash(const std::string& value) {
         hash_mask = old_masks[0];
         second_mask = old_masks[1];
         pawn_mask = old_masks[2];
-        info("no memory for Hash " + value + " MB; the tables keep their size");
-        if (allocate_hash() != 0) info("the hash tables could not be allocated again");
+        say("no memory for Hash " + value + " MB; the tables keep their size");
+        if (allocate_hash() != 0) say("the hash tables could not be allocated again");
     }
     clear_hash(-100);
 }
 
-void set_book_path(const std::string& value) {
-    if (!copy_path("BookPath", value, book_path)) return;
+void set_book_path(const std::string& value, Say say) {
+    if (!copy_path("BookPath", value, book_path, say)) return;
     if (configured_book_mode != 2) return;  // book.dat is read from the program's directory
     const int32_t mode = book_mode;
     book_mode = configured_book_mode;
-    if (open_book() != 0) info("book.bin could not be opened in " + std::string(book_path));
+    if (open_book() != 0) say("book.bin could not be opened in " + std::string(book_path));
     book_mode = mode;
 }
 
-void register_tablebases() {
+void register_tablebases(Say say) {
     if (tablebase_men == 0) {
         tb_nalimov = 0;
         return;
@@ -118,30 +116,39 @@ void register_tablebases() {
         tb_set_cache(tablebase_cache.data(), TB_CACHE_BYTES);
     }
     tb_nalimov = found < tablebase_men ? found : tablebase_men;
-    if (found < tablebase_men) info("tablebases found for up to " + std::to_string(found) + " men");
+    if (found < tablebase_men) say("tablebases found for up to " + std::to_string(found) + " men");
 }
 
-void set_tablebase_path(const std::string& value) {
-    if (!copy_path("TablebasePath", value, tb_path)) return;
-    register_tablebases();
+void set_tablebase_path(const std::string& value, Say say) {
+    if (!copy_path("TablebasePath", value, tb_path, say)) return;
+    register_tablebases(say);
 }
 
-void set_tablebase_men(const std::string& value) {
+void set_tablebase_men(const std::string& value, Say say) {
     if (value != "0" && value != "3" && value != "4" && value != "5") {
-        info("TablebaseMen takes 0, 3, 4 or 5, not " + value);
+        say("TablebaseMen takes 0, 3, 4 or 5, not " + value);
         return;
     }
     tablebase_men = value[0] - '0';
-    register_tablebases();
+    register_tablebases(say);
 }
 
 }  // namespace
+
+void say_info_string(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
+
+void set_hash_megabytes(int megabytes, Say say) {
+    const int mb = megabytes < HASH_MIN_MB ? HASH_MIN_MB : megabytes > HASH_MAX_MB ? HASH_MAX_MB : megabytes;
+    set_hash(std::to_string(mb), say);
+}
 
 void hash_entries_for(int megabytes, uint32_t* main_entries, uint32_t* second_entries, uint32_t* pawn_entries) {
     const uint64_t bytes = static_cast<uint64_t>(megabytes) * MEGABYTE;
     *main_entries = *second_entries = power_of_two_below(bytes * 4 / 9 / MAIN_ENTRY_BYTES, MIN_MAIN_ENTRIES);
     *pawn_entries = power_of_two_below(bytes / 9 / PAWN_ENTRY_BYTES, MIN_PAWN_ENTRIES);
 }
+
+int tablebase_men_setting() { return tablebase_men; }
 
 void remember_uci_defaults() {
     configured_book_mode = book_mode > 0 ? book_mode : 1;
@@ -159,34 +166,34 @@ void print_uci_options() {
     std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n", tablebase_men);
 }
 
-void set_uci_option(const std::string& name, const std::string& value) {
+void set_uci_option(const std::string& name, const std::string& value, Say say) {
     const std::string key = lower(name);
     bool on = false;
     if (key == "hash") {
-        set_hash(value);
+        set_hash(value, say);
     } else if (key == "threads") {
         if (value != std::to_string(THREADS_MIN))
-            info("Threads takes " + std::to_string(THREADS_MIN) + " to " + std::to_string(THREADS_MAX) + ", not " +
-                 value);
+            say("Threads takes " + std::to_string(THREADS_MIN) + " to " + std::to_string(THREADS_MAX) + ", not " +
+                value);
     } else if (key == "clear hash") {
         clear_hash(-100);
     } else if (key == "ponder") {
         if (parse_check(value, &on))
             ponder_enabled = on ? 1 : 0;
         else
-            info("Ponder takes true or false, not " + value);
+            say("Ponder takes true or false, not " + value);
     } else if (key == "ownbook") {
         if (parse_check(value, &on))
             book_mode = on ? configured_book_mode : 0;
         else
-            info("OwnBook takes true or false, not " + value);
+            say("OwnBook takes true or false, not " + value);
     } else if (key == "bookpath") {
-        set_book_path(value);
+        set_book_path(value, say);
     } else if (key == "tablebasepath") {
-        set_tablebase_path(value);
+        set_tablebase_path(value, say);
     } else if (key == "tablebasemen") {
-        set_tablebase_men(value);
+        set_tablebase_men(value, say);
     } else {
-        info("unknown option " + name);
+        say("unknown option " + name);
     }
 }

@@ -1,0 +1,125 @@
+#include "frame/xboard_options.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "book/book.h"
+#include "frame/main_loop.h"
+#include "frame/startup.h"
+#include "frame/uci_options.h"
+#include "log/debug_log.h"
+#include "tablebase/tablebase.h"  // tb_path
+
+namespace {
+
+constexpr int PAWN_THOUSANDTHS = 1000;  // the resign threshold's unit per pawn
+
+void tell_user(const std::string& text) { std::printf("telluser %s\n", text.c_str()); }
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    std::size_t k = 0;
+    while (k < text.size() && std::isspace(static_cast<unsigned char>(text[k]))) ++k;
+    return text.substr(k);
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// xboard's check boxes send 0 or 1.
+bool parse_check(const std::string& value, bool* on) {
+    if (value != "0" && value != "1") return false;
+    *on = value == "1";
+    return true;
+}
+
+std::string resign_text() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(resign_threshold) / PAWN_THOUSANDTHS);
+    return text;
+}
+
+void set_option(const std::string& name, const std::string& value, bool has_value) {
+    const std::string key = lower(name);
+    bool on = false;
+    if (key == "clear hash") {
+        set_uci_option("Clear Hash", "", tell_user);
+    } else if (!has_value) {
+        tell_user("option " + name + " needs a value");
+    } else if (key == "resign threshold") {
+        if (value.find_first_of("0123456789") == std::string::npos ||
+            (plain_decimal(value.c_str()) == 0.0 && value.find_first_not_of("+-0.") != std::string::npos))
+            tell_user("Resign threshold takes a decimal number of pawns, not " + value);
+        else
+            resign_threshold = resign_threshold_from(value.c_str());
+    } else if (key == "own book") {
+        if (parse_check(value, &on))
+            set_uci_option("OwnBook", on ? "true" : "false", tell_user);
+        else
+            tell_user("Own book takes 0 or 1, not " + value);
+    } else if (key == "book path") {
+        set_uci_option("BookPath", value, tell_user);
+    } else if (key == "tablebase path") {
+        set_uci_option("TablebasePath", value, tell_user);
+    } else if (key == "tablebase men") {
+        set_uci_option("TablebaseMen", value, tell_user);
+    } else if (key == "debug log") {
+        if (parse_check(value, &on))
+            debug_enabled = on ? 1 : 0;
+        else
+            tell_user("Debug log takes 0 or 1, not " + value);
+    } else {
+        tell_user("unknown option " + name);
+    }
+}
+
+// The first word of `raw` in lower case and the text after it.
+std::string first_word(const char* raw, const char** rest) {
+    const char* p = raw;
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* end = p;
+    while (*end && *end != ' ' && *end != '\t') ++end;
+    *rest = end;
+    return lower(std::string(p, end));
+}
+
+}  // namespace
+
+void print_xboard_option_features() {
+    remember_uci_defaults();
+    std::printf("feature option=\"Resign threshold -string %s\"\n", resign_text().c_str());
+    std::printf("feature option=\"Own book -check %d\"\n", book_mode > 0 ? 1 : 0);
+    std::printf("feature option=\"Book path -path %s\"\n", book_path);
+    std::printf("feature option=\"Tablebase path -path %s\"\n", tb_path);
+    const int men = tablebase_men_setting();
+    std::printf("feature option=\"Tablebase men -combo %s0 /// %s3 /// %s4 /// %s5\"\n", men == 0 ? "*" : "",
+                men == 3 ? "*" : "", men == 4 ? "*" : "", men == 5 ? "*" : "");
+    std::printf("feature option=\"Clear hash -button\"\n");
+    std::printf("feature option=\"Debug log -check %d\"\n", debug_enabled == 1 ? 1 : 0);
+}
+
+bool xboard_option_command(const char* raw) {
+    const char* rest = nullptr;
+    const std::string word = first_word(raw, &rest);
+    if (word == "memory") {
+        char* end = nullptr;
+        const long megabytes = std::strtol(rest, &end, 10);
+        if (end == rest || trimmed(end) != "" || megabytes <= 0)
+            tell_user("memory takes a number of megabytes, not" + std::string(rest));
+        else
+            set_hash_megabytes(megabytes > INT32_MAX ? INT32_MAX : static_cast<int>(megabytes), tell_user);
+        return true;
+    }
+    if (word != "option") return false;
+    const std::string text = trimmed(rest);
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        set_option(text, "", false);
+    else
+        set_option(trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)), true);
+    return true;
+}

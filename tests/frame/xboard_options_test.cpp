@@ -1,0 +1,97 @@
+// xboard's settings: the option features after protover 2, and `option` and
+// `memory` changing the same settings as velkch.ini and the UCI options.
+#include "frame/xboard_options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "book/book.h"
+#include "frame/engine_process.h"
+#include "frame/frame_fixture.h"
+#include "frame/main_loop.h"
+#include "frame/startup.h"
+#include "frame/stdin_feed.h"
+#include "frame/uci_options.h"
+#include "log/debug_log.h"
+#include "search/hashtable.h"
+
+namespace {
+
+TEST(XboardOptions, FeatureLinesAreWellFormedAndEndWithDone) {
+    EngineProcess e;
+    e.send("xboard");
+    e.send("protover 2");
+    ASSERT_TRUE(e.expect(" done=1\n")) << e.output();
+    // Each option is NAME -TYPE [value]; a combo lists values split by ///
+    // with one marked * as the current one.
+    const std::regex option_line(
+        R"re(feature option="[A-Za-z][A-Za-z ]*[a-z] -(button|check [01]|string [^"]*|path [^"]*|spin -?\d+ -?\d+ -?\d+|combo \*?\w+( /// \*?\w+)*)")re");
+    std::istringstream lines(e.output());
+    std::string line, names;
+    int features_line = 0;
+    for (int n = 1; std::getline(lines, line); ++n) {
+        if (line.rfind("feature option=", 0) == 0) {
+            EXPECT_TRUE(std::regex_match(line, option_line)) << line;
+            EXPECT_EQ(features_line, 0) << "option after the line that ends with done=1";
+            names += line.substr(16, line.find(" -") - 16) + ",";
+        } else if (line.rfind("feature ", 0) == 0) {
+            features_line = n;
+            EXPECT_NE(line.find(" memory=1 "), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(names, "Resign threshold,Own book,Book path,Tablebase path,Tablebase men,Clear hash,Debug log,");
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0);
+}
+
+class XboardOptionCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_engine_state();
+        frame_position(START_FEN);
+    }
+    void TearDown() override { reset_engine_state(); }
+};
+
+TEST_F(XboardOptionCommands, EachOptionChangesItsSetting) {
+    struct Case {
+        const char* line;
+        std::function<bool()> effect;
+        const char* reply;  // what the engine prints ("" for nothing)
+    } cases[] = {
+        {"option Resign threshold=2.5", [] { return resign_threshold == 2500; }, ""},
+        {"option Resign threshold=nan", [] { return resign_threshold == 2500; },
+         "telluser Resign threshold takes a decimal number of pawns, not nan\n"},
+        {"option Own book=0", [] { return book_mode == 0; }, ""},
+        {"option Own book=1", [] { return book_mode > 0; }, ""},
+        {"option Own book=yes", [] { return book_mode > 0; }, "telluser Own book takes 0 or 1, not yes\n"},
+        {"option Debug log=1", [] { return debug_enabled == 1; }, ""},
+        {"option Debug log=0", [] { return debug_enabled == 0; }, ""},
+        {"option Tablebase men=7", [] { return tablebase_men_setting() == 0; },
+         "telluser TablebaseMen takes 0, 3, 4 or 5, not 7\n"},
+        {"option Clear hash", [] { return true; }, ""},
+        {"option Style=wild", [] { return true; }, "telluser unknown option Style\n"},
+        {"memory 64",
+         [] {
+             uint32_t main = 0, second = 0, pawn = 0;
+             hash_entries_for(64, &main, &second, &pawn);
+             return hash_mask == main - 1 && second_mask == second - 1 && pawn_mask == pawn - 1;
+         },
+         ""},
+        {"memory lots", [] { return true; }, "telluser memory takes a number of megabytes, not lots\n"},
+    };
+    for (const Case& c : cases) {
+        StdoutCapture capture;
+        EXPECT_TRUE(xboard_option_command(c.line)) << c.line;
+        EXPECT_EQ(capture.text(), c.reply) << c.line;
+        EXPECT_TRUE(c.effect()) << c.line;
+    }
+    EXPECT_FALSE(xboard_option_command("optional"));
+    EXPECT_FALSE(xboard_option_command("e2e4"));
+}
+
+}  // namespace
