@@ -1,5 +1,6 @@
 #include "tablebase/tablebase.h"
 
+#include "board/movegen.h"
 #include "board/position.h"
 
 int32_t tb_nalimov;
@@ -15,7 +16,31 @@ int tb_init(const char* path) { return tb_register_files(path); }
 
 int tb_set_cache(void* buffer, int32_t size) { return tb_use_cache(buffer, size); }
 
+namespace {
+
+// Whether the side to move in the search position has a legal capture en
+// passant.  The target is read as the move generator reads it: at the root,
+// the root's own.
+bool en_passant_possible() {
+    const int target = ply == 0 ? root_ep_square : ep_square[ply];
+    const int colour = side;
+    const int taken = target - 10 * colour;  // the pawn that made the double step
+    if (target < 21 || target > 98 || board[target] != 0 || board[taken] != -colour) return false;
+    for (const int from : {taken - 1, taken + 1}) {
+        if (board[from] != colour) continue;
+        MoveEntry capture{};
+        capture.from = static_cast<uint8_t>(from);
+        capture.to = static_cast<uint8_t>(target);
+        capture.ep = static_cast<uint8_t>(taken);
+        if (!move_leaves_king_attacked(board, capture)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score) {
+    if (en_passant_possible()) return 0;  // a table position has no en-passant right
     int counts[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     int white_list[16] = {0}, black_list[16] = {0};
 

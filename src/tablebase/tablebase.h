@@ -23,7 +23,9 @@ extern int64_t tb_hits;             // probes that found a value (reset by whoev
 // the side that made the last move) and returns 1, else 0.  Mate scores are
 // relative to the root like the search's: the side to move at ply p that
 // mates in n moves scores 32000 - p - 2n, one mated after n moves of its own
-// -(31999 - p - 2n); the stored score is the negation.
+// -(31999 - p - 2n); the stored score is the negation.  A position in which
+// the side to move may take en passant has no value in the tables (their
+// positions carry no en-passant right): the probe finds nothing there.
 int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score);
 // Start values: TB_NALIMOV 0, no table path.
 void reset_tablebase_settings();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -300,6 +301,29 @@ bool read_file(const std::string& path, std::vector<int8_t>* out, uint64_t size)
     return ok;
 }
 
+// Counts the bytes of the file at `path` that differ from `data`; false when
+// there is no regular file of that length to compare with.
+bool count_changes(const std::string& path, const std::vector<int8_t>& data, uint64_t* changed) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != data.size())
+        return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    constexpr std::size_t CHUNK = 1 << 20;
+    std::vector<int8_t> old(CHUNK);
+    uint64_t at = 0, differ = 0;
+    while (at < data.size()) {
+        const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(CHUNK, data.size() - at));
+        if (std::fread(old.data(), 1, want, f) != want) break;
+        for (std::size_t k = 0; k < want; ++k) differ += old[k] != data[at + k];
+        at += want;
+    }
+    std::fclose(f);
+    if (at != data.size()) return false;
+    *changed += differ;
+    return true;
+}
+
 bool write_file(const std::string& path, const std::vector<int8_t>& data) {
     const std::string tmp = path + ".part";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
@@ -348,6 +372,20 @@ std::vector<int> dependencies(int table) {
 }
 
 // ---- the retrograde analysis ----------------------------------------------------------
+// A double step of the side to move that lands beside an enemy pawn able to
+// take it en passant.  The table holds the position after the step without
+// that right, so the step is worth the worse (for the mover) of two values:
+// the table's value of the position it reaches, and `capped`, what the best
+// capture en passant leaves the mover.  When the capture is the opponent's
+// only legal move, the table's value (stalemate or mate) means nothing and
+// the step is worth `capped` alone: it is then counted with the conversions.
+struct EnPassantStep {
+    uint32_t from;  // index of the position before the step
+    uint32_t to;    // index of the position after it
+    int8_t capped;  // value for the mover when the opponent takes en passant
+    bool only;      // the capture is the opponent's only legal move
+};
+
 class Generator {
   public:
     Generator(int table, std::FILE* progress)
@@ -367,6 +405,7 @@ class Generator {
             out->side[s].swap(val_[s]);
             conv_[s] = {};
             mark_[s] = {};
+            ep_steps_[s] = {};
         }
         r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return r;
@@ -379,6 +418,7 @@ class Generator {
     std::vector<int8_t> val_[2], conv_[2];
     std::vector<uint64_t> mark_[2];
     std::vector<uint32_t> frontier_[2];
+    std::vector<EnPassantStep> ep_steps_[2];  // by side to move, in rising `from` order
     int max_conversion_ply_ = 0;
     uint64_t anomalies_ = 0;
     bool overflow_ = false;
@@ -418,8 +458,12 @@ class Generator {
                     const Board a = after(b, moves[k]);
                     if (attacked_by(a, king_square(a, s), 1 - s)) continue;
                     ++legal;
-                    if (moves[k].captured < 0 && !moves[k].promotion) continue;
-                    const int8_t v = converted_value(a, s, &anomalies_);
+                    int8_t v = 0;
+                    if (moves[k].captured < 0 && !moves[k].promotion) {
+                        if (!is_double_step(b, moves[k]) || !note_double_step(i, s, b, moves[k], a, &v)) continue;
+                    } else {
+                        v = converted_value(a, s, &anomalies_);
+                    }
                     if (best == NO_CONVERT || preference(v) > preference(best)) best = v;
                 }
                 if (legal == 0) {
@@ -429,16 +473,76 @@ class Generator {
                     continue;
                 }
                 conv_[s][i] = best;
-                if (best != NO_CONVERT && best != 0) {
-                    const int ply = best < 0 ? -2 * best - 1 : 2 * (best - 1);
-                    if (ply > max_conversion_ply_) max_conversion_ply_ = ply;
-                }
+                if (best != NO_CONVERT) note_level(best);
             }
         }
     }
 
-    // Calls f(index) for every position with `mover` to move that reaches
-    // position `b` by a move that neither captures nor promotes.
+    // The ply of the level that settles value `v` (0 for a draw).
+    static int level_of(int8_t v) { return v < 0 ? -2 * v - 1 : v > 0 ? 2 * (v - 1) : 0; }
+    // The iteration runs at least up to the level of `v`.
+    void note_level(int8_t v) {
+        if (level_of(v) > max_conversion_ply_) max_conversion_ply_ = level_of(v);
+    }
+
+    static bool is_double_step(const Board& b, const Move& mv) {
+        const int from = b.pos.man[mv.man].square;
+        return b.pos.man[mv.man].type == 1 && (mv.to - from == 16 || from - mv.to == 16);
+    }
+
+    // A legal double step `step` of `side` from position `index` (`a` the
+    // board after it): when the opponent may take en passant, records it in
+    // ep_steps_.  Returns true, with the step's value in *value, when that
+    // capture is the opponent's only legal move (the step is then a
+    // conversion).
+    bool note_double_step(uint64_t index, int side, const Board& b, const Move& step, const Board& a, int8_t* value) {
+        const int them = 1 - side;
+        const int to = step.to;
+        const int passed = (b.pos.man[step.man].square + to) / 2;
+        bool can_take = false;
+        int8_t best = 0;  // the best capture for the opponent, its view
+        for (int m = 0; m < a.pos.count; ++m) {
+            const TbMan& man = a.pos.man[m];
+            if (!(a.alive & (1u << m)) || man.colour != them || man.type != 1) continue;
+            const int file_gap = (man.square & 7) - (to & 7);
+            if ((man.square >> 3) != (to >> 3) || file_gap * file_gap != 1) continue;
+            const Board c = after(a, {static_cast<int8_t>(m), static_cast<int8_t>(passed), step.man, 0});
+            if (attacked_by(c, king_square(c, them), side)) continue;
+            const int8_t v = converted_value(c, them, &anomalies_);
+            if (!can_take || preference(v) > preference(best)) best = v;
+            can_take = true;
+        }
+        if (!can_take) return false;
+        Move replies[128];
+        const int n = generate(a, them, replies);
+        bool only = true;
+        for (int k = 0; k < n && only; ++k) {
+            const Board c = after(a, replies[k]);
+            only = attacked_by(c, king_square(c, them), side);
+        }
+        const int8_t capped = back_one(best);
+        ep_steps_[side].push_back(
+            {static_cast<uint32_t>(index), static_cast<uint32_t>(tb_index_of(table_, a.pos)), capped, only});
+        if (!only) note_level(capped);
+        *value = capped;
+        return only;
+    }
+
+    // The recorded double step of `side` from `from` to any of the `count`
+    // indices `to` (a position's twin indices), or null.
+    const EnPassantStep* ep_step(int side, uint64_t from, const uint64_t* to, int count) const {
+        const std::vector<EnPassantStep>& steps = ep_steps_[side];
+        auto it = std::lower_bound(steps.begin(), steps.end(), from,
+                                   [](const EnPassantStep& e, uint64_t f) { return e.from < f; });
+        for (; it != steps.end() && it->from == from; ++it)
+            for (int k = 0; k < count; ++k)
+                if (it->to == to[k]) return &*it;
+        return nullptr;
+    }
+
+    // Calls f(index, double_step) for every position with `mover` to move that
+    // reaches position `b` by a move that neither captures nor promotes;
+    // `double_step` tells a pawn's double step.
     template <typename F>
     void predecessors(const Board& b, int mover, F&& f) const {
         for (int m = 0; m < b.pos.count; ++m) {
@@ -466,7 +570,8 @@ class Generator {
                 if (king_att[p.man[0].square] & bit(p.man[1].square)) continue;  // such pairs have no index
                 uint64_t indices[2];
                 const int count = tb_all_indices(table_, p, indices);
-                for (int k = 0; k < count; ++k) f(indices[k]);
+                const bool double_step = type == 1 && (t - s == 16 || s - t == 16);
+                for (int k = 0; k < count; ++k) f(indices[k], double_step);
             }
         }
     }
@@ -484,8 +589,16 @@ class Generator {
             if (moves[k].captured >= 0 || moves[k].promotion) continue;
             const Board a = after(b, moves[k]);
             if (attacked_by(a, king_square(a, side), 1 - side)) continue;
-            const int8_t w = val_[1 - side][tb_index_of(table_, a.pos)];
-            if (w >= 0 || w < -MAX_WIN) return false;
+            const uint64_t to = tb_index_of(table_, a.pos);
+            const int8_t w = val_[1 - side][to];
+            const bool lost = w < 0 && w >= -MAX_WIN;  // the opponent wins
+            if (is_double_step(b, moves[k])) {
+                if (const EnPassantStep* e = ep_step(side, index, &to, 1)) {
+                    if (e->only || lost || (e->capped > 0 && e->capped <= loss)) continue;
+                    return false;
+                }
+            }
+            if (!lost) return false;
         }
         return true;
     }
@@ -505,8 +618,18 @@ class Generator {
                 for (uint32_t i : frontier_[s]) {
                     TbPosition p;
                     tb_decode(table_, i, &p);
-                    predecessors(make_board(p), mover, [&](uint64_t j) {
+                    uint64_t reached[2];
+                    int reached_count = 0;
+                    predecessors(make_board(p), mover, [&](uint64_t j, bool double_step) {
                         if (val_[mover][j] != OPEN) return;
+                        if (double_step && !ep_steps_[mover].empty()) {
+                            // A step the opponent may take en passant settles nothing
+                            // when the capture is its only move (a conversion), and wins
+                            // here only when the capture loses no faster for the opponent.
+                            if (!reached_count) reached_count = tb_all_indices(table_, p, reached);
+                            const EnPassantStep* e = ep_step(mover, j, reached, reached_count);
+                            if (e && (e->only || (win_level && !(e->capped < 0 && e->capped >= value)))) return;
+                        }
                         if (win_level) {
                             val_[mover][j] = value;
                             next[mover].push_back(static_cast<uint32_t>(j));
@@ -538,6 +661,21 @@ class Generator {
                     }
                 }
             }
+            // Double steps whose capture en passant gives exactly this value: a
+            // win once the position after the step is lost for the opponent
+            // (then no later than now), a loss in any case.
+            for (int s = 0; s < 2; ++s)
+                for (const EnPassantStep& e : ep_steps_[s]) {
+                    if (e.only || e.capped != value || val_[s][e.from] != OPEN) continue;
+                    if (win_level) {
+                        if (val_[1 - s][e.to] <= 0) continue;
+                        val_[s][e.from] = value;
+                        next[s].push_back(e.from);
+                    } else if (!(mark_[s][e.from / 64] & bit(static_cast<int>(e.from % 64)))) {
+                        mark_[s][e.from / 64] |= bit(static_cast<int>(e.from % 64));
+                        candidates[s].push_back(e.from);
+                    }
+                }
             if (!win_level) {
                 for (int s = 0; s < 2; ++s) {
                     for (uint32_t j : candidates[s]) {
@@ -595,6 +733,7 @@ bool generate_table(const std::string& dir, int table, std::FILE* progress, std:
     TbGenReport r = g.run(&values);
     for (int s = 0; s < 2; ++s) {
         const std::string path = file_path(dir, table, s);
+        if (count_changes(path, values.side[s], &r.changed)) r.replaced = true;
         if (!write_file(path, values.side[s])) {
             if (error) *error = "cannot write " + path;
             return false;
@@ -607,6 +746,9 @@ bool generate_table(const std::string& dir, int table, std::FILE* progress, std:
                      tb_combinations[table].name, static_cast<unsigned long long>(r.positions), r.longest_win[0],
                      r.longest_loss[0], r.longest_win[1], r.longest_loss[1], r.seconds,
                      r.overflow ? " (some distances too long for a byte: stored as unknown)" : "");
+        if (r.replaced)
+            std::fprintf(progress, "%s: %llu positions changed value against the files overwritten\n",
+                         tb_combinations[table].name, static_cast<unsigned long long>(r.changed));
         std::fflush(progress);
     }
     if (reports) reports->push_back(r);

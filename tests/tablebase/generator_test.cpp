@@ -2,6 +2,7 @@
 // and (when the Gaviota tables are installed) every 3-men position.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,38 @@ TEST(TablebaseGenerator, ToolWritesTheNamedTables) {
     EXPECT_EQ(WEXITSTATUS(unknown), 2);
     const int missing = std::system((std::string(ZAZA_BINARY) + " tbgen " + dir + quiet).c_str());
     EXPECT_EQ(WEXITSTATUS(missing), 2);
+}
+
+// Overwriting a table's files, the tool tells how many positions changed
+// value against them (tables written by an older build may be wrong).
+TEST(TablebaseGenerator, ToolCountsThePositionsThatChangedWhenItOverwrites) {
+    const std::string dir = fresh_temp_dir();
+    const std::string run = std::string(ZAZA_BINARY) + " tbgen " + dir + " kqk 2>&1";
+    auto output = [&] {
+        std::string text;
+        std::FILE* p = ::popen(run.c_str(), "r");
+        EXPECT_NE(p, nullptr);
+        if (!p) return text;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) text += buffer;
+        EXPECT_EQ(::pclose(p), 0) << text;
+        return text;
+    };
+    const std::string fresh = output();
+    EXPECT_EQ(fresh.find("changed value"), std::string::npos) << fresh;
+    EXPECT_NE(output().find("kqk: 0 positions changed value against the files overwritten\n"), std::string::npos);
+
+    // Three values spoilt in the two files.
+    for (const auto& [suffix, offset] : {std::pair{".nbw", 100}, std::pair{".nbw", 5000}, std::pair{".nbb", 7}}) {
+        std::fstream f(dir + "/kqk" + suffix, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(offset);
+        const char old = static_cast<char>(f.get());
+        f.seekp(offset);
+        f.put(static_cast<char>(old == 0 ? 1 : 0));
+    }
+    EXPECT_NE(output().find("kqk: 3 positions changed value against the files overwritten\n"), std::string::npos);
+    EXPECT_EQ(read_table(dir, "kqk", 0), read_table(generated_table_dir(), "kqk", 0));
+    EXPECT_EQ(read_table(dir, "kqk", 1), read_table(generated_table_dir(), "kqk", 1));
 }
 
 #ifdef ZAZA_HAVE_GAVIOTA

@@ -236,6 +236,57 @@ TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
     tb_init("");
 }
 
+// Both files of a table as sparse files of zeros (draws): enough to register.
+static void sparse_table(const std::string& dir, const char* name) {
+    for (const char* suffix : {".nbw", ".nbb"}) {
+        const std::string path = dir + "/" + name + suffix;
+        std::ofstream(path).close();
+        fs::resize_file(path, tb_combinations[tb_find_name(name)].size);
+    }
+}
+
+// A table position carries no en-passant right, so a position in which the
+// side to move may take en passant has no table value; a target without a
+// legal capture changes nothing.
+TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
+    init_all_tables();
+    const std::string dir = fresh_temp_dir();
+    sparse_table(dir, "kpkp");
+    sparse_table(dir, "krpkp");
+    ASSERT_EQ(tb_init(dir.c_str()), 5);
+    struct Case {
+        const char* fen;
+        bool found;
+    };
+    const Case cases[] = {
+        {"8/8/8/6k1/Pp2K3/8/8/8 b - a3 0 1", false},   // b4xa3
+        {"8/8/8/6k1/Pp2K3/8/8/8 b - - 0 1", true},     // the same men without the right
+        {"8/8/8/1pP5/8/8/8/K6k w - b6 0 1", false},    // c5xb6, White to move
+        {"8/8/8/7R/k1pP4/8/8/4K3 b - d3 0 1", false},  // c4xd3
+        {"8/8/8/8/k1pP3R/8/8/4K3 b - d3 0 1", true},   // c4xd3 would leave the king to the rook
+        {"8/8/8/8/k1pP3R/8/8/4K3 w - - 0 1", true},    // no right for White
+        {"8/8/8/6k1/P1p1K3/8/8/8 b - a3 0 1", true},   // no pawn beside a4
+    };
+    for (const Case& c : cases) {
+        setup_test_position(c.fen);
+        int32_t score = 12345;
+        EXPECT_EQ(tb_probe(0, side == 1, &score), c.found ? 1 : 0) << c.fen;
+    }
+    // In the search, after the double step and after the single one.
+    setup_test_position("8/8/8/6k1/1p2K3/8/P7/8 w - - 0 1");
+    generate_root_moves();
+    for (const auto& [move, found] : {std::pair{"a2a4", false}, std::pair{"a2a3", true}}) {
+        for (int i = ply_list_start[0]; i < ply_list_start[1]; ++i) {
+            if (coord_text(move_list[i]) != move) continue;
+            make_move(i);
+            int32_t score = 12345;
+            EXPECT_EQ(tb_probe(ply, side == 1, &score), found ? 1 : 0) << move;
+            unmake_move(i);
+        }
+    }
+    tb_init("");
+}
+
 TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCache) {
     init_all_tables();
     ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);

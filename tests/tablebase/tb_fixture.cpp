@@ -57,3 +57,21 @@ const TbGenReport& generated_report(const char* name) {
     generated_table_dir();
     return reports.at(name);
 }
+
+const std::string& table_dir_with(const std::vector<int>& tables) {
+    static const std::string dir = [] {
+        init_all_tables();
+        tb_index_init();
+        return fresh_temp_dir();
+    }();
+    bool generated = false;
+    for (int t : tables) {
+        const std::string base = dir + "/" + tb_combinations[t].name;
+        if (std::filesystem::exists(base + ".nbw") && std::filesystem::exists(base + ".nbb")) continue;
+        std::string error;
+        EXPECT_TRUE(tb_generate(dir, t, nullptr, nullptr, &error)) << tb_combinations[t].name << ": " << error;
+        generated = true;
+    }
+    if (generated) tb_generator_forget();
+    return dir;
+}

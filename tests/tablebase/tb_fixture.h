@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tablebase/tbgen.h"
 
@@ -10,5 +11,9 @@
 const std::string& generated_table_dir();
 // The generator's report for a table of that directory.
 const TbGenReport& generated_report(const char* name);
+// One directory per test process that holds the tables numbered in
+// `tables`, each generated there on its first need together with the tables
+// it depends on (removed at exit).
+const std::string& table_dir_with(const std::vector<int>& tables);
 // A fresh empty temporary directory (removed at exit).
 std::string fresh_temp_dir();

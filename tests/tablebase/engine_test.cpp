@@ -1,0 +1,65 @@
+// The engine with its tables on, through the real binary (UCI).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/engine_process.h"
+#include "tablebase/tbindex.h"
+#include "tb_fixture.h"
+
+namespace {
+
+// The output of one fixed-depth search from `fen` with the tables of `dir`
+// (up to four men) on, up to and including its bestmove line.
+std::string search_with_tables(const std::string& dir, const std::string& fen, int depth) {
+    EngineProcess e;
+    e.send("uci");
+    EXPECT_TRUE(e.expect("uciok\n")) << e.output();
+    e.send("setoption name TablebasePath value " + dir);
+    e.send("setoption name TablebaseMen value 4");
+    e.send("position fen " + fen);
+    e.send("go depth " + std::to_string(depth));
+    EXPECT_TRUE(e.expect("bestmove ", 60000)) << e.output();
+    EXPECT_TRUE(e.expect("\n")) << e.output();
+    const std::string out = e.output();
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0) << out;
+    return out;
+}
+
+// The last "score ..." of the output ("" when there is none).
+std::string last_score(const std::string& out) {
+    const std::size_t at = out.rfind(" score ");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + 7;
+    const std::size_t second_space = out.find(' ', out.find(' ', from) + 1);
+    return out.substr(from, second_space - from);
+}
+
+}  // namespace
+
+// A double step past an enemy pawn gives it the capture en passant, which the
+// table of the position after the step does not know: that node is searched,
+// not read from the table.
+TEST(TablebaseSearch, ADoubleStepPastAPawnIsJudgedWithItsCaptureEnPassant) {
+    tb_index_init();
+    const std::string& dir = table_dir_with({tb_find_name("kpkp")});
+    struct Case {
+        const char* fen;
+        const char* score_start;  // how the last score begins
+        const char* not_played;
+    };
+    const Case cases[] = {
+        // A draw (Kd3, Ke3, Kf3, Kd4, Kd5 and Ke5 hold it); a2a4 loses to b4xa3.
+        {"8/8/8/6k1/1p2K3/8/P7/8 w - - 0 1", "cp ", "a2a4"},
+        // White is lost, a2a4 included.
+        {"7K/8/8/8/1p6/8/P1k5/8 w - - 0 1", "mate -", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string out = search_with_tables(dir, c.fen, 3);
+        EXPECT_EQ(last_score(out).rfind(c.score_start, 0), 0u) << c.fen << "\n" << out;
+        if (*c.not_played) {
+            EXPECT_EQ(out.find(std::string("bestmove ") + c.not_played), std::string::npos) << c.fen << "\n" << out;
+        }
+    }
+}
