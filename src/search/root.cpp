@@ -81,14 +81,20 @@ void set_depth_bounds() {
 }
 
 void print_draw_claims() {
-    if (fifty_move_count > 100) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
+    if (fifty_move_count > 100) {
+        std::printf("RESULT 1/2 1/2 {50 move rule}\n");
+        draw_claimed = 1;
+    }
     if (ponder_search) return;
     const int last = game_move_count < POSITION_HISTORY_SIZE ? game_move_count : POSITION_HISTORY_SIZE;
     for (int i = last - 1; i >= 0; --i) {
         int equal = 0;
         for (int j = 0; j < i; ++j)
             if (position_history[j] == position_history[i]) ++equal;
-        if (equal >= 2) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
+        if (equal >= 2) {
+            std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
+            draw_claimed = 1;
+        }
     }
 }
 

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/pgn_check.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,6 +73,7 @@ EngineProcess::~EngineProcess() {
         }
     }
     if (out_ >= 0) close(out_);
+    expect_records_read_cleanly(dir_);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
 }

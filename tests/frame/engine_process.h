@@ -1,6 +1,7 @@
 // Drives the real engine binary through pipes.  Each engine runs in a fresh
 // temporary directory holding a copy of the binary, so its configuration file,
-// debug log, game records and position files stay there.
+// debug log, game records and position files stay there; when it ends, every
+// game record it wrote must be read cleanly by pgn-extract.
 #pragma once
 
 #include <sys/types.h>

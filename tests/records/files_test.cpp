@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "board/position.h"
@@ -16,11 +17,11 @@
 namespace {
 
 std::string today() {
-    char date[9];
+    char date[16];
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::strftime(date, sizeof date, "%m/%d/%y", &local);
+    std::strftime(date, sizeof date, "%Y.%m.%d", &local);
     return date;
 }
 
@@ -31,20 +32,24 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     computer_black = 1;
     play_typed_moves({"E2E4", "E7E5", "G1F3"});
     save_pgn();
-    const std::string head = "[Event \"VADAVUZA\"]\r\n[Date \"" + today() + "\"]\r\n";
-    EXPECT_EQ(work.read("   1.pgn"),
-              head + "[White \"Opponent \"]\r\n[Black \"Zazadiziv\"]\r\n  \r\n1. e4 e5\r\n2. Ngf3 \r\n");
+    const std::string head = "[Event \"VADAVUZA\"]\r\n[Site \"?\"]\r\n[Date \"" + today() + "\"]\r\n[Round \"?\"]\r\n";
+    EXPECT_EQ(work.read("   1.pgn"), head +
+                                         "[White \"Opponent \"]\r\n[Black \"Zazadiziv\"]\r\n[Result \"*\"]\r\n"
+                                         "  \r\n1. e4 e5\r\n2. Ngf3 \r\n*\r\n");
     computer_black = 0;
     computer_white = 1;
     save_pgn();
     EXPECT_EQ(work.read("   2.pgn").substr(head.size(), 42), "[White \"Zazadiziv\"]\r\n[Black \"Opponent \"]\r\n");
     computer_white = 0;
-    game_move_count = 0;
     save_pgn();
-    EXPECT_EQ(work.read("   3.pgn"), head + "  \r\n");
+    EXPECT_EQ(work.read("   3.pgn").substr(head.size(), 26), "[White \"?\"]\r\n[Black \"?\"]\r\n");
+    game_move_count = 0;  // no move played: no record
+    save_pgn();
+    EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
+    game_move_count = 3;
     pgn_enabled = 0;
     save_pgn();
-    EXPECT_EQ(work.read("   4.pgn"), "");
+    EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
     pgn_enabled = 1;
 }
 
