@@ -150,10 +150,10 @@ void settle_set_up_castling() {
 namespace {
 
 // FEN of a position given as a mailbox, the side to move, the castled flags,
-// the en-passant target and the two clocks; the castling rights come from
-// moved_count.
-std::string fen_of(const int8_t* cells, int colour, const ColourPair& castled_flags, int ep, int halfmove,
-                   int move_number) {
+// the counters of moves from each square (castling rights), the en-passant
+// target and the two clocks.
+std::string fen_of(const int8_t* cells, int colour, const ColourPair& castled_flags, const uint16_t* moved, int ep,
+                   int halfmove, int move_number) {
     std::string out;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
@@ -174,9 +174,9 @@ std::string fen_of(const int8_t* cells, int colour, const ColourPair& castled_fl
     }
     out += colour == 1 ? " w " : " b ";
     std::string rights;
-    auto can = [cells](int king, int rook, int code, int colour_flag) {
-        return colour_flag == 0 && cells[king] == code * 6 && moved_count[king] == 0 && cells[rook] == code * 4 &&
-               moved_count[rook] == 0;
+    auto can = [cells, moved](int king, int rook, int code, int colour_flag) {
+        return colour_flag == 0 && cells[king] == code * 6 && moved[king] == 0 && cells[rook] == code * 4 &&
+               moved[rook] == 0;
     };
     if (can(25, 28, 1, castled_flags.white)) rights += 'K';
     if (can(25, 21, 1, castled_flags.white)) rights += 'Q';
@@ -197,9 +197,10 @@ std::string fen_of(const int8_t* cells, int colour, const ColourPair& castled_fl
 }  // namespace
 
 std::string position_to_fen() {
-    return fen_of(board, side, castled[ply], ply == 0 ? root_ep_square : ep_square[ply], fifty_move_count, 1);
+    return fen_of(board, side, castled[ply], moved_count, ply == 0 ? root_ep_square : ep_square[ply], fifty_move_count,
+                  1);
 }
 
-std::string game_position_to_fen() {
-    return fen_of(game_board, game_side, castled[0], ep_square[0], fifty_move_count, first_move_number);
+std::string game_position_to_fen(const uint16_t* moved) {
+    return fen_of(game_board, game_side, castled[0], moved, ep_square[0], fifty_move_count, first_move_number);
 }

@@ -1,6 +1,7 @@
 // Setting up any position from a full FEN, for tools, tests and setboard.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr int MAX_FIRST_MOVE_NUMBER = 9999;  // a FEN's move number is taken at most this large
@@ -29,6 +30,7 @@ void settle_set_up_castling();
 // moved_count/castled, en passant of the root, clocks).
 std::string position_to_fen();
 // FEN of the game position (game_board, game_side, castling rights from
-// moved_count/castled[0], ep_square[0], fifty_move_count) with
-// first_move_number as its move number.
-std::string game_position_to_fen();
+// `moved` and castled[0], ep_square[0], fifty_move_count) with
+// first_move_number as its move number.  `moved` stands for moved_count,
+// which a search running on the position moves along its line.
+std::string game_position_to_fen(const uint16_t* moved);

@@ -20,6 +20,8 @@ int32_t record_first_side = 1;
 
 namespace {
 
+uint16_t start_moved_count[120];  // moved_count when the record started
+
 constexpr int E1 = 25, G1 = 27, C1 = 23, E8 = 95, G8 = 97, C8 = 93;
 
 inline int sign_of(int code) { return code > 0 ? 1 : (code < 0 ? -1 : 0); }
@@ -128,6 +130,7 @@ void clear_game_record() {
     std::memset(move_text, 0, sizeof move_text);
     record_start_fen.clear();
     record_first_side = 1;
+    std::memcpy(start_moved_count, moved_count, sizeof start_moved_count);
     reset_game_result();
 }
 
@@ -218,7 +221,7 @@ bool play_game_move(int index) {
 
     // 1. The record slot; the first one also notes where the record starts.
     if (n == 0) {
-        record_start_fen = game_position_to_fen();
+        record_start_fen = game_position_to_fen(start_moved_count);
         record_first_side = mover;
     }
     game_moves[n] = m;

@@ -24,8 +24,10 @@ extern std::string record_start_fen;                    // FEN of the game posit
 extern int32_t record_first_side;                       // the side that made that half-move (+1 White, -1 Black)
 
 // ---- functions ----------------------------------------------------------------
-// A new record: empties all slots (squares 0, texts empty), forgets its start
-// position and its result; the count is not touched.
+// A new record on the game position: empties all slots (squares 0, texts
+// empty), keeps the castling counters of the position as it stands (the
+// typed first move may come while a search moves them along its line) and
+// forgets the result; the count is not touched.  Must run outside a search.
 void clear_game_record();
 
 // Recognises the typed move in the 21-character blank-padded line among

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+class EngineProcess;
+
+// Names the engine whose directory a second engine shares.
+struct SameDirectoryAs {
+    const EngineProcess& owner;
+};
+
 class EngineProcess {
   public:
     // Copies the binary into a new temporary directory, writes `config` as its
@@ -17,6 +24,10 @@ class EngineProcess {
     // `address_space_bytes` when not 0.
     explicit EngineProcess(const std::string& config = "@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n",
                            const std::vector<std::string>& args = {}, unsigned long long address_space_bytes = 0);
+    // A second engine in the directory of `owner` (same binary and
+    // configuration), as two engines of a tournament manager share one; it
+    // must end before its owner, which checks and removes the directory.
+    explicit EngineProcess(SameDirectoryAs shared);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -46,8 +57,11 @@ class EngineProcess {
     bool exists(const std::string& name) const;
 
   private:
+    // Starts ./zazadiziv with `args` in dir_.
+    void start(const std::vector<std::string>& args, unsigned long long address_space_bytes);
     void read_some(int timeout_ms);
     std::string dir_;
+    bool owns_dir_ = true;
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
     std::string output_;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -64,6 +66,26 @@ std::vector<std::string> game_record_paths(const std::string& dir) {
     std::sort(found.begin(), found.end());
     std::vector<std::string> paths;
     for (auto& [number, path] : found) paths.push_back(path);
+    return paths;
+}
+
+std::string pgn_date_today() {
+    char date[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%Y.%m.%d", &local);
+    return date;
+}
+
+std::vector<std::string> create_empty_records(const std::string& dir, int count) {
+    std::vector<std::string> paths;
+    for (int n = 1; n <= count; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%4d.pgn", n);
+        paths.push_back(dir + "/" + name);
+        std::ofstream(paths.back());
+    }
     return paths;
 }
 

@@ -13,6 +13,11 @@ bool pgn_extract_required();
 bool pgn_extract_available();
 // The engine's game records in `dir` ("   1.pgn", "  12.pgn", ...), as paths.
 std::vector<std::string> game_record_paths(const std::string& dir);
+// Today as a PGN date tag writes it ("2026.12.13").
+std::string pgn_date_today();
+// Creates the empty files "   1.pgn" .. `count` in `dir` (numbers taken
+// before the engine saves); their paths.
+std::vector<std::string> create_empty_records(const std::string& dir, int count);
 // Every game record in `dir` is read cleanly by pgn-extract: a test failure
 // with what it said otherwise.  Does nothing when pgn-extract is missing
 // and not required.
