@@ -175,8 +175,7 @@ std::string fen_of(const int8_t* cells, int colour, const ColourPair& castled_fl
     out += colour == 1 ? " w " : " b ";
     std::string rights;
     auto can = [cells, moved](int king, int rook, int code, int colour_flag) {
-        return colour_flag == 0 && cells[king] == code * 6 && moved[king] == 0 && cells[rook] == code * 4 &&
-               moved[rook] == 0;
+        return castling_right(cells, king, rook, code, colour_flag, moved[king], moved[rook]);
     };
     if (can(25, 28, 1, castled_flags.white)) rights += 'K';
     if (can(25, 21, 1, castled_flags.white)) rights += 'Q';

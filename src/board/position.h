@@ -149,6 +149,19 @@ inline uint64_t zob_pair(int sq, int code) { return zobrist_pair[code + 6][sq]; 
 // right of the one taken.
 inline bool is_rook_corner(int sq) { return sq == 21 || sq == 28 || sq == 91 || sq == 98; }
 
+// Whether the side of `code` (+1 White, -1 Black) may still castle with the
+// rook on `rook` on board `on`: it has not castled (`castled_flag` 0), its
+// king stands on `king` and the rook on `rook`, and neither has moved (the
+// move counts of the two squares are 0).
+inline bool castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag, int king_moves,
+                           int rook_moves) {
+    return castled_flag == 0 && on[king] == code * 6 && king_moves == 0 && on[rook] == code * 4 && rook_moves == 0;
+}
+// The same with the counts of moved_count.
+inline bool has_castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag) {
+    return castling_right(on, king, rook, code, castled_flag, moved_count[king], moved_count[rook]);
+}
+
 // Fills the fixed zobrist tables (31-bit values from a fixed generator).
 void init_zobrist();
 // Bit tables, bit scans, file masks.

@@ -10,6 +10,7 @@
 #include "frame/main_loop.h"
 #include "frame/protocol.h"
 #include "frame/setup.h"
+#include "frame/startup.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
 #include "records/game_result.h"
@@ -34,9 +35,9 @@ namespace {
 constexpr int LAST_STORED = 18;            // the 19th and later characters overwrite this position
 constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most this large
 
-// WHITE and BLACK hand the move to a side.  An en-passant target belongs to
-// the side that was to move; kept for the other it would let that side take
-// its own pawn "en passant".
+// GO and ANALYZE hand the move to the side WHITE or BLACK asked for.  An
+// en-passant target belongs to the side that was to move; kept for the other
+// it would let that side take its own pawn "en passant".
 void hand_move_to(int32_t colour) {
     if (game_side != colour) ep_square[0] = root_ep_square = 0;
     game_side = colour;
@@ -165,7 +166,10 @@ int32_t entered_move() {
     const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
     opponent_move_time = s;
     (computer_black == 1 ? white_clock : black_clock) -= s;
-    if (!play_game_move(ENTERED_MOVE_INDEX)) return result(ABORT_NONE, false);
+    if (!play_game_move(ENTERED_MOVE_INDEX)) {
+        answer_refused_move(raw_line);
+        return result(ABORT_NONE, false);
+    }
     if (!force_mode) timer(MOVE_TIMER, TIMER_START);
     timer(MOVE_TIMER, TIMER_RESUME);
     ponder_search = 0;
@@ -227,15 +231,16 @@ int32_t command_interpreter() {
     move_entered = 0;
     read_line();
     if (frit_mode) std::printf("echo %s\n", input_line);
+    const bool enters_uci = first_line && std::strncmp(raw_line, "uci", 3) == 0 &&
+                            std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3);
+    first_line = false;
+    // A UCI run writes no debug log unless velkch.ini asks for one or the GUI says "debug on".
+    if (enters_uci && !debug_configured) debug_enabled = 0;
     if (debug_enabled == 1 && input_line[0] != '.') {
         debug_log("%s\n", input_line);
         debug_flush();
     }
-    if (first_line) {
-        first_line = false;
-        if (std::strncmp(raw_line, "uci", 3) == 0 && std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3))
-            return result(ENTER_UCI, true);
-    }
+    if (enters_uci) return result(ENTER_UCI, true);
 
     // While the engine thinks on its own move only a few lines get through.
     if (ponder_search == 0 && force_mode == 0 && analyze_mode == 0) {
@@ -285,15 +290,17 @@ int32_t command_interpreter() {
         whisper_mode = 0;
         return result(ABORT_NONE, false);
     }
+    // WHITE and BLACK choose the engine's side and the clock it owns; the
+    // position, its side to move included, changes only with GO or ANALYZE.
+    // xboard sends BLACK, TIME, OTIM, WHITE, GO before the engine's first
+    // move as White, and an en-passant right must survive that.
     if (starts("BLAC")) {
-        hand_move_to(-1);
         computer_black = 1;
         computer_white = 0;
         color_request = -1;
         return result(ABORT_NONE, false);
     }
     if (starts("WHIT")) {
-        hand_move_to(1);
         computer_white = 1;
         computer_black = 0;
         color_request = 1;
@@ -403,7 +410,7 @@ int32_t command_interpreter() {
         else
             analyze_mode = 1;
         force_mode = 0;
-        if (color_request != 0) game_side = color_request;
+        if (color_request != 0) hand_move_to(color_request);
         engine_takes_side_to_move();
         return result(ABORT_MAIN_LOOP, true);
     }
@@ -436,5 +443,6 @@ int32_t command_interpreter() {
     }
     if (const int32_t r = protocol_command(input_line, raw_line); r >= 0) return r;
     if (parse_move(input_line)) return entered_move();
+    answer_refused_line(input_line, raw_line);
     return result(ABORT_NONE, false);
 }

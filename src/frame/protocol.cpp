@@ -15,6 +15,7 @@
 #include "search/timecontrol.h"
 
 int32_t setboard_pending;
+int32_t xboard_mode;
 
 namespace {
 
@@ -55,7 +56,54 @@ std::string rest_of_raw(const char* raw) {
     return rest;
 }
 
+// The first word of the raw line ("" for a blank line).
+std::string first_word(const char* raw) {
+    const char* p = raw;
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* end = p;
+    while (*end && *end != ' ' && *end != '\t') ++end;
+    return std::string(p, end);
+}
+
+// Words that reach the move row without being moves or unknown: command rows
+// whose condition failed (nothing to take back, not analysing, no file), and
+// the commands of the xboard protocol that the engine takes note of without
+// acting on them.  `word` is upper case.
+bool known_word(const std::string& word) {
+    static const char* const ignored[] = {"ACCEPTED", "REJECTED", "COMPUTER", "NAME",     "RATING",   "ICS",
+                                          "RANDOM",   "OTIM",     "BK",       "HINT",     "VARIANT",  "MEMORY",
+                                          "CORES",    "NPS",      "EGTPATH",  "OPTION",   "PAUSE",    "LIFT",
+                                          "PUT",      "HOVER",    "EXCLUDE",  "SETSCORE", "PLAYOTHER"};
+    for (const char* w : ignored)
+        if (word == w) return true;
+    // Rows of the command table, compared by their prefixes as the table does.
+    static const char* const rows[] = {"-",  "+",    "UNDO", "REMOVE", "?",    ".", "LP",
+                                       "LG", "EXIT", "FRIT", "RESET",  "WHIS", "@@"};
+    for (const char* r : rows)
+        if (word.rfind(r, 0) == 0) return true;
+    // Txxx with a value that is no positive number.
+    return word.size() > 1 && word[0] == 'T' && word.find_first_not_of("0123456789+-", 1) == std::string::npos;
+}
+
 }  // namespace
+
+void answer_refused_line(const char* line, const char* raw) {
+    if (!xboard_mode) return;
+    const std::string word = first_word(raw);
+    if (word.empty()) return;
+    if (line[0] != ' ') {
+        // Squares were read but name no move the position allows.
+        answer_refused_move(raw);
+        return;
+    }
+    std::string upper = word;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!known_word(upper)) std::printf("Error (unknown command): %s\n", word.c_str());
+}
+
+void answer_refused_move(const char* raw) {
+    if (xboard_mode) std::printf("Illegal move: %s\n", first_word(raw).c_str());
+}
 
 int32_t protocol_command(const char* line, const char* raw) {
     if (starts(line, "PROTOVER")) {
@@ -64,6 +112,11 @@ int32_t protocol_command(const char* line, const char* raw) {
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
                 "colors=1 myname=\"ZazaDiziv %s\" done=1\n",
                 version_text);
+        abort_reason = ABORT_NONE;
+        return 0;
+    }
+    if (starts(line, "XBOARD")) {
+        xboard_mode = 1;
         abort_reason = ABORT_NONE;
         return 0;
     }

@@ -8,12 +8,20 @@
 
 // ---- globals --------------------------------------------------------------------
 extern int32_t setboard_pending;  // a setboard FEN waits for the main loop
+extern int32_t xboard_mode;       // "xboard" was read: refused moves and unknown words are answered
 
 // ---- functions ----------------------------------------------------------------
 // Handles `line` (the 21-character upper-cased input line; `raw` is the whole
 // line as typed) when it is one of the additions.  Returns -1 when it is not;
 // otherwise the interpreter's result (0, or ABORT_SCORE with abort_reason set).
 int32_t protocol_command(const char* line, const char* raw);
+// After "xboard", answers a line that the move row refused: "Illegal move:
+// <word>" when it named squares (parse_move left `line` as it was), else
+// "Error (unknown command): <word>" unless its first word is a command that
+// had nothing to do.  Nothing before "xboard".
+void answer_refused_line(const char* line, const char* raw);
+// After "xboard", answers a move that was read but not played: "Illegal move: <word>".
+void answer_refused_move(const char* raw);
 // While the engine thinks on its own move: true when the line is a ping,
 // which is then answered after the move has been announced.
 bool hold_ping(const char* line);

@@ -16,6 +16,7 @@
 #include "frame/devtool.h"
 #include "frame/interpreter.h"
 #include "frame/main_loop.h"
+#include "frame/protocol.h"
 #include "records/pgn.h"
 #include "search/hashtable.h"
 #include "search/state.h"
@@ -24,6 +25,7 @@
 
 const char* const version_text = "V03.05w";
 int32_t mausan_value;
+bool debug_configured;
 
 namespace {
 
@@ -95,9 +97,10 @@ void apply_setting(const char* key, const char* value) {
         book_mode = number;
     else if (std::strcmp(key, "BOOK_PATH") == 0)
         copy_text(book_path, sizeof book_path, value);
-    else if (std::strcmp(key, "DEBUG") == 0)
+    else if (std::strcmp(key, "DEBUG") == 0) {
         debug_enabled = number;
-    else if (std::strcmp(key, "MAUSAN") == 0)
+        debug_configured = true;
+    } else if (std::strcmp(key, "MAUSAN") == 0)
         mausan_value = number;
     else if (std::strcmp(key, "PGNS") == 0)
         pgn_enabled = number;
@@ -179,6 +182,8 @@ void shutdown_engine() {
 
 void reset_engine_state() {
     mausan_value = 0;
+    debug_configured = false;
+    xboard_mode = 0;
     printer_mode = 1;
     side_on_first_move = 0;
     level_increment_ms = 0;

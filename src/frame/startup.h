@@ -11,6 +11,7 @@ constexpr int CONFIG_SCAN_LIMIT = 2200;  // an '@' at or beyond this offset is i
 // ---- globals --------------------------------------------------------------------
 extern const char* const version_text;  // "V03.05w"
 extern int32_t mausan_value;            // MAUSAN: read and cleared again, no effect
+extern bool debug_configured;           // velkch.ini sets DEBUG: the UCI mode keeps its value
 
 // ---- functions ----------------------------------------------------------------
 // The whole program: developer subcommands when argv[1] names one, else the

@@ -36,6 +36,7 @@ constexpr int LOGGED_LINE_LIMIT = 1000;        // characters of a line written t
 constexpr int32_t NO_CLOCK_SECONDS = 1000000;  // clock of a search without one: ends by depth, nodes, movetime or stop
 constexpr int32_t LIMIT_POLL_NODES = 2000;     // poll interval while a movetime or node limit runs
 constexpr int64_t MAX_FIXED_DEPTH = 99;
+constexpr std::size_t UCI_PROMOTION_LENGTH = 5;  // "e7e8q": squares and the promotion letter
 constexpr int64_t NOT_GIVEN = INT64_MIN;
 constexpr int32_t LEAVE_SEARCH = 11;  // abort code that leaves the decision to this front end
 
@@ -101,13 +102,22 @@ std::string read_line() {
 
 // ---- positions --------------------------------------------------------------
 
+// Whether `text` (UCI coordinates) names move m; the promotion letter may be
+// upper case ("d7c8Q"), as other engines accept it.
+bool names_move(const std::string& text, const MoveEntry& m) {
+    std::string lower = text;
+    if (lower.size() == UCI_PROMOTION_LENGTH)
+        lower.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(lower.back())));
+    return uci_move_text(m) == lower;
+}
+
 // Index in move_list of the legal move of the game position written as
 // `text` (UCI coordinates), or -1.  Leaves the legal moves in move_list.
 int find_legal_move(const std::string& text) {
     setup_search_position();
     const int n = generate_legal_root_moves();
     for (int i = 0; i < n; ++i)
-        if (uci_move_text(move_list[i]) == text) return i;
+        if (names_move(text, move_list[i])) return i;
     return -1;
 }
 
@@ -368,7 +378,7 @@ void set_search_moves(const Words& names, int legal_count) {
     for (const std::string& name : names) {
         int found = -1;
         for (int i = 0; i < legal_count; ++i)
-            if (uci_move_text(move_list[i]) == name) found = i;
+            if (names_move(name, move_list[i])) found = i;
         if (found < 0) {
             info("searchmoves: " + name + " is not a legal move here");
         } else if (search_moves_count < SEARCH_MOVES_LIMIT) {

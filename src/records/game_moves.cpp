@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "board/repetition.h"
 #include "eval/evaluate.h"
 #include "records/game_result.h"
 #include "search/state.h"
@@ -35,6 +36,19 @@ char promotion_letter(int special) {
     case 3: return 'B';
     case 2: return 'N';
     default: return 0;
+    }
+}
+
+// The promotion code of the last character of a typed promotion: the rank
+// digit of the destination (no letter) and 'Q' give a queen, 'R', 'B' and
+// 'N' their pieces; anything else 0.
+int promotion_of_letter(char c) {
+    switch (c) {
+    case 'Q': return 5;
+    case 'R': return 4;
+    case 'B': return 3;
+    case 'N': return 2;
+    default: return c >= '1' && c <= '8' ? 5 : 0;
     }
 }
 
@@ -169,14 +183,16 @@ bool parse_move(char* line) {
     }
     MoveEntry m = root_moves[found];
     if (is_promotion(m.special)) {
-        m.special = 5;
+        // The piece is the last character typed ('+' not counted): none
+        // (the destination's rank) gives a queen, a letter that names no
+        // piece a pawn can become refuses the move.
         int last = 8;
         while (last >= 0 && cut[last] == ' ') --last;
         if (last >= 0 && cut[last] == '+') --last;
-        if (last >= 0) {
-            if (cut[last] == 'B') m.special = 3;
-            if (cut[last] == 'N') m.special = 2;
-            if (cut[last] == 'R') m.special = 4;
+        m.special = last >= 0 ? promotion_of_letter(cut[last]) : 5;
+        if (m.special == 0) {
+            std::printf("echo Fehlerzug %s\n", cut);
+            return false;
         }
     }
     move_list[ENTERED_MOVE_INDEX] = m;
@@ -235,11 +251,14 @@ bool play_game_move(int index) {
     if (man == -6 && m.from == E8 && (m.to == G8 || m.to == C8))
         game_moves[n].special = m.to == G8 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
     const int special = game_moves[n].special;
+    // The position the move is played from, for the draw claims.
+    const bool irreversible = game_board[m.to] != 0 || man == 1 || man == -1;
+    note_game_position(n, game_moves[n], irreversible);
     // 4. Counters.
     ++fifty_move_count;
     ++moved_count[m.from];
     if (m.captured != 0 && is_rook_corner(m.to)) ++moved_count[m.to];
-    if (game_board[m.to] != 0 || man == 1 || man == -1) fifty_move_count = 0;
+    if (irreversible) fifty_move_count = 0;
     // 5. En passant: a capture empties the passed pawn's square, a double step sets the target.
     ep_square[0] = root_ep_square = 0;
     if (m.ep != 0 && on_board(m.ep)) {

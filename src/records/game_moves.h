@@ -32,9 +32,11 @@ void clear_game_record();
 
 // Recognises the typed move in the 21-character blank-padded line among
 // root_moves.  Accepted: the move is copied to move_list[ENTERED_MOVE_INDEX]
-// (promotion piece from the typed letter) and true is returned.  Rejected:
-// false; a well-formed but illegal move prints "echo Fehlerzug <9 chars>",
-// a malformed one prints nothing and blanks the line.
+// (promotion piece from the typed letter: Q, R, B, N, none for a queen) and
+// true is returned.  Rejected: false; a well-formed but illegal move, and a
+// promotion with a letter that names no such piece ("e7e8k"), print
+// "echo Fehlerzug <9 chars>" and leave the line; a malformed one prints
+// nothing and blanks the line.
 bool parse_move(char* line);
 
 // Prints move_list[index] as "move e2e4" (the engine's own move, flushed) or

@@ -8,6 +8,7 @@
 #include "board/debug_assert.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/repetition.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/mating.h"
@@ -29,6 +30,7 @@ constexpr int32_t WIDE_RESEARCH = 29000;    // above this the re-search window o
 constexpr int32_t CLEAR_SCORE = 20000;      // below +-20000 a later move must beat the first by more than 2
 constexpr int32_t SETTLED_MATE = 31980;     // a mate within 18 plies ends the deepening after iteration 4
 constexpr int32_t SHORT_MATE = mate_in(3);  // a fail-low that turns into a mate this short is not widened
+constexpr int32_t FIFTY_MOVE_PLIES = 100;   // the fifty-move claim is made above this many half-moves
 
 int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
 
@@ -80,22 +82,14 @@ void set_depth_bounds() {
     if (maxtzeit < 1) max_depth = 12, min_depth = 3;
 }
 
+// The draw claims of the engine's own decision, before its move: they speak
+// of the position on the board, which the opponent's move has just made.
 void print_draw_claims() {
-    if (fifty_move_count > 100) {
-        std::printf("RESULT 1/2 1/2 {50 move rule}\n");
-        draw_claimed = 1;
-    }
-    if (ponder_search) return;
-    const int last = game_move_count < POSITION_HISTORY_SIZE ? game_move_count : POSITION_HISTORY_SIZE;
-    for (int i = last - 1; i >= 0; --i) {
-        int equal = 0;
-        for (int j = 0; j < i; ++j)
-            if (position_history[j] == position_history[i]) ++equal;
-        if (equal >= 2) {
-            std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
-            draw_claimed = 1;
-        }
-    }
+    if (ponder_search || analyze_mode || force_mode) return;
+    const bool fifty = fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times();
+    if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
+    if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
+    if (fifty || repetition) draw_claimed = 1;
 }
 
 // Keeps only the root moves named in search_moves (from, to and promotion

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/engine_process.h"
+#include "support/test_position.h"
 
 namespace {
 
@@ -185,6 +186,143 @@ TEST(ClientFlow, StartUpWordsThatAreNoToolAreIgnored) {
     ASSERT_TRUE(e.expect(GREETING)) << e.output();
     e.send("protover 2");
     EXPECT_TRUE(e.expect("feature ping=1")) << e.output();
+    quit(e);
+}
+
+// What xboard 4.9 sends before the engine's first move from a set-up
+// position, playing `colour` ("white" or "black"): the other colour first
+// (for old engines' clocks), the clocks, then the engine's own colour.
+std::vector<std::string> xboard_set_up_flow(const std::string& fen, const std::string& colour) {
+    const std::string other = colour == "white" ? "black" : "white";
+    std::vector<std::string> lines = {"xboard", "protover 2"};
+    for (const char* f : {"ping", "setboard", "usermove", "time", "draw", "sigint", "sigterm", "reuse", "analyze",
+                          "colors", "myname", "done"})
+        lines.push_back(std::string("accepted ") + f);
+    for (const std::string& line :
+         {std::string("new"), std::string("random"), std::string("level 0 0:30 0"), std::string("post"),
+          std::string("hard"), std::string("easy"), std::string("ping 1"), std::string("force"), "setboard " + fen,
+          std::string("computer"), other, std::string("time 3000"), std::string("otim 3000"), colour,
+          std::string("go")})
+        lines.push_back(line);
+    return lines;
+}
+
+// WHITE and BLACK choose the engine's side and clock and leave the position
+// alone: the side to move keeps its en-passant right, here its only move.
+TEST(ClientFlow, WhiteAndBlackBeforeGoKeepTheEnPassantRight) {
+    const char* const white_fen = "3r3k/8/6pb/4Pp2/4K3/r7/8/8 w - f6 0 1";
+    const char* const black_fen = "8/8/R7/4k3/4pP2/6PB/8/3R3K b - f3 0 1";  // the same, colours swapped
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* move;
+    } cases[] = {
+        {"short",
+         {"new", "force", std::string("setboard ") + white_fen, "black", "time 1000", "otim 1000", "white", "go"},
+         "e5f6"},
+        {"xboard as White", xboard_set_up_flow(white_fen, "white"), "e5f6"},
+        {"xboard as Black", xboard_set_up_flow(black_fen, "black"), "e4f3"},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e;
+        for (const auto& line : c.lines) e.send(line);
+        EXPECT_EQ(next_move(e), c.move) << c.name << "\n" << e.output();
+        // Everything xboard sent was understood.
+        EXPECT_EQ(e.output().find("Error"), std::string::npos) << c.name << "\n" << e.output();
+        quit(e);
+    }
+}
+
+// After "xboard" a refused move is answered in xboard's words (besides the
+// echo) and so is a word that is no command; the commands xboard sends and
+// the engine's own console commands are never taken for unknown words.
+TEST(ClientFlow, XboardIsToldOfRefusedMovesAndUnknownWords) {
+    const char* const promotion = "8/4P1k1/8/8/8/8/8/4K3 w - - 0 1";
+    const struct {
+        bool xboard;
+        const char* fen;
+        const char* line;
+        const char* reply;  // "" for none
+    } cases[] = {
+        {true, START_FEN, "e2e5", "echo Fehlerzug E2E5     \nIllegal move: e2e5\n"},
+        {true, promotion, "e7e8k", "echo Fehlerzug E7E8K    \nIllegal move: e7e8k\n"},
+        {true, promotion, "e7e8n", ""},
+        {true, START_FEN, "z9z9", "Error (unknown command): z9z9\n"},
+        {true, START_FEN, "foo bar", "Error (unknown command): foo\n"},
+        // Without "xboard" the console's replies stay as they were.
+        {false, START_FEN, "e2e5", "echo Fehlerzug E2E5     \n"},
+        {false, START_FEN, "z9z9", ""},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e;
+        if (c.xboard) e.send("xboard");
+        e.send("force");
+        e.send(std::string("setboard ") + c.fen);
+        sync(e);
+        const std::size_t start = e.output().size();
+        e.send(c.line);
+        sync(e, 2);
+        std::string reply = e.output().substr(start);
+        reply.erase(reply.rfind("pong 2\n"));
+        EXPECT_EQ(reply, c.reply) << c.line;
+        quit(e);
+    }
+
+    EngineProcess e;
+    e.send("xboard");
+    e.send("protover 2");
+    for (const char* line : {"accepted ping",
+                             "rejected memory",
+                             "computer",
+                             "name Fairy-Max 5.0b",
+                             "rating 2000 1800",
+                             "ics -",
+                             "random",
+                             "hard",
+                             "easy",
+                             "post",
+                             "nopost",
+                             "level 40 5 0",
+                             "st 5",
+                             "sd 4",
+                             "time 1000",
+                             "otim 1000",
+                             "bk",
+                             "hint",
+                             ".",
+                             "?",
+                             "exit",
+                             "undo",
+                             "remove",
+                             "draw",
+                             "variant normal",
+                             "playother",
+                             "force",
+                             "e2e4",
+                             "undo",
+                             "+",
+                             "-",
+                             "remove",
+                             "result 1/2-1/2 {Draw}",
+                             "edit\n#\nKe1\nc\nKe8\n.",
+                             "ping 5",
+                             "ft5",
+                             "whisper+",
+                             "whisper-",
+                             "ponder",
+                             "reset",
+                             "T0",
+                             "@@ test",
+                             "lp\nNOFILE",
+                             "lg\nNOFILE",
+                             "save\nPOS",
+                             "go",
+                             "force",
+                             "new"})
+        e.send(line);
+    sync(e, 9);
+    EXPECT_EQ(e.output().find("Error"), std::string::npos) << e.output();
+    EXPECT_EQ(e.output().find("Illegal move"), std::string::npos) << e.output();
     quit(e);
 }
 

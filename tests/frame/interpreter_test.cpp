@@ -70,7 +70,8 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
         {"time 3000000", 0, 0, [] { return engine_time == 20000 && time_left == 20000; }},
         {"whisper+", 0, 0, [] { return whisper_mode == 1; }},
         {"nopost", 0, 0, [] { return post_mode == 0; }},
-        {"black", 0, 0, [] { return game_side == -1 && computer_black == 1 && color_request == -1; }},
+        // The side to move stays until GO or ANALYZE.
+        {"black", 0, 0, [] { return game_side == 1 && computer_black == 1 && color_request == -1; }},
         {"white", 0, 0, [] { return game_side == 1 && computer_white == 1 && color_request == 1; }},
         {"sp", ABORT_SCORE, 11, [] { return force_mode == 0 && computer_white == 1 && previous_score == -1; }},
         {"go", ABORT_SCORE, 11, [] { return force_mode == 0 && computer_white == 1 && analyze_mode == 0; }},
@@ -91,15 +92,21 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
     }
 }
 
-// Handing the move to the other side drops the en-passant target: the side
-// that made the double step must not take its own pawn "en passant".
-TEST_F(FrameInterpreter, WhiteAndBlackDropAStaleEnPassantTarget) {
+// WHITE and BLACK leave the position alone, its en-passant target included;
+// GO hands the move to the side they asked for, and when that is the other
+// side the target goes: the side that made the double step must not take its
+// own pawn "en passant".
+TEST_F(FrameInterpreter, WhiteAndBlackKeepThePositionAndGoDropsAStaleEnPassantTarget) {
     interpret("e2e4\n");
     ASSERT_EQ(ep_square[0], 45);  // e3, Black to move
     force_mode = 1;               // lines are read as in force mode or analysis
-    interpret("black\n");
-    EXPECT_EQ(ep_square[0], 45);  // the side to move is unchanged
     interpret("white\n");
+    interpret("black\n");
+    interpret("white\n");
+    EXPECT_EQ(ep_square[0], 45);
+    EXPECT_EQ(game_side, -1);
+    interpret("go\n");
+    EXPECT_EQ(game_side, 1);
     EXPECT_EQ(ep_square[0], 0);
     EXPECT_EQ(root_ep_square, 0);
 }

@@ -2,16 +2,26 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "frame/engine_process.h"
 #include "frame/frame_fixture.h"
+#include "support/claim_check.h"
 
 namespace {
 
 const char* const GREETING = "Hier ist ZazaDiziv\n";
 // A clock that gives the first move several minutes.
 const char* const LONG_THINK = "level 1 100 0";
+
+// How often `text` occurs in `in`.
+int count_of(const std::string& in, const std::string& text) {
+    int n = 0;
+    for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1)) ++n;
+    return n;
+}
 
 // An initial-position .PAR with the given squares (index 0 = a1) replaced.
 std::string par(char side, std::initializer_list<std::pair<int, char>> squares, bool initial = false) {
@@ -93,18 +103,71 @@ TEST(FrameTranscript, UndoRemoveAndRedoShapeTheRecord) {
     EXPECT_NE(e.file("   1.pgn").find("  \r\n1. e4 e5\r\n"), std::string::npos) << e.file("   1.pgn");
 }
 
-TEST(FrameTranscript, DrawClaims) {
+// The draw claims the engine makes before its move speak of the position on
+// the board: each is checked against an independent count of the game's
+// positions (what xboard tests before it accepts a claim).
+TEST(FrameTranscript, DrawClaimsOnlyForARealRepetitionOrFiftyMoves) {
+    const std::string dance = "g1f3 g8f6 f3g1 f6g8 ";
+    const std::string shuffle = "e8d8 h1h2 d8e8 h2h1 ";
+    const struct {
+        const char* name;
+        std::string fen;  // "" for the initial position after "new"
+        std::string moves;
+        const char* before_go;
+        bool repetition, fifty;
+    } cases[] = {
+        // The same placement with either side to move, none of them three times.
+        {"rook shuffle", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+         "a1a2 e8d8 a2a1 d8e8 a1a2 e8d8 a2a3 d8e8 a3a1 e8d8 a1a2 d8e8 a2a1", "level 0 1 0", false, false},
+        // Earlier positions repeated, the one on the board is new.
+        {"dance then e4", "", dance + dance + dance + "e2e4", "", false, false},
+        {"dance", "", dance + dance + dance, "", true, false},
+        {"rook thrice", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a2 e8d8 a2a1 d8e8 a1a2 e8d8 a2a1 d8e8", "", true, false},
+        {"rook twice", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a2 e8d8 a2a1 d8e8", "", false, false},
+        // The position a capture made counts as its first occurrence; Black claims.
+        {"after a capture", "4k3/7p/8/8/8/8/p6P/R3K3 w - - 0 1", "a1a2 e8d8 a2a3 d8e8 a3a2 e8d8 a2a3 d8e8 a3a2", "",
+         true, false},
+        // The first occurrence could take en passant, the later ones cannot.
+        {"en passant possible", "4k3/7p/8/8/1p6/8/P7/4K2R w - - 0 1", "a2a4 " + shuffle + shuffle, "", false, false},
+        {"en passant impossible", "4k3/7p/8/8/8/1p6/P7/4K2R w - - 0 1", "a2a4 " + shuffle + shuffle, "", true, false},
+        // White could castle at the first occurrence only.
+        {"castling right lost", "4k3/7p/8/8/8/8/7P/4K2R w K - 0 1", "h1g1 e8d8 g1h1 d8e8 h1g1 e8d8 g1h1 d8e8", "",
+         false, false},
+        {"castling right lost, then thrice", "4k3/7p/8/8/8/8/7P/4K2R w K - 0 1",
+         "h1g1 e8d8 g1h1 d8e8 h1g1 e8d8 g1h1 d8e8 h1g1 e8d8 g1h1 d8e8", "", true, false},
+        {"fifty moves", "4k3/8/8/8/8/8/8/4K2R w - - 101 80", "", "", false, true},
+        {"not yet fifty moves", "4k3/8/8/8/8/8/8/4K2R w - - 98 80", "", "", false, false},
+    };
     EngineProcess e;
+    e.send("xboard");
     e.send("sd 1");
-    e.send("force");
-    for (int i = 0; i < 3; ++i)
-        for (const char* move : {"g1f3", "g8f6", "f3g1", "f6g8"}) e.send(move);
-    e.send("go");
-    EXPECT_TRUE(e.expect("RESULT 1/2 1/2 {Draw by repetition}\n")) << e.output();
-    EXPECT_TRUE(e.expect("move "));
-    e.send("setboard 4k3/8/8/8/8/8/8/4K2R w - - 101 80");
-    e.send("go");
-    EXPECT_TRUE(e.expect("RESULT 1/2 1/2 {50 move rule}\n")) << e.output();
+    for (const auto& c : cases) {
+        e.send("new");
+        e.send("force");
+        if (!c.fen.empty()) e.send("setboard " + c.fen);
+        std::vector<std::string> moves;
+        std::istringstream words(c.moves);
+        for (std::string m; words >> m;) {
+            moves.push_back(m);
+            e.send(m);
+        }
+        if (*c.before_go) e.send(c.before_go);
+        sync(e);
+        const std::size_t start = e.output().size();
+        e.send("go");
+        ASSERT_TRUE(e.expect("\nmove ")) << c.name << "\n" << e.output();  // not "50 move rule"
+        const std::string decision = e.output().substr(start);
+        const ClaimFacts facts = claim_facts(c.fen.empty() ? START_FEN : c.fen, moves);
+        const bool repetition = decision.find("RESULT 1/2 1/2 {Draw by repetition}\n") != std::string::npos;
+        const bool fifty = decision.find("RESULT 1/2 1/2 {50 move rule}\n") != std::string::npos;
+        EXPECT_EQ(repetition, c.repetition) << c.name << "\n" << decision;
+        EXPECT_EQ(fifty, c.fifty) << c.name << "\n" << decision;
+        // Every claim is one xboard accepts, and only one line of each is printed.
+        EXPECT_TRUE(!repetition || facts.threefold()) << c.name << ": " << facts.occurrences << " occurrences";
+        EXPECT_TRUE(!fifty || facts.fifty_moves()) << c.name << ": clock " << facts.halfmove_clock;
+        EXPECT_LE(count_of(decision, "RESULT "), 2) << c.name << "\n" << decision;
+        EXPECT_EQ(count_of(decision, "RESULT 1/2 1/2 {Draw by repetition}"), repetition ? 1 : 0) << c.name;
+    }
     quit(e);
 }
 

@@ -67,9 +67,9 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
     const std::string options = lines_starting(e.output(), "option name ");
     for (const char* line :
          {"option name Hash type spin default 2 min 1 max 4096",  // the test's small tables
-          "option name Clear Hash type button", "option name Ponder type check default true",
-          "option name OwnBook type check default true", "option name BookPath type string default <empty>",
-          "option name TablebasePath type string default <empty>",
+          "option name Threads type spin default 1 min 1 max 1", "option name Clear Hash type button",
+          "option name Ponder type check default true", "option name OwnBook type check default true",
+          "option name BookPath type string default <empty>", "option name TablebasePath type string default <empty>",
           "option name TablebaseMen type combo default 0 var 0 var 3 var 4 var 5"})
         EXPECT_NE(options.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << options;
     e.send("setoption name Hash value 8");
@@ -77,10 +77,14 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
     e.send("setoption name Ponder value false");
     e.send("setoption name Style value aggressive");
     e.send("setoption name TablebaseMen value 6");
+    e.send("setoption name Threads value 1");
+    e.send("setoption name Threads value 2");
     e.send("isready");
     ASSERT_TRUE(e.expect("readyok\n")) << e.output();
     EXPECT_NE(e.output().find("info string unknown option Style\n"), std::string::npos) << e.output();
     EXPECT_NE(e.output().find("info string TablebaseMen takes 0, 3, 4 or 5, not 6\n"), std::string::npos);
+    EXPECT_EQ(e.output().find("info string Threads takes 1 to 1, not 1\n"), std::string::npos) << e.output();
+    EXPECT_NE(e.output().find("info string Threads takes 1 to 1, not 2\n"), std::string::npos) << e.output();
     e.send("uci");  // the options now show the values set
     ASSERT_TRUE(e.expect("option name Hash type spin default 4 ")) << e.output();
     ASSERT_TRUE(e.expect("option name Ponder type check default false\n")) << e.output();
@@ -134,8 +138,10 @@ TEST(Uci, PositionPlaysCastlingEnPassantAndPromotion) {
         {" e5d6 e8g8 b7a8q", true},
         {" e5d6 e8g8 b7a8q f8f1", false},  // pinned by the queen
         {" e5d6 e8g8 b7a8n f8f1", true},   // a knight pins nothing
-        {" e5d6 e8g8 b7a8", false},        // a promotion needs its piece
-        {" e5d6 e8g8 b7c8q", false},       // no capture on c8
+        {" e5d6 e8g8 b7a8Q f8f1", false},  // upper-case promotion letters, as other engines accept them
+        {" e5d6 e8g8 b7a8N f8f1", true},
+        {" e5d6 e8g8 b7a8", false},   // a promotion needs its piece
+        {" e5d6 e8g8 b7c8q", false},  // no capture on c8
         {" e1c1 e8g8 c1b1", true},
         {" e1c1 e8g8 e1g1", false},
     };
@@ -287,7 +293,56 @@ TEST(Uci, NoGameOfItsOwn) {
         EXPECT_EQ(out.find(xboard), std::string::npos) << xboard << "\n" << out;
     for (const auto& entry : std::filesystem::directory_iterator(u.e.dir()))
         EXPECT_NE(entry.path().extension(), ".pgn") << entry.path();
-    EXPECT_NE(u.e.file("velkdeb.txt").find("go depth 4"), std::string::npos);  // the debug log stays
+    EXPECT_EQ(u.e.file("velkdeb.txt").find("go depth 4"), std::string::npos);  // no debug log unless asked for
+}
+
+// The debug log of a UCI run: off until "debug on" (a tournament's every line
+// would go to it), unless velkch.ini turns it on; the xboard mode keeps it on.
+TEST(Uci, DebugLogOnlyWhenAskedFor) {
+    const std::string tables = "@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n";
+    const struct {
+        const char* name;
+        std::string config;
+        bool uci;
+        bool logged_before_debug_on;
+    } cases[] = {
+        {"uci", tables, true, false},
+        {"uci with DEBUG 1", tables + "@DEBUG 1 ;\n", true, true},
+        {"uci with DEBUG 0", tables + "@DEBUG 0 ;\n", true, false},
+        {"xboard", tables, false, true},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e(c.config);
+        if (c.uci) {
+            e.send("uci");
+            e.send("position startpos moves e2e4");
+            e.send("go depth 2");
+            EXPECT_TRUE(e.expect("bestmove ")) << c.name;
+            e.send("isready");
+            EXPECT_TRUE(e.expect("readyok\n")) << c.name;
+        } else {
+            e.send("sd 2");
+            e.send("e2e4");
+            EXPECT_TRUE(e.expect("move ")) << c.name;
+        }
+        const bool logged = e.file("velkdeb.txt").find(c.uci ? "go depth 2" : "E2E4") != std::string::npos;
+        EXPECT_EQ(logged, c.logged_before_debug_on) << c.name << "\n" << e.file("velkdeb.txt");
+        if (c.uci) {
+            e.send("debug on");
+            e.send("go depth 1");
+            EXPECT_TRUE(e.expect("bestmove ")) << c.name;
+            e.send("debug off");
+            e.send("go depth 3");
+            EXPECT_TRUE(e.expect("bestmove ")) << c.name;
+            e.send("isready");
+            EXPECT_TRUE(e.expect("readyok\n")) << c.name;
+            const std::string log = e.file("velkdeb.txt");
+            EXPECT_NE(log.find("go depth 1"), std::string::npos) << c.name << "\n" << log;
+            EXPECT_EQ(log.find("go depth 3"), std::string::npos) << c.name << "\n" << log;
+        }
+        e.send("quit");
+        EXPECT_EQ(e.wait_exit(), 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -51,7 +51,10 @@ TEST(RecordsParseMove, RecognisesTypedMovesAmongTheRootMoves) {
         {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8N+", true, "", 81, 91, 2},
         {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8B", true, "", 81, 91, 3},
         {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8R", true, "", 81, 91, 4},
-        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8K", true, "", 81, 91, 5},
+        // A letter that names no piece a pawn becomes refuses the move.
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8K", false, "echo Fehlerzug A7A8K    \n", 0, 0, 0},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8P", false, "echo Fehlerzug A7A8P    \n", 0, 0, 0},
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "A7A8Q+", true, "", 81, 91, 5},
         // Moves that leave the own king attacked are refused like unknown ones.
         {"4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1", "E2D3", false, "echo Fehlerzug E2D3     \n", 0, 0, 0},
         {"4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1", "E1D1", true, "", 25, 24, 0},
