@@ -126,7 +126,8 @@ bool set_position_from_full_fen(const std::string& fen, std::string* error) {
     for (int p = 0; p < MAX_PLY; ++p) castled[p] = {0, 0};
     set_castling_rights(wk, wq, bk, bq);
     ep_square[0] = ep_sq;
-    (void)fullmove;
+    first_move_number =
+        static_cast<int32_t>(fullmove < 1 ? 1 : (fullmove > MAX_FIRST_MOVE_NUMBER ? MAX_FIRST_MOVE_NUMBER : fullmove));
     setup_search_position();
     return true;
 }
@@ -146,12 +147,18 @@ void settle_set_up_castling() {
     castled[0] = {game_board[25] == 6 ? 0 : 1, game_board[95] == -6 ? 0 : 1};
 }
 
-std::string position_to_fen() {
+namespace {
+
+// FEN of a position given as a mailbox, the side to move, the castled flags,
+// the counters of moves from each square (castling rights), the en-passant
+// target and the two clocks.
+std::string fen_of(const int8_t* cells, int colour, const ColourPair& castled_flags, const uint16_t* moved, int ep,
+                   int halfmove, int move_number) {
     std::string out;
     for (int rank = 7; rank >= 0; --rank) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            int c = board[21 + file + 10 * rank];
+            int c = cells[21 + file + 10 * rank];
             if (c == 0) {
                 ++empty;
                 continue;
@@ -165,17 +172,16 @@ std::string position_to_fen() {
         if (empty) out += static_cast<char>('0' + empty);
         if (rank) out += '/';
     }
-    out += side == 1 ? " w " : " b ";
+    out += colour == 1 ? " w " : " b ";
     std::string rights;
-    auto can = [](int king, int rook, int code, int colour_flag) {
-        return has_castling_right(board, king, rook, code, colour_flag);
+    auto can = [cells, moved](int king, int rook, int code, int colour_flag) {
+        return castling_right(cells, king, rook, code, colour_flag, moved[king], moved[rook]);
     };
-    if (can(25, 28, 1, castled[ply].white)) rights += 'K';
-    if (can(25, 21, 1, castled[ply].white)) rights += 'Q';
-    if (can(95, 98, -1, castled[ply].black)) rights += 'k';
-    if (can(95, 91, -1, castled[ply].black)) rights += 'q';
+    if (can(25, 28, 1, castled_flags.white)) rights += 'K';
+    if (can(25, 21, 1, castled_flags.white)) rights += 'Q';
+    if (can(95, 98, -1, castled_flags.black)) rights += 'k';
+    if (can(95, 91, -1, castled_flags.black)) rights += 'q';
     out += rights.empty() ? "-" : rights;
-    const int ep = ply == 0 ? root_ep_square : ep_square[ply];
     if (ep) {
         out += ' ';
         out += static_cast<char>('a' + ep % 10 - 1);
@@ -183,6 +189,17 @@ std::string position_to_fen() {
     } else {
         out += " -";
     }
-    out += " " + std::to_string(fifty_move_count) + " 1";
+    out += " " + std::to_string(halfmove) + " " + std::to_string(move_number);
     return out;
+}
+
+}  // namespace
+
+std::string position_to_fen() {
+    return fen_of(board, side, castled[ply], moved_count, ply == 0 ? root_ep_square : ep_square[ply], fifty_move_count,
+                  1);
+}
+
+std::string game_position_to_fen(const uint16_t* moved) {
+    return fen_of(game_board, game_side, castled[0], moved, ep_square[0], fifty_move_count, first_move_number);
 }

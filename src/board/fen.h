@@ -1,13 +1,17 @@
 // Setting up any position from a full FEN, for tools, tests and setboard.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+constexpr int MAX_FIRST_MOVE_NUMBER = 9999;  // a FEN's move number is taken at most this large
 
 // ---- functions ----------------------------------------------------------------
 // Parses `fen` (placement, side, castling, en passant, optional half-move
 // clock and move number).  On success places it on game_board with
 // game_side, moved_count (castling rights), castled[0] = 0, ep_square[0],
-// fifty_move_count and game_move_count = 0, then rebuilds the search position
+// fifty_move_count, game_move_count = 0 and first_move_number (the move
+// number, 1 to MAX_FIRST_MOVE_NUMBER), then rebuilds the search position
 // and returns true.  On failure changes nothing, writes a reason to `error`
 // and returns false.  Refused: bad syntax, not exactly one king per colour,
 // pawns on the first or last rank, the side not to move in check.
@@ -25,3 +29,8 @@ void settle_set_up_castling();
 // FEN of the current search position (placement, side, castling rights from
 // moved_count/castled, en passant of the root, clocks).
 std::string position_to_fen();
+// FEN of the game position (game_board, game_side, castling rights from
+// `moved` and castled[0], ep_square[0], fifty_move_count) with
+// first_move_number as its move number.  `moved` stands for moved_count,
+// which a search running on the position moves along its line.
+std::string game_position_to_fen(const uint16_t* moved);

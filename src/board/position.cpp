@@ -19,6 +19,7 @@ int32_t white_pawn_count, black_pawn_count, white_piece_count, black_piece_count
 ColourPair file_pawns[10];
 uint16_t moved_count[120];
 int32_t game_move_count, fifty_move_count, root_ep_square;
+int32_t first_move_number = 1;
 
 int32_t ply_move[MAX_PLY];
 int32_t material[MAX_PLY];
@@ -207,6 +208,7 @@ void set_initial_position() {
     static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};
     game_side = 1;
     game_move_count = 0;
+    first_move_number = 1;
     for (int s = 0; s < 120; ++s) {
         bool border = s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9;
         game_board[s] = border ? OFF_BOARD : 0;

@@ -77,6 +77,7 @@ extern ColourPair file_pawns[10];                     // pawns per file 1..8 (0 
 extern uint16_t moved_count[120];                     // moves started from each square (wider than a game's plies)
 extern int32_t game_move_count;                       // half-moves in the game record
 extern int32_t fifty_move_count;                      // half-moves since capture or pawn move
+extern int32_t first_move_number;                     // full-move number of the game's first half-move
 extern int32_t root_ep_square;                        // en-passant square at the search root
 
 // ---- per-ply stacks ---------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "frame/startup.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
+#include "records/game_result.h"
 #include "records/pgn.h"
 #include "records/position_file.h"
 #include "search/abort_reason.h"
@@ -436,6 +437,7 @@ int32_t command_interpreter() {
     }
     if (starts("RESET")) clear_hash(-100);
     if (starts("RESU")) {
+        note_result_command(raw_line);
         force_mode = 1;
         return result(ABORT_NEW_GAME, true);
     }

@@ -14,6 +14,7 @@
 #include "frame/uci.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
+#include "records/game_result.h"
 #include "records/pgn.h"
 #include "search/abort_reason.h"
 #include "search/hashtable.h"
@@ -173,6 +174,7 @@ int main_loop() {
                 }
             } else if (r < -resign_threshold) {
                 std::printf("resign\n");
+                note_resignation(game_side);
             } else {
                 last_score = r;
                 // A lost king at the root (mated, or an illegal position) ends

@@ -74,6 +74,8 @@ void edit_position() {
     ep_square[0] = root_ep_square = 0;
     // A new game starts on the position: the moves before it are no part of it.
     game_move_count = 0;
+    first_move_number = 1;
+    fifty_move_count = 0;
 }
 
 bool read_fen_line() {
@@ -107,6 +109,8 @@ bool read_fen_line() {
 
 void set_position_from_fen(const char* text, int length) {
     game_move_count = 0;
+    first_move_number = 1;
+    fifty_move_count = 0;
     for (int s = 0; s < 120; ++s) {
         const bool border = s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9;
         game_board[s] = border ? OFF_BOARD : 0;

@@ -13,7 +13,8 @@ extern int32_t fen_length;                    // characters stored in fen_buffer
 // ---- functions ----------------------------------------------------------------
 // Reads edit lines ('#', 'C', 'Pe2', 'Xe2', ...) until "EXIT" or '.', then
 // derives castling state from the kings' squares; the side to move is the
-// colour selected last.  The game record starts again from 0.
+// colour selected last.  The game record starts again from 0, at move 1
+// with the half-move clock at 0.
 void edit_position();
 // Reads one line into fen_buffer.  The line ends at carriage return, Escape,
 // or a line feed after at least one stored character.  A line longer than
@@ -21,5 +22,6 @@ void edit_position();
 // leaves fen_buffer as it was (false).
 bool read_fen_line();
 // Places the first `length` characters of `text` (placement, side and
-// castling field) on the game board; en passant and clocks are not read.
+// castling field) on the game board; en passant and clocks are not read
+// (the game starts at move 1 with the half-move clock at 0).
 void set_position_from_fen(const char* text, int length);

@@ -5,17 +5,23 @@
 #include <cstring>
 #include <iterator>
 
+#include "board/fen.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/repetition.h"
 #include "eval/evaluate.h"
+#include "records/game_result.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
 MoveEntry game_moves[MAX_GAME_PLIES];
 char move_text[MAX_GAME_PLIES][MOVE_TEXT_SIZE];
+std::string record_start_fen;
+int32_t record_first_side = 1;
 
 namespace {
+
+uint16_t start_moved_count[120];  // moved_count when the record started
 
 constexpr int E1 = 25, G1 = 27, C1 = 23, E8 = 95, G8 = 97, C8 = 93;
 
@@ -86,6 +92,20 @@ void origin_text(const MoveEntry& m, char* out) {
     out[2] = '\0';
 }
 
+// The move number before half-move n of the record, made by `mover`: "12. "
+// before a White move, "12... " before a Black move that opens the record,
+// nothing before any other Black move.
+void move_number_text(int n, int mover, char* out, std::size_t size) {
+    const int first_side = n % 2 == 0 ? mover : -mover;
+    const int number = first_move_number + (n + (first_side == 1 ? 0 : 1)) / 2;
+    if (mover == 1)
+        std::snprintf(out, size, "%d. ", number);
+    else if (n == 0)
+        std::snprintf(out, size, "%d... ", number);
+    else
+        out[0] = '\0';
+}
+
 // The record text of move m from the position before it; n is its half-move number.
 void build_move_text(const MoveEntry& m, int n, char* out) {
     const int man = game_board[m.from];
@@ -108,12 +128,12 @@ void build_move_text(const MoveEntry& m, int n, char* out) {
         std::snprintf(body, sizeof body, "%s%s%c%c", piece, m.captured != 0 ? "x" : "",
                       static_cast<char>('a' + m.to % 10 - 1), static_cast<char>('1' + m.to / 10 - 2));
     }
-    char number[8] = "";
-    if (n % 2 == 0) std::snprintf(number, sizeof number, "%d. ", n / 2 + 1);
+    char number[16];
+    move_number_text(n, man < 0 ? -1 : 1, number, sizeof number);
     char promo[2] = {is_promotion(m.special) ? promotion_letter(m.special) : '\0', '\0'};
-    char text[32];
+    char text[40];
     std::snprintf(text, sizeof text, "%s%s%s", number, body, promo);
-    std::memcpy(out, text, MOVE_TEXT_SIZE - 1);  // at most "5949. Qh4xe1" long
+    std::memcpy(out, text, MOVE_TEXT_SIZE - 1);  // at most "9999... Qh4xe1" long
     out[MOVE_TEXT_SIZE - 1] = 0;
 }
 
@@ -122,6 +142,10 @@ void build_move_text(const MoveEntry& m, int n, char* out) {
 void clear_game_record() {
     std::memset(game_moves, 0, sizeof game_moves);
     std::memset(move_text, 0, sizeof move_text);
+    record_start_fen.clear();
+    record_first_side = 1;
+    std::memcpy(start_moved_count, moved_count, sizeof start_moved_count);
+    reset_game_result();
 }
 
 bool parse_move(char* line) {
@@ -211,7 +235,11 @@ bool play_game_move(int index) {
     const int mover = sign_of(game_board[m.from]);
     if (mover == 0 || mover != game_side) return false;
 
-    // 1. The record slot.
+    // 1. The record slot; the first one also notes where the record starts.
+    if (n == 0) {
+        record_start_fen = game_position_to_fen(start_moved_count);
+        record_first_side = mover;
+    }
     game_moves[n] = m;
     pawn_store_flag = 1;
     // 2. The text, from the position before the move.

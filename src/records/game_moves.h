@@ -8,17 +8,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/position.h"
 
-constexpr int MOVE_TEXT_SIZE = 13;  // 12 visible characters ("5949. Qh4xe1") and the terminator
+// At most 14 visible characters ("9999... Qh4xe1" opens a record set up at
+// the largest move number; "15948. Qh4xe1" ends the longest game from there)
+// and the terminator.
+constexpr int MOVE_TEXT_SIZE = 15;
 
 // ---- globals --------------------------------------------------------------------
 extern MoveEntry game_moves[MAX_GAME_PLIES];            // moves of the game; slots past the count keep taken-back moves
-extern char move_text[MAX_GAME_PLIES][MOVE_TEXT_SIZE];  // record text of each half-move ("1. e4", "Ngf3")
+extern char move_text[MAX_GAME_PLIES][MOVE_TEXT_SIZE];  // record text of each half-move ("1. e4", "Ngf3", "7... Kf8")
+extern std::string record_start_fen;                    // FEN of the game position before the record's first half-move
+extern int32_t record_first_side;                       // the side that made that half-move (+1 White, -1 Black)
 
 // ---- functions ----------------------------------------------------------------
-// Empties all record slots (squares 0, texts empty); the count is not touched.
+// A new record on the game position: empties all slots (squares 0, texts
+// empty), keeps the castling counters of the position as it stands (the
+// typed first move may come while a search moves them along its line) and
+// forgets the result; the count is not touched.  Must run outside a search.
 void clear_game_record();
 
 // Recognises the typed move in the 21-character blank-padded line among
@@ -35,7 +44,10 @@ bool parse_move(char* line);
 void announce_move(int index, bool echo_only);
 
 // Makes move_list[index] on the game board, records it with its text, keys
-// and counters, and announces it.  Refuses (returns false, changes nothing)
+// and counters, and announces it.  The text is numbered from
+// first_move_number: "N. " before a White move, "N... " before a Black move
+// that opens the record.  The record's first move also notes the position
+// before it as record_start_fen.  Refuses (returns false, changes nothing)
 // when the entry is not a move of the side to move on the game board, and
 // when the record is full (it holds the longest game the fifty-move rule
 // allows), then with a "telluser" note and no result.

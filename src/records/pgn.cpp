@@ -1,6 +1,10 @@
 #include "records/pgn.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -12,6 +16,7 @@
 #include "book/san.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
+#include "records/game_result.h"
 #include "search/hashtable.h"
 #include "search/state.h"
 
@@ -25,14 +30,45 @@ void reset_records_settings() {
 namespace {
 
 constexpr int MAX_RECORD_NUMBER = 9999;
+constexpr const char* ENGINE_NAME = "Zazadiziv";
+constexpr const char* OPPONENT_NAME = "Opponent ";
+constexpr const char* UNKNOWN = "?";
+// A record from this position needs no set-up tags.
+constexpr const char* INITIAL_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// A header template with the two given characters (1-based) turned into '"'.
-void write_tag(std::FILE* f, const char* text, int first_quote, int second_quote) {
-    std::string line = text;
-    line[first_quote - 1] = '"';
-    line[second_quote - 1] = '"';
-    std::fputs(line.c_str(), f);
-    std::fputs("\r\n", f);
+void write_tag(std::FILE* f, const char* name, const std::string& value) {
+    std::fprintf(f, "[%s \"%s\"]\r\n", name, value.c_str());
+}
+
+// Creates the lowest free "%4i.pgn" exclusively: an engine sharing the
+// directory that takes the same number at the same moment makes this one go
+// on to the next.  nullptr when no file can be created, with a note to the
+// user when every number is taken.
+std::FILE* create_record_file() {
+    char name[32];
+    for (int n = 1; n <= MAX_RECORD_NUMBER; ++n) {
+        std::snprintf(name, sizeof name, "%4i.pgn", n);
+        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (std::FILE* f = fdopen(fd, "wb")) return f;
+            close(fd);
+            unlink(name);
+            return nullptr;
+        }
+        if (errno != EEXIST) return nullptr;  // the directory takes no file
+    }
+    std::printf("telluser game record not saved: all %d record numbers are taken\n", MAX_RECORD_NUMBER);
+    std::fflush(stdout);
+    return nullptr;
+}
+
+// Today as PGN writes a date, "YYYY.MM.DD" ("????.??.??" when unknown).
+std::string pgn_date() {
+    char date[16] = "????.??.??";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y.%m.%d", &local);
+    return date;
 }
 
 constexpr std::size_t GAME_FILE_LIMIT = 1 << 20;  // bytes of a record file read by LG
@@ -60,38 +96,28 @@ bool replay_san(const std::string& san) {
 }  // namespace
 
 void save_pgn() {
-    if (pgn_enabled != 1) return;
-    char name[32];
-    int n = 1;
-    for (; n <= MAX_RECORD_NUMBER; ++n) {
-        std::snprintf(name, sizeof name, "%4i.pgn", n);
-        std::FILE* probe = std::fopen(name, "rb");
-        if (!probe) break;
-        std::fclose(probe);
-    }
-    if (n > MAX_RECORD_NUMBER) return;
-    std::FILE* f = std::fopen(name, "wb");
+    if (pgn_enabled != 1 || game_move_count <= 0) return;  // no move played: nothing to keep
+    const std::string result = game_result();
+    std::FILE* f = create_record_file();
     if (!f) return;
-    write_tag(f, "[Event  VADAVUZA ]", 8, 17);
-    char date[9] = "";
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%m/%d/%y", &local);
-    char date_line[32];
-    std::snprintf(date_line, sizeof date_line, "[Date  %-8.8s ]", date);
-    write_tag(f, date_line, 7, 16);
-    if (computer_white == 1) {
-        write_tag(f, "[White  Zazadiziv ]", 8, 18);
-        write_tag(f, "[Black  Opponent  ]", 8, 18);
-    }
-    if (computer_black == 1) {
-        write_tag(f, "[White  Opponent  ]", 8, 18);
-        write_tag(f, "[Black  Zazadiziv ]", 8, 18);
+    const bool engine_white = computer_white == 1, engine_black = computer_black == 1;
+    write_tag(f, "Event", "VADAVUZA");
+    write_tag(f, "Site", UNKNOWN);
+    write_tag(f, "Date", pgn_date());
+    write_tag(f, "Round", UNKNOWN);
+    write_tag(f, "White", engine_white ? ENGINE_NAME : (engine_black ? OPPONENT_NAME : UNKNOWN));
+    write_tag(f, "Black", engine_black ? ENGINE_NAME : (engine_white ? OPPONENT_NAME : UNKNOWN));
+    write_tag(f, "Result", result);
+    if (!record_start_fen.empty() && record_start_fen != INITIAL_FEN) {
+        write_tag(f, "SetUp", "1");
+        write_tag(f, "FEN", record_start_fen);
     }
     std::fputs("  \r\n", f);
     const int count = game_move_count < MAX_GAME_PLIES ? game_move_count : MAX_GAME_PLIES;
-    for (int i = 0; i < count; i += 2)
-        std::fprintf(f, "%s %s\r\n", move_text[i], i + 1 < count ? move_text[i + 1] : "");
+    int i = 0;
+    if (record_first_side == -1) std::fprintf(f, "%s \r\n", move_text[i++]);  // "7... Kf8 " alone on its line
+    for (; i < count; i += 2) std::fprintf(f, "%s %s\r\n", move_text[i], i + 1 < count ? move_text[i + 1] : "");
+    std::fprintf(f, "%s\r\n", result.c_str());
     std::fclose(f);
 }
 
@@ -120,6 +146,7 @@ void load_pgn(std::FILE* file) {
     }
     setup_search_position();
     clear_hash(-100);
+    clear_game_record();  // the replayed moves start a record of their own, from this position
     // The replay is no move of the engine's: it goes out as echoes at most.
     computer_white = computer_black = 0;
     for (const std::string& san : game.moves)

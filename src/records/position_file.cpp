@@ -75,6 +75,8 @@ int load_position(const char* name) {
     game_side = bytes[0] == 'W' ? 1 : -1;
     castled[0] = {0, 0};
     game_move_count = 0;
+    first_move_number = 1;
+    fifty_move_count = 0;
     for (int s = 21; s <= 98; ++s) moved_count[s] = game_board[s] == 0 ? 1 : 0;
     if (game_board[25] != 6) {
         castled[0].white = 1;

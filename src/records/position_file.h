@@ -11,6 +11,7 @@ void position_file_path(const char* name, char* path, int size);
 // Writes the game position (creating ./sav when it is missing); 0 or -1.
 int save_position(const char* name);
 // Reads the side and the 64 squares onto the game board and derives the
-// castling state from the kings' and rooks' squares; 0, or -1 when the file
+// castling state from the kings' and rooks' squares (the game starts at move 1
+// with the half-move clock at 0); 0, or -1 when the file
 // cannot be opened or holds fewer than 65 bytes (then nothing changes).
 int load_position(const char* name);

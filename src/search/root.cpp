@@ -86,8 +86,10 @@ void set_depth_bounds() {
 // of the position on the board, which the opponent's move has just made.
 void print_draw_claims() {
     if (ponder_search || analyze_mode || force_mode) return;
-    if (fifty_move_count > FIFTY_MOVE_PLIES) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
-    if (game_position_occurred_three_times()) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
+    const bool fifty = fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times();
+    if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
+    if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
+    if (fifty || repetition) draw_claimed = 1;
 }
 
 // Keeps only the root moves named in search_moves (from, to and promotion

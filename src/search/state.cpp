@@ -16,6 +16,7 @@ int32_t root_move_count;
 MoveEntry ponder_move;
 MoveEntry pv[MAX_PLY][MAX_PLY];
 int32_t no_move_flag, extension_limit;
+int32_t draw_claimed;
 int32_t poll_interval_cap;
 int32_t ponder_miss, book_move_found;
 int32_t last_clear_length = 99;

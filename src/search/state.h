@@ -42,6 +42,7 @@ extern int32_t root_move_count;                // number of root moves
 extern MoveEntry ponder_move;                  // predicted opponent move
 extern MoveEntry pv[MAX_PLY][MAX_PLY];         // triangular principal-variation table
 extern int32_t no_move_flag;                   // the decision found no legal move
+extern int32_t draw_claimed;                   // the engine claimed a draw (RESULT 1/2 1/2) in this game
 extern int32_t extension_limit;                // deepest ply (ply + depth) that extensions reach
 extern int32_t ponder_miss;                    // the opponent did not play the predicted move
 extern int32_t book_move_found;                // the decision played a book move

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/pgn_check.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,6 +36,12 @@ EngineProcess::EngineProcess(const std::string& config, const std::vector<std::s
     fs::copy_file(ZAZA_BINARY, dir_ + "/zazadiziv");
     fs::permissions(dir_ + "/zazadiziv", fs::perms::owner_all);
     if (!config.empty()) write_file("velkch.ini", config);
+    start(args, address_space_bytes);
+}
+
+EngineProcess::EngineProcess(SameDirectoryAs shared) : dir_(shared.owner.dir()), owns_dir_(false) { start({}, 0); }
+
+void EngineProcess::start(const std::vector<std::string>& args, unsigned long long address_space_bytes) {
     std::vector<std::string> words{"zazadiziv"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -71,6 +79,8 @@ EngineProcess::~EngineProcess() {
         }
     }
     if (out_ >= 0) close(out_);
+    if (!owns_dir_) return;
+    expect_records_read_cleanly(dir_);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
 }

@@ -1,12 +1,20 @@
 // Drives the real engine binary through pipes.  Each engine runs in a fresh
 // temporary directory holding a copy of the binary, so its configuration file,
-// debug log, game records and position files stay there.
+// debug log, game records and position files stay there; when it ends, every
+// game record it wrote must be read cleanly by pgn-extract.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+class EngineProcess;
+
+// Names the engine whose directory a second engine shares.
+struct SameDirectoryAs {
+    const EngineProcess& owner;
+};
 
 class EngineProcess {
   public:
@@ -16,6 +24,10 @@ class EngineProcess {
     // `address_space_bytes` when not 0.
     explicit EngineProcess(const std::string& config = "@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n",
                            const std::vector<std::string>& args = {}, unsigned long long address_space_bytes = 0);
+    // A second engine in the directory of `owner` (same binary and
+    // configuration), as two engines of a tournament manager share one; it
+    // must end before its owner, which checks and removes the directory.
+    explicit EngineProcess(SameDirectoryAs shared);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -45,8 +57,11 @@ class EngineProcess {
     bool exists(const std::string& name) const;
 
   private:
+    // Starts ./zazadiziv with `args` in dir_.
+    void start(const std::vector<std::string>& args, unsigned long long address_space_bytes);
     void read_some(int timeout_ms);
     std::string dir_;
+    bool owns_dir_ = true;
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
     std::string output_;

@@ -41,7 +41,7 @@ TEST(FrameSetup, EditStartsTheGameRecordAfresh) {
     EXPECT_EQ(game_side, -1);
     generate_game_root_moves();
     play_typed_moves({"E8E7"});
-    EXPECT_STREQ(move_text[0], "1. Kee7");
+    EXPECT_STREQ(move_text[0], "1... Kee7");  // Black opens the new record
 }
 
 TEST(FrameSetup, FenposReadsTheWholeLineAndItsCastlingField) {

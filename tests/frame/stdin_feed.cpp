@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/pgn_check.h"
+
 StdinFeed::StdinFeed(const std::string& bytes) {
     int p[2];
     if (pipe(p) != 0) throw std::runtime_error("pipe");
@@ -65,6 +67,7 @@ TempWorkDir::TempWorkDir() {
 }
 
 TempWorkDir::~TempWorkDir() {
+    expect_records_read_cleanly(path_);
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
     std::filesystem::remove_all(path_, ignored);

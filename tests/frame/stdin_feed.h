@@ -33,7 +33,8 @@ class StdoutCapture {
     int file_ = -1;
 };
 
-// A fresh temporary directory that is the working directory while it lives.
+// A fresh temporary directory that is the working directory while it lives;
+// every game record written into it must be read cleanly by pgn-extract.
 class TempWorkDir {
   public:
     TempWorkDir();

@@ -207,7 +207,7 @@ TEST(FrameTranscript, EditAfterAGameStartsAFreshRecord) {
     quit(e);
     EXPECT_EQ(e.output().find("RESULT"), std::string::npos) << e.output();
     const std::string record = e.file("   1.pgn");
-    EXPECT_NE(record.find("  \r\n1. K"), std::string::npos) << record;
+    EXPECT_NE(record.find("  \r\n1... K"), std::string::npos) << record;
     EXPECT_EQ(record.find("2. "), std::string::npos) << record;
 }
 
@@ -415,11 +415,13 @@ TEST(FrameTranscript, SignalsKeepTheRecord) {
     {
         EngineProcess e;  // SIGTERM while thinking
         e.send(LONG_THINK);
+        e.send("force");
+        e.send("e2e4");
         e.send("go");
         e.drain(300);
         e.signal(SIGTERM);
         EXPECT_EQ(e.wait_exit(3000), 0);
-        EXPECT_TRUE(e.exists("   1.pgn"));
+        EXPECT_NE(e.file("   1.pgn").find("1. e4 "), std::string::npos);
     }
 }
 

@@ -1,9 +1,12 @@
 // The game record file, the position file and the game loader.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
-#include <ctime>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "board/position.h"
 #include "frame/frame_fixture.h"
@@ -12,17 +15,9 @@
 #include "records/pgn.h"
 #include "records/position_file.h"
 #include "search/state.h"
+#include "support/pgn_check.h"
 
 namespace {
-
-std::string today() {
-    char date[9];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(date, sizeof date, "%m/%d/%y", &local);
-    return date;
-}
 
 TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     TempWorkDir work;
@@ -31,21 +26,59 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     computer_black = 1;
     play_typed_moves({"E2E4", "E7E5", "G1F3"});
     save_pgn();
-    const std::string head = "[Event \"VADAVUZA\"]\r\n[Date \"" + today() + "\"]\r\n";
-    EXPECT_EQ(work.read("   1.pgn"),
-              head + "[White \"Opponent \"]\r\n[Black \"Zazadiziv\"]\r\n  \r\n1. e4 e5\r\n2. Ngf3 \r\n");
+    const std::string head =
+        "[Event \"VADAVUZA\"]\r\n[Site \"?\"]\r\n[Date \"" + pgn_date_today() + "\"]\r\n[Round \"?\"]\r\n";
+    EXPECT_EQ(work.read("   1.pgn"), head +
+                                         "[White \"Opponent \"]\r\n[Black \"Zazadiziv\"]\r\n[Result \"*\"]\r\n"
+                                         "  \r\n1. e4 e5\r\n2. Ngf3 \r\n*\r\n");
     computer_black = 0;
     computer_white = 1;
     save_pgn();
     EXPECT_EQ(work.read("   2.pgn").substr(head.size(), 42), "[White \"Zazadiziv\"]\r\n[Black \"Opponent \"]\r\n");
     computer_white = 0;
-    game_move_count = 0;
     save_pgn();
-    EXPECT_EQ(work.read("   3.pgn"), head + "  \r\n");
+    EXPECT_EQ(work.read("   3.pgn").substr(head.size(), 26), "[White \"?\"]\r\n[Black \"?\"]\r\n");
+    game_move_count = 0;  // no move played: no record
+    save_pgn();
+    EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
+    game_move_count = 3;
     pgn_enabled = 0;
     save_pgn();
-    EXPECT_EQ(work.read("   4.pgn"), "");
+    EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
     pgn_enabled = 1;
+}
+
+TEST(RecordsPgn, ProcessesSavingAtOnceKeepEveryRecord) {
+    constexpr int PROCESSES = 4, SAVES = 25;
+    constexpr int TAKEN = 3000;  // numbers taken before: every save searches a while for a free one
+    TempWorkDir work;
+    const std::vector<std::string> taken = create_empty_records(work.path(), TAKEN);
+    frame_position(START_FEN);
+    pgn_enabled = 1;
+    play_typed_moves({"E2E4"});
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int k = 0; k < PROCESSES; ++k) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) < 0) _exit(1);  // returns when the parent closes its end: all start at once
+            for (int s = 0; s < SAVES; ++s) save_pgn();
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(game_record_paths(work.path()).size(), static_cast<std::size_t>(TAKEN + PROCESSES * SAVES));
+    for (const std::string& path : taken) std::filesystem::remove(path);
 }
 
 TEST(RecordsPositionFile, SavedInitialPositionAndLoadBack) {
