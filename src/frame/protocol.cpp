@@ -112,7 +112,8 @@ int32_t protocol_command(const char* line, const char* raw) {
         return 0;
     }
     if (starts(line, "PROTOVER")) {
-        if (number_after(line, 8) >= 2) {
+        protocol_version = static_cast<int32_t>(number_after(line, 8));
+        if (protocol_version >= 2) {
             print_xboard_option_features();
             std::printf(
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "

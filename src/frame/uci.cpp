@@ -25,6 +25,7 @@
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/root.h"
+#include "search/shown_line.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
@@ -508,7 +509,10 @@ void command_go(const Words& w) {
     const MoveEntry chosen = move_list[0];
     const bool book = book_move_found == 1;
     MoveEntry reply{};
-    if (!book && pv[0][0].from == chosen.from && pv[0][0].to == chosen.to) reply = pv[0][1];
+    // The predicted reply is the line's second move, when the line shows it
+    // (it is legal, and the game is not over after the move).
+    if (!book && pv[0][0].from == chosen.from && pv[0][0].to == chosen.to && shown_line_length(2) == 2)
+        reply = pv[0][1];
     force_mode = 1;
     analyze_mode = 0;
     computer_white = computer_black = 0;

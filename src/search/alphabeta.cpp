@@ -145,12 +145,14 @@ bool pawnless_draw(int32_t own_check) {
 }
 
 bool king_en_prise_at_entry(int32_t* own_check) {
+    // The row is cleared first: after a move that lets the king be taken no
+    // line follows, not even one an earlier search left at this ply.
+    pv[ply][ply].from = 0;
     if (side == 1 ? white_attacks(black_king_sq) : black_attacks(white_king_sq)) return true;
     *own_check = (side == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq)) ? 1 : 0;
     in_check = *own_check;
     ++node_count;
     if (ply > sel_depth) sel_depth = ply;
-    pv[ply][ply].from = 0;
     return false;
 }
 
@@ -353,6 +355,9 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
         }
         int32_t v;
         if (repetition) {
+            // The repeated position is not searched: its line ends here, and
+            // whatever an earlier search left in its PV row must not follow.
+            pv[ply][ply].from = 0;
             v = 0;
         } else if (depth >= 1 || (depth == 0 && own_check == 1)) {
             if (follow_pv == 1) {
@@ -401,8 +406,10 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
         }
     }
 
-    // 16. Stalemate.
+    // 16. Stalemate.  The row holds a move that lets the king be taken (or
+    // nothing): the stalemated position's line ends here.
     if (stalemate) {
+        pv[ply][ply].from = 0;
         forget_main_slot();
         return 0;
     }

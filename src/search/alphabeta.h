@@ -11,10 +11,10 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext);
 // The poll at the top of every node: clock tests and input handling.
 // 0 to go on, ABORT_SCORE to unwind.
 int32_t poll_search();
-// Node entry shared by the full-width and the quiescence search: true when
-// the previous move left its king en prise (the node then scores
-// MATE_SCORE - ply); otherwise sets in_check and `own_check`, counts the
-// node and clears its PV row.
+// Node entry shared by the full-width and the quiescence search: clears the
+// node's PV row; true when the previous move left its king en prise (the
+// node then scores MATE_SCORE - ply); otherwise sets in_check and
+// `own_check` and counts the node.
 bool king_en_prise_at_entry(int32_t* own_check);
 // Bare minor pieces without pawns, deep enough in the tree: a draw.
 bool pawnless_draw(int32_t own_check);

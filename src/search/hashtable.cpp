@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
 #include "search/internals.h"
+#include "search/mate.h"
 #include "search/state.h"
 
 HashEntry* hash_table = nullptr;
@@ -100,8 +101,8 @@ inline int32_t from_stored(int32_t score) {
 }
 
 inline int32_t pulled(int32_t s) {
-    if (s > MATE_THRESHOLD) return s - 500;
-    if (s < -MATE_THRESHOLD) return s + 500;
+    if (s > MATE_THRESHOLD) return s - MATE_BOUND_PULL;
+    if (s < -MATE_THRESHOLD) return s + MATE_BOUND_PULL;
     return s;
 }
 

@@ -5,7 +5,7 @@
 int32_t computer_white, computer_black;
 int32_t force_mode, analyze_mode, frit_mode, post_mode, whisper_mode;
 int32_t ponder_enabled, ponder_search, infinite_search, abort_reason, move_entered;
-int32_t fixed_depth, depth_limit, status_request, force_command, uci_mode;
+int32_t fixed_depth, depth_limit, status_request, force_command, uci_mode, protocol_version;
 
 int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total = 2400;
 int32_t white_clock = 2400, black_clock = 2400;
@@ -39,6 +39,7 @@ void reset_search_settings() {
     fixed_depth = 0;
     status_request = 0;
     uci_mode = 0;
+    protocol_version = 0;
     search_moves_count = 0;
     seconds_per_move = 40;
     level_moves = level_moves_given = 60;

@@ -30,6 +30,7 @@ extern int32_t depth_limit;                     // deepest iteration any search 
 extern int32_t status_request;                  // "." in frit mode: print a status line
 extern int32_t force_command;                   // FORCE given and no GO since
 extern int32_t uci_mode;                        // the UCI front end drives the engine (no xboard lines)
+extern int32_t protocol_version;                // xboard protocol version the GUI gave with protover (0 = none)
 
 // ---- time settings (whole seconds) ------------------------------------------------
 extern int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total;

@@ -10,14 +10,19 @@
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/mate.h"
+#include "search/shown_line.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
 namespace {
 
 constexpr int MAX_LINE_MOVES = 22;
-constexpr int32_t SHOWN_MATE = 31900;  // scores beyond +-31900 are shown as mates
-constexpr int32_t MATE_SHIFT = 767;    // moves a mate at ply p to 32766 - p, the top of a 16-bit score
+constexpr int32_t SHOWN_MATE = 31900;    // scores beyond +-31900 are shown as mates
+constexpr int32_t MATE_SHIFT = 767;      // moves a mate at ply p to 32766 - p, the top of a 16-bit score
+constexpr int32_t XBOARD_MATE = 100000;  // protocol 2: mate in N moves is 100000 + N, mated in N -100000 - N
+// Centipawns shown for a mate bound of the tables: a mate at a distance the
+// search did not find, below every mate score and above every evaluation.
+constexpr int32_t UNKNOWN_MATE_CENTIPAWNS = 30000;
 
 std::string move_pair(const MoveEntry& m, const char* separator) {
     char from[3], to[3];
@@ -31,29 +36,63 @@ void lower_files(std::string& text) {
         if (c >= 'A' && c <= 'H') c = static_cast<char>(c + 32);
 }
 
-// The PV as the interface sees it, with the ponder move in parentheses.
-std::string line_text() {
+// The first `moves` moves of the PV as the interface sees them, with the
+// ponder move in parentheses.
+std::string line_text(int moves) {
     std::string text;
     if (ponder_search == 1) text += "(" + move_pair(ponder_move, ponder_move.captured ? "*" : "-") + ") ";
-    for (int k = 0; k < MAX_LINE_MOVES && pv[0][k].from != 0; ++k) text += move_pair(pv[0][k], "") + " ";
+    for (int k = 0; k < moves; ++k) text += move_pair(pv[0][k], "") + " ";
     lower_files(text);
     return text;
+}
+
+// Moves to the mate of a mate score with its distance, into `moves`:
+// positive when the side to move mates, negative when it is mated.  False for
+// any other score.  A mate at ply p scores mate_in(p) for the mating side and
+// mated_in(p) for the other (table mates included, which may lie a couple of
+// hundred plies away).
+bool mate_moves(int32_t score, int32_t* moves) {
+    if (score >= PROVEN_MATE) {
+        *moves = (mate_in(0) - score + 2) / 2;
+        return true;
+    }
+    if (score <= -PROVEN_MATE) {
+        *moves = -((score - mated_in(0)) / 2);
+        return true;
+    }
+    return false;
+}
+
+// A score that is no mate with its distance, in centipawns.
+int32_t centipawns(int32_t score) {
+    if (score > MATE_THRESHOLD) return UNKNOWN_MATE_CENTIPAWNS;
+    if (score < -MATE_THRESHOLD) return -UNKNOWN_MATE_CENTIPAWNS;
+    return score;
 }
 
 // Score field of a UCI info line: centipawns, or moves to mate (negative
 // when the side to move is mated).
 std::string uci_score_text(int32_t score) {
-    // A mate at ply p scores mate_in(p) for the mating side, mated_in(p) for the other.
-    if (score > MATE_THRESHOLD) return "mate " + std::to_string((mate_in(0) - score + 2) / 2);
-    if (score < -MATE_THRESHOLD) return "mate -" + std::to_string((score - mated_in(0)) / 2);
-    return "cp " + std::to_string(score);
+    int32_t moves = 0;
+    if (mate_moves(score, &moves)) return "mate " + std::to_string(moves);
+    return "cp " + std::to_string(centipawns(score));
 }
 
-// The UCI info line of the principal variation (the position the GUI sent,
-// so a predicted ponder move is not part of it).
-void emit_uci(int32_t score, int32_t ms) {
+// Score field of an xboard line: a mate as shown_score() gives it, or after
+// "protover 2" as xboard reads it (mate in N moves 100000 + N, mated in N
+// -100000 - N); any other score in centipawns.
+int32_t xboard_score(int32_t score) {
+    int32_t moves = 0;
+    if (!mate_moves(score, &moves)) return centipawns(score);
+    if (protocol_version < 2) return shown_score(score);
+    return moves > 0 ? XBOARD_MATE + moves : -XBOARD_MATE + moves;
+}
+
+// The UCI info line of the first `moves` moves of the principal variation
+// (the position the GUI sent, so a predicted ponder move is not part of it).
+void emit_uci(int32_t score, int32_t ms, int moves) {
     std::string line;
-    for (int k = 0; k < MAX_PLY && pv[0][k].from != 0; ++k) line += " " + uci_move_text(pv[0][k]);
+    for (int k = 0; k < moves; ++k) line += " " + uci_move_text(pv[0][k]);
     const long nodes = node_count;
     const long nps = static_cast<long>(static_cast<int64_t>(nodes) * 1000 / (ms > 0 ? ms : 1));
     std::printf("info depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld pv%s\n",
@@ -63,21 +102,28 @@ void emit_uci(int32_t score, int32_t ms) {
                 line.c_str());
 }
 
-void emit(int32_t score, const std::string& text) {
+// The thinking line of `text` (the xboard form) or of the first `moves`
+// moves of the PV (the UCI form).
+void emit(int32_t score, const std::string& text, int moves) {
     const int32_t ms = timer(MOVE_TIMER, TIMER_READ);
     if (uci_mode) {
-        emit_uci(score, ms);
+        emit_uci(score, ms, moves);
     } else {
         std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(iteration_depth),
-                    static_cast<long>(shown_score(score)), static_cast<long>(ms / 10), static_cast<long>(node_count),
+                    static_cast<long>(xboard_score(score)), static_cast<long>(ms / 10), static_cast<long>(node_count),
                     text.c_str());
     }
     std::fflush(stdout);
     if (debug_enabled)
         debug_log("%2ld %7ld %7.1f %7ld %s\n", static_cast<long>(iteration_depth),
-                  static_cast<long>(shown_score(score)), static_cast<double>(ms / 100), static_cast<long>(node_count),
+                  static_cast<long>(xboard_score(score)), static_cast<double>(ms / 100), static_cast<long>(node_count),
                   text.c_str());
 }
+
+// A root move that leaves the king en prise scores mated_in(0) (the first
+// one tried can be such, and every one when the root has no legal move): it
+// is no line to show.
+bool lets_king_be_taken(int32_t score) { return score <= mated_in(0); }
 
 }  // namespace
 
@@ -88,11 +134,12 @@ int32_t shown_score(int32_t score) {
 }
 
 void print_pv(int32_t score) {
-    const std::string text = line_text();
-    // A UCI line needs a move, and a root move that leaves the king en prise
-    // (mated_in(0), the first one tried can be such) is no line to show.
-    if (text.empty() || (uci_mode && (pv[0][0].from == 0 || score <= mated_in(0)))) return;
-    emit(score, text);
+    if (lets_king_be_taken(score)) return;
+    const int moves = shown_line_length(uci_mode ? MAX_PLY : MAX_LINE_MOVES);
+    const std::string text = line_text(moves);
+    // A UCI line needs a move.
+    if (text.empty() || (uci_mode && moves == 0)) return;
+    emit(score, text, moves);
 }
 
 void print_root_move(int32_t score, int32_t i) {
@@ -100,13 +147,14 @@ void print_root_move(int32_t score, int32_t i) {
     if (iteration_depth <= 2) return;
     std::string text = move_pair(move_list[i], "") + " ";
     lower_files(text);
-    emit(score, text);
+    emit(score, text, 0);
 }
 
 void whisper_pv(int32_t score) {
-    const std::string text = line_text();
+    if (lets_king_be_taken(score)) return;
+    const std::string text = line_text(shown_line_length(MAX_LINE_MOVES));
     if (text.empty()) return;
-    std::printf("tellics whisper %ld %s\n", static_cast<long>(shown_score(score)), text.c_str());
+    std::printf("tellics whisper %ld %s\n", static_cast<long>(xboard_score(score)), text.c_str());
     std::fflush(stdout);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/engine_process.h"
+#include "support/line_check.h"
 #include "support/test_position.h"
 
 namespace {
@@ -26,6 +27,15 @@ std::string next_move(EngineProcess& e, int timeout_ms = 10000) {
 // Thinking lines must never show the abort marker as a score.
 bool shows_abort_score(const std::string& out) { return out.find("32878") != std::string::npos; }
 
+// The faults of the thinking lines and the move printed in output[from, to)
+// by a search of the UCI-style `position` (support/line_check.h).
+std::string search_faults(const EngineProcess& e, const std::string& position, std::size_t from,
+                          std::size_t to = std::string::npos) {
+    RuleBoard board;
+    if (!uci_position(position, &board)) return "no position: " + position;
+    return xboard_output_faults(board, e.output().substr(from, to - from), false);
+}
+
 TEST(ClientFlow, MovesAfterSetboardOnlyUpdateTheGameUntilGo) {
     // 1. e4 e5 2. f4 exf4, then 3. Nf3: Black is to move; the squares White holds.
     const char* const fen = "rnbqkbnr/pppp1ppp/8/4p3/4PP2/8/PPPP2PP/RNBQKBNR b KQkq f3 0 2";
@@ -44,10 +54,12 @@ TEST(ClientFlow, MovesAfterSetboardOnlyUpdateTheGameUntilGo) {
         const std::string before_go = e.output().substr(e.output().rfind(GREETING));
         EXPECT_EQ(before_go.find("move "), std::string::npos) << flow[1] << "\n" << e.output();
         EXPECT_EQ(before_go.find("Fehlerzug"), std::string::npos) << flow[1] << "\n" << e.output();
+        const std::size_t from = e.output().size();
         e.send("go");
         const std::string move = next_move(e);
         ASSERT_EQ(move.size(), 4u) << e.output();
         EXPECT_EQ(white_squares.find(move.substr(0, 2)), std::string::npos) << move << " is White's";
+        EXPECT_EQ(search_faults(e, std::string("position fen ") + fen + " moves e5f4 g1f3", from), "");
         quit(e);
     }
 }
@@ -64,6 +76,8 @@ TEST(ClientFlow, EasyAndHardWhilePonderingKeepTheSearchWhole) {
         e.send(line);
         e.drain(150);
     }
+    sync(e);
+    EXPECT_EQ(search_faults(e, "position startpos moves e2e4", 0), "");  // the move and the pondering on it
     e.send("d2d4");
     EXPECT_FALSE(next_move(e).empty()) << e.output();
     e.drain(300);
@@ -107,9 +121,11 @@ TEST(ClientFlow, AnalysisWaitsAfterTheDeepeningInsteadOfMoving) {
         e.send(std::string("setboard ") + c.fen);
         ASSERT_TRUE(e.expect(GREETING));
         e.send("post");
+        const std::size_t from = e.output().size();
         e.send("analyze");
         e.drain(1500);
         sync(e);
+        EXPECT_EQ(search_faults(e, std::string("position fen ") + c.fen, from), "");
         if (*c.move) e.send(c.move);
         e.send("exit");
         sync(e, 2);
@@ -128,6 +144,8 @@ TEST(ClientFlow, AfterTheGameEndsThePredictedMoveStartsTheNextGame) {
     e.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     e.send("go");
     ASSERT_EQ(next_move(e), "a1a8") << e.output();
+    const std::size_t move_end = e.output().size() - e.unread().size();
+    EXPECT_EQ(search_faults(e, "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 0, move_end), "");
     ASSERT_TRUE(e.expect(GREETING)) << e.output();
     // The engine now ponders on White's first move of the new game and shows it.
     ASSERT_TRUE(e.expect(") ", 5000)) << e.output();

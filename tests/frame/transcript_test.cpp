@@ -9,6 +9,7 @@
 #include "frame/engine_process.h"
 #include "frame/frame_fixture.h"
 #include "support/claim_check.h"
+#include "support/line_check.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ std::string par(char side, std::initializer_list<std::pair<int, char>> squares, 
     bytes[0] = side;
     for (auto [k, letter] : squares) bytes[1 + k] = letter;
     return bytes;
+}
+
+// The faults of the thinking lines and the move printed after `from` by a
+// search of the UCI-style `position` (support/line_check.h).
+std::string search_faults(const EngineProcess& e, const std::string& position, std::size_t from,
+                          bool protocol_2 = false) {
+    RuleBoard board;
+    if (!uci_position(position, &board)) return "no position: " + position;
+    return xboard_output_faults(board, e.output().substr(from), protocol_2);
 }
 
 TEST(FrameTranscript, GreetsAtEveryGameStart) {
@@ -63,6 +73,7 @@ TEST(FrameTranscript, FirstMoveMakesTheEngineTakeBlackAndReply) {
     e.send("e2e4");
     ASSERT_TRUE(e.expect("move ")) << e.output();
     quit(e);
+    EXPECT_EQ(search_faults(e, "position startpos moves e2e4", 0), "");
     const std::string record = e.file("   1.pgn");
     EXPECT_NE(record.find("[White \"Opponent \"]\r\n[Black \"Zazadiziv\"]\r\n"), std::string::npos) << record;
     EXPECT_NE(record.find("1. e4 "), std::string::npos) << record;
@@ -358,6 +369,48 @@ TEST(FrameTranscript, SdLimitsTheDepth) {
     EXPECT_NE(out.find("\n 3 "), std::string::npos) << out;
     EXPECT_EQ(out.find("\n 4 "), std::string::npos) << out;
     quit(e);
+    EXPECT_EQ(search_faults(e, "position startpos", 0), "");
+}
+
+TEST(FrameTranscript, ThinkingLinesAreLegalAndScoreMatesByTheProtocol) {
+    const struct {
+        bool protocol_2;
+        const char* fen;
+        const char* think;  // the commands that make the engine think
+        const char* shown;  // a text the lines must show ("" for none)
+    } cases[] = {
+        // In check: the first root move tried lets the king be taken.
+        {false, "8/8/p1p2p1q/2P2k2/1P1P4/P3Rb1K/8/6Q1 w - - 0 1", "sd 4\ngo", ""},
+        {true, "8/8/p1p2p1q/2P2k2/1P1P4/P3Rb1K/8/6Q1 w - - 0 1", "sd 4\ngo", ""},
+        // A mate bound from the tables (of their default size) is no score near 31000.
+        {false, "8/8/4k3/8/4p3/8/5K2/3q4 w - - 0 1", "sd 8\ngo", ""},
+        {true, "8/8/4k3/8/4p3/8/5K2/3q4 w - - 0 1", "sd 8\ngo", ""},
+        // Mate in one: 32766 - 1 without protocol 2, 100000 + 1 with it.
+        {false, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "sd 4\ngo", "   32765 "},
+        {true, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "sd 4\ngo", "  100001 "},
+        // Analysis of a stalemate: no move, so no line.
+        {false, "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "analyze", ""},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e("@HASH 1048576 ;\n@HASHSECOND 1048576 ;\n@HASHBAUER 65536 ;\n");
+        if (c.protocol_2) e.send("xboard\nprotover 2");
+        e.send(std::string("new\nforce\npost\nsetboard ") + c.fen);
+        ASSERT_TRUE(e.expect(GREETING) && e.expect(GREETING)) << e.output();
+        const std::size_t from = e.output().size();
+        e.send(c.think);
+        if (std::string(c.think) == "analyze") {
+            e.drain(1000);
+            e.send("exit");
+            sync(e);
+        } else {
+            ASSERT_TRUE(e.expect("move ", 60000)) << c.fen << "\n" << e.output();
+            ASSERT_TRUE(e.expect("\n"));
+        }
+        const std::string lines = e.output().substr(from, e.output().size() - e.unread().size() - from);
+        EXPECT_EQ(search_faults(e, std::string("position fen ") + c.fen, from, c.protocol_2), "") << c.fen;
+        EXPECT_NE(lines.find(c.shown), std::string::npos) << c.fen << "\n" << lines;
+        quit(e);
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

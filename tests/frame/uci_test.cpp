@@ -10,6 +10,7 @@
 
 #include "frame/engine_process.h"
 #include "frame/uci_options.h"
+#include "support/line_check.h"
 
 namespace {
 
@@ -50,6 +51,13 @@ struct UciEngine {
         EXPECT_EQ(e.wait_exit(), 0) << e.output();
     }
 };
+
+// The faults of the lines the search of `position` printed after `from`.
+std::string search_faults(const EngineProcess& e, const std::string& position, std::size_t from) {
+    RuleBoard board;
+    if (!uci_position(position, &board)) return "no position: " + position;
+    return uci_output_faults(board, e.output().substr(from));
+}
 
 std::string lines_starting(const std::string& text, const std::string& prefix) {
     std::istringstream in(text);
@@ -180,6 +188,7 @@ TEST(Uci, DepthSearchReportsInfoLinesAndALegalMove) {
     u.e.send("go depth 5");
     const std::string best = u.bestmove();
     ASSERT_FALSE(best.empty()) << u.e.output();
+    EXPECT_EQ(search_faults(u.e, "position startpos moves e2e4 e7e5 g1f3", 0), "");
     const std::string infos = lines_starting(u.e.output(), "info depth");
     EXPECT_NE(infos.find("info depth 5 "), std::string::npos) << infos;
     EXPECT_EQ(infos.find("info depth 6 "), std::string::npos) << infos;
@@ -245,6 +254,7 @@ TEST(Uci, PonderhitTurnsThePonderSearchIntoTheMove) {
     u.e.send("ponderhit");
     const std::string best = u.bestmove(10000);
     EXPECT_TRUE(u.accepts(moves + " " + best)) << best << "\n" << u.e.output();
+    EXPECT_EQ(search_faults(u.e, moves, 0), "");
 
     // go ponder then stop (a ponder miss): one bestmove, legal in the position sent.
     u.e.send(moves + " " + best + " a2a3");
@@ -264,10 +274,12 @@ TEST(Uci, MateAndStalemateRoots) {
     u.e.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
     u.e.send("go wtime 1000 btime 1000");
     EXPECT_TRUE(u.e.expect("info depth 0 score cp 0\nbestmove 0000\n")) << u.e.output();
+    const std::size_t mate_search = u.e.output().size();
     u.e.send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     u.e.send("go depth 6");
     EXPECT_TRUE(u.e.expect(" score mate 1 ")) << u.e.output();
     EXPECT_EQ(u.bestmove(), "a1a8");
+    EXPECT_EQ(search_faults(u.e, "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", mate_search), "");
     // With no legal move, go infinite still waits for stop.
     u.e.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
     u.e.send("go infinite");
@@ -276,6 +288,33 @@ TEST(Uci, MateAndStalemateRoots) {
     u.e.send("stop");
     EXPECT_EQ(u.bestmove(), "0000");
     u.quit();
+}
+
+TEST(Uci, LinesAreLegalEndWithTheGameAndScoreOnlyRealMates) {
+    const char* const shuffle = "position fen 7R/8/5k2/8/4K3/8/8/3r4 b - - 14 76 moves d1e1 e4d4 e1d1 d4e4";
+    const char* const small_tables = "@HASH 65536 ;\n@HASHSECOND 65536 ;\n@HASHBAUER 4096 ;\n";
+    const char* const default_tables = "@HASH 1048576 ;\n@HASHSECOND 1048576 ;\n@HASHBAUER 65536 ;\n";
+    const struct {
+        std::string position;
+        const char* go;
+        const char* config;
+    } cases[] = {
+        {shuffle, "go depth 5", small_tables},                                        // a repetition left a stale line
+        {std::string(shuffle) + " d1e1 e4d4 e1d1 d4e4", "go depth 6", small_tables},  // the root's third time
+        {"position fen 7k/8/8/8/8/8/8/KQ6 w - - 99 80", "go depth 6", small_tables},  // the fiftieth move comes first
+        // A mate bound from the tables is no mate in 256.
+        {"position fen 8/8/4k3/8/4p3/8/5K2/3q4 w - - 0 1", "go depth 8", default_tables},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e(c.config);
+        e.send("uci");
+        e.send(c.position);
+        e.send(c.go);
+        ASSERT_TRUE(e.expect("bestmove ", 60000)) << c.position << "\n" << e.output();
+        ASSERT_TRUE(e.expect("\n"));
+        EXPECT_EQ(search_faults(e, c.position, 0), "") << c.position;
+        quit(e);
+    }
 }
 
 TEST(Uci, NoGameOfItsOwn) {

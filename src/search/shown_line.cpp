@@ -1,0 +1,104 @@
+#include "search/shown_line.h"
+
+#include "board/debug_assert.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/ordering.h"
+#include "search/alphabeta.h"
+#include "search/state.h"
+
+namespace {
+
+// Does move_list[index] keep the mover's king out of reach?
+bool leaves_king_safe(int index) {
+    make_move(index);
+    const bool safe = king_attacked(-side) == 0;
+    unmake_move(index);
+    return safe;
+}
+
+// The moves of the position, generated at `begin`; returns the list's end.
+int generate_at(int begin) {
+    move_top = begin;
+    in_check = king_attacked(side) == 1 ? 1 : 0;
+    generate_moves();
+    ZAZA_ASSERT(move_top <= MOVE_LIST_LIMIT);
+    return move_top;
+}
+
+// Index of the legal move that `m` names (squares and promotion piece),
+// generated at `begin`; -1 when there is none.
+int find_legal(const MoveEntry& m, int begin) {
+    const int end = generate_at(begin);
+    for (int i = begin; i < end; ++i) {
+        const MoveEntry& g = move_list[i];
+        if (g.from == m.from && g.to == m.to && g.special == m.special && leaves_king_safe(i)) return i;
+    }
+    return -1;
+}
+
+bool has_legal_move(int begin) {
+    const int end = generate_at(begin);
+    for (int i = begin; i < end; ++i)
+        if (leaves_king_safe(i)) return true;
+    return false;
+}
+
+// Half-moves without capture or pawn move at the root.  A ponder search's
+// root lies one move, the predicted one, past the game position.
+int root_halfmoves() {
+    if (!ponder_move_pending) return fifty_move_count;
+    const int man = board[ponder_move.to];
+    const bool resets = ponder_move.captured != 0 || man == 1 || man == -1 || is_promotion(ponder_move.special);
+    return resets ? 0 : fifty_move_count + 1;
+}
+
+// Earlier occurrences of the position just reached, with the same side to
+// move, among the `window` half-moves before it.  Entry i of the history is
+// the position after the game's (i + 1)th half-move; the position before the
+// first one is known only when it is the root (`root_key`).
+int earlier_occurrences(int window, int root_index, uint32_t root_key) {
+    const int now = position_count - 1;
+    ZAZA_ASSERT(now >= 0 && now < POSITION_HISTORY_SIZE);
+    const uint32_t key = position_history[now];
+    int count = 0;
+    for (int i = now - 2; i >= now - window && i >= -1; i -= 2) {
+        if (i >= 0 ? position_history[i] == key : root_index == -1 && root_key == key) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int shown_line_length(int limit) {
+    ZAZA_ASSERT(ply == 0);
+    if (limit > MAX_PLY - 2) limit = MAX_PLY - 2;
+    const int32_t saved_top = move_top, saved_added = moves_added, saved_check = in_check, saved_follow = follow_pv;
+    const int root_index = position_count - 1;
+    const uint32_t root_key = hash_lo;
+    int made[MAX_PLY];
+    // Each made move keeps its entry just above the root's list; the
+    // generators work above the entries kept.
+    int top = ply_list_start[1];
+    int halfmoves = root_halfmoves();
+    int shown = 0;
+    while (shown < limit && pv[0][shown].from != 0 && position_count < POSITION_HISTORY_SIZE) {
+        const int i = find_legal(pv[0][shown], top);
+        if (i < 0) break;
+        move_list[top] = move_list[i];
+        const MoveEntry& m = move_list[top];
+        const bool resets = m.captured != 0 || board[m.from] == 1 || board[m.from] == -1;
+        halfmoves = resets ? 0 : halfmoves + 1;
+        make_move(top);
+        made[shown++] = top++;
+        if (halfmoves >= FIFTY_MOVE_PLIES || earlier_occurrences(halfmoves, root_index, root_key) >= 2 ||
+            !has_legal_move(top))
+            break;
+    }
+    for (int k = shown - 1; k >= 0; --k) unmake_move(made[k]);
+    move_top = saved_top;
+    moves_added = saved_added;
+    in_check = saved_check;
+    follow_pv = saved_follow;
+    return shown;
+}

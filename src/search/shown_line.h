@@ -1,0 +1,20 @@
+// The part of the root's principal variation that the thinking output may
+// show: legal move by move, and no further than the first position in which
+// the game is over.
+#pragma once
+
+#include "board/position.h"
+
+// ---- constants ------------------------------------------------------------------
+constexpr int FIFTY_MOVE_PLIES = 100;  // half-moves without capture or pawn move that end the game
+
+// ---- functions ----------------------------------------------------------------
+// How many moves of pv[0] (at most `limit`) make a line that may be shown.
+// The line stops before the first move that is not legal in its position and
+// after the first position in which the game is over: no legal move (mate or
+// stalemate), a position that stood on the board twice before with the same
+// side to move (the game before the root counted, back to its last capture or
+// pawn move), or the fiftieth move of each side without a capture or a pawn
+// move.  The search position must stand at the root (ply 0); it is left as it
+// was, and so are the root's move list and the move-ordering state.
+int shown_line_length(int limit);
