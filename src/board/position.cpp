@@ -31,9 +31,6 @@ int32_t ply_list_start[MAX_PLY + 1];
 
 uint32_t hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi;
 const uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
-uint32_t zobrist_lo[128][13];
-uint32_t zobrist_hi[128][13];
-uint64_t zobrist_pair[13][128];
 uint32_t position_history[POSITION_HISTORY_SIZE];
 int32_t position_count;
 
@@ -66,22 +63,6 @@ namespace {
 bool is_real(int sq) { return sq >= 21 && sq <= 98 && sq % 10 != 0 && sq % 10 != 9; }
 
 }  // namespace
-
-void init_zobrist() {
-    // A fixed 64-bit linear congruential sequence; the top 31 bits of each
-    // step give one key.  The values are part of the book file format.
-    uint64_t state = 0x2545F4914F6CDD1DULL;
-    auto next = [&state]() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<uint32_t>(state >> 33);
-    };
-    for (int sq = 0; sq < 128; ++sq)
-        for (int c = 0; c < 13; ++c) {
-            zobrist_lo[sq][c] = next();
-            zobrist_hi[sq][c] = next();
-            zobrist_pair[c][sq] = zobrist_lo[sq][c] | uint64_t(zobrist_hi[sq][c]) << 32;
-        }
-}
 
 void init_square_tables() {
     for (int i = 0; i < 64; ++i) {
@@ -196,7 +177,6 @@ void init_pawn_race_masks() {
 
 void init_all_tables() {
     if (game_board[0] != OFF_BOARD) set_initial_position();
-    init_zobrist();
     init_square_tables();
     init_line_tables();
     init_distance_table();

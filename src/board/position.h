@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "board/zobrist.h"
+
 using Bitboard = uint64_t;
 
 // ---- constants ------------------------------------------------------------
@@ -90,14 +92,8 @@ extern uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
 extern int32_t ply_list_start[MAX_PLY + 1];  // first move_list index of each ply's moves
 
 // ---- keys -------------------------------------------------------------------
-extern uint32_t hash_lo, hash_hi;            // all men
-extern uint32_t pawn_hash_lo, pawn_hash_hi;  // pawns and kings
-extern uint32_t zobrist_lo[128][13];         // [square][code + 6]
-extern uint32_t zobrist_hi[128][13];
-// The same keys as pairs, low half from zobrist_lo and high half from
-// zobrist_hi, by code + 6 and square: one load gives both halves, and the
-// squares of one man lie in one row (make_move's form of the tables).
-extern uint64_t zobrist_pair[13][128];
+extern uint32_t hash_lo, hash_hi;                         // all men
+extern uint32_t pawn_hash_lo, pawn_hash_hi;               // pawns and kings
 extern uint32_t position_history[POSITION_HISTORY_SIZE];  // hash_lo of game and search path
 extern int32_t position_count;
 extern const uint32_t side_key_table[3];  // per-side index constants for -1, 0, +1
@@ -138,18 +134,11 @@ extern uint8_t square_distance[120][120];
 extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
 
 // ---- functions ----------------------------------------------------------------
-// Zobrist key of a man (code -6..6) on a square.
-inline uint32_t zob_lo(int sq, int code) { return zobrist_lo[sq][code + 6]; }
-inline uint32_t zob_hi(int sq, int code) { return zobrist_hi[sq][code + 6]; }
-inline uint64_t zob_pair(int sq, int code) { return zobrist_pair[code + 6][sq]; }
-
 // a1, h1, a8, h8: the rooks' home squares.  A capture there counts as a move
 // from that square, so a rook arriving later never inherits the castling
 // right of the one taken.
 inline bool is_rook_corner(int sq) { return sq == 21 || sq == 28 || sq == 91 || sq == 98; }
 
-// Fills the fixed zobrist tables (31-bit values from a fixed generator).
-void init_zobrist();
 // Bit tables, bit scans, file masks.
 void init_square_tables();
 // Rank/file, line, pawn and knight tables; reads game_board for the border.
