@@ -37,13 +37,6 @@ int32_t position_count;
 MoveEntry move_list[MOVE_LIST_SIZE];
 int32_t move_top, moves_added;
 
-Bitboard square_bit[128], square_clear[128];
-uint8_t bit_square[64];
-uint8_t square_index[128];
-Bitboard bit_mask[64], bit_mask_clear[64];
-Bitboard file_masks[10];
-Bitboard not_file_a, not_file_h;
-uint8_t msb_square16[65536], lsb_square16[65536];
 int32_t rank_of[128], file_of[128];
 Bitboard file_up[128], file_down[128];
 Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
@@ -63,39 +56,6 @@ namespace {
 bool is_real(int sq) { return sq >= 21 && sq <= 98 && sq % 10 != 0 && sq % 10 != 9; }
 
 }  // namespace
-
-void init_square_tables() {
-    for (int i = 0; i < 64; ++i) {
-        bit_mask[i] = Bitboard(1) << i;
-        bit_mask_clear[i] = ~bit_mask[i];
-        bit_square[i] = static_cast<uint8_t>(21 + i % 8 + 10 * (i / 8));
-    }
-    for (int sq = 0; sq < 128; ++sq) {
-        square_bit[sq] = 0;
-        square_index[sq] = 255;
-    }
-    for (int i = 0; i < 64; ++i) {
-        square_bit[bit_square[i]] = bit_mask[i];
-        square_index[bit_square[i]] = static_cast<uint8_t>(i);
-    }
-    for (int sq = 0; sq < 128; ++sq) square_clear[sq] = ~square_bit[sq];
-    msb_square16[0] = lsb_square16[0] = 0;
-    for (int w = 1; w < 65536; ++w) {
-        int hi = 15;
-        while (!(w & (1 << hi))) --hi;
-        int lo = 0;
-        while (!(w & (1 << lo))) ++lo;
-        msb_square16[w] = bit_square[hi];
-        lsb_square16[w] = bit_square[lo];
-    }
-    for (int f = 0; f < 10; ++f) {
-        file_masks[f] = 0;
-        if (f >= 1 && f <= 8)
-            for (int r = 0; r < 8; ++r) file_masks[f] |= bit_mask[8 * r + f - 1];
-    }
-    not_file_a = ~file_masks[1];
-    not_file_h = ~file_masks[8];
-}
 
 void init_line_tables() {
     auto real = [](int sq) { return sq >= 0 && sq < 120 && game_board[sq] != OFF_BOARD; };
@@ -177,7 +137,6 @@ void init_pawn_race_masks() {
 
 void init_all_tables() {
     if (game_board[0] != OFF_BOARD) set_initial_position();
-    init_square_tables();
     init_line_tables();
     init_distance_table();
     init_pawn_race_masks();

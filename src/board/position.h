@@ -1,5 +1,6 @@
 // Position model: mailbox board, bitboards, counts, per-ply stacks, keys,
-// the shared move list and the precomputed square tables.
+// the shared move list and the precomputed square tables (the fixed ones in
+// board/geometry.h, the keys of the men in board/zobrist.h).
 //
 // Squares are mailbox indices 21 + file + 10 * rank on a 10 x 12 board whose
 // border cells hold OFF_BOARD.  Bitboard bit 8 * rank + file stands for a
@@ -11,9 +12,8 @@
 
 #include <cstdint>
 
+#include "board/geometry.h"
 #include "board/zobrist.h"
-
-using Bitboard = uint64_t;
 
 // ---- constants ------------------------------------------------------------
 constexpr int8_t OFF_BOARD = 100;
@@ -106,14 +106,6 @@ extern int32_t move_top;     // next free index
 extern int32_t moves_added;  // entries appended by the last generator call
 
 // ---- precomputed tables -----------------------------------------------------
-extern Bitboard square_bit[128];
-extern Bitboard square_clear[128];
-extern uint8_t bit_square[64];
-extern uint8_t square_index[128];
-extern Bitboard bit_mask[64], bit_mask_clear[64];
-extern Bitboard file_masks[10];
-extern Bitboard not_file_a, not_file_h;
-extern uint8_t msb_square16[65536], lsb_square16[65536];
 extern int32_t rank_of[128], file_of[128];
 extern Bitboard file_up[128], file_down[128];
 extern Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
@@ -139,8 +131,6 @@ extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_bl
 // right of the one taken.
 inline bool is_rook_corner(int sq) { return sq == 21 || sq == 28 || sq == 91 || sq == 98; }
 
-// Bit tables, bit scans, file masks.
-void init_square_tables();
 // Rank/file, line, pawn and knight tables; reads game_board for the border.
 void init_line_tables();
 // King distance between any two squares 21..119.

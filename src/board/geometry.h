@@ -1,0 +1,40 @@
+// The board's geometry as fixed tables built when the program is compiled:
+// the numbering of squares and bits, files, and the bit scans.
+//
+// Squares are mailbox indices 21 + file + 10 * rank on a 10 x 12 board
+// (border cells included); bitboard bit 8 * rank + file stands for a square
+// (a1 = bit 0, h8 = bit 63).  Tables by square cover 0..127 and hold nothing
+// for the border and unused cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+using Bitboard = uint64_t;
+
+// A value per mailbox square 0..127.
+template <typename T>
+using BySquare = std::array<T, 128>;
+// A value per bitboard bit 0..63.
+template <typename T>
+using ByBit = std::array<T, 64>;
+
+// ---- constants ------------------------------------------------------------------
+constexpr Bitboard FILE_A_BITS = 0x0101010101010101ULL;
+constexpr Bitboard not_file_a = ~FILE_A_BITS;         // every square but the a-file
+constexpr Bitboard not_file_h = ~(FILE_A_BITS << 7);  // every square but the h-file
+
+// Is the mailbox square one of the 64 squares of the board?
+constexpr bool is_real_square(int sq) { return sq >= 21 && sq <= 98 && sq % 10 != 0 && sq % 10 != 9; }
+
+// ---- square numbering -----------------------------------------------------------
+extern const BySquare<Bitboard> square_bit;        // the square's bit, 0 off the board
+extern const BySquare<Bitboard> square_clear;      // ~square_bit
+extern const ByBit<uint8_t> bit_square;            // the bit's square
+extern const BySquare<uint8_t> square_index;       // the square's bit number, 255 off the board
+extern const ByBit<Bitboard> bit_mask;             // 1 << bit
+extern const ByBit<Bitboard> bit_mask_clear;       // ~bit_mask
+extern const std::array<Bitboard, 10> file_masks;  // the squares of file 1..8 (0 and 9 empty)
+// Squares of the highest / lowest set bit of a 16-bit word (0 for none): the
+// word tables of the bit scans, which the builtins now answer.
+extern const std::array<uint8_t, 65536> msb_square16, lsb_square16;
