@@ -14,6 +14,14 @@ constexpr ByBit<uint8_t> make_bit_square() {
     return t;
 }
 
+// Steps of the king and the knight, and the rays: the rook's directions,
+// then the bishop's (the order of ray_masks).
+constexpr int KING_STEPS[8] = {1, -1, 9, -9, 10, -10, 11, -11};
+constexpr int KNIGHT_JUMPS[8] = {19, -19, 21, -21, 12, -12, 8, -8};
+constexpr int RAY_DIRECTIONS[8] = {1, -1, 10, -10, 11, -11, 9, -9};
+constexpr int ROOK_RAYS[4] = {1, -1, 10, -10};
+constexpr int BISHOP_RAYS[4] = {11, -11, 9, -9};
+
 // Each entry of a table, complemented.
 template <typename Table>
 constexpr Table complement(const Table& t) {
@@ -65,5 +73,111 @@ constexpr std::array<uint8_t, 65536> lsb_square16 = [] {
         while (!(w & (1 << lo))) ++lo;
         t[w] = bit_square[lo];
     }
+    return t;
+}();
+
+namespace {
+
+// A table by square: `entry` of each real square, 0 for the others.
+template <typename T, typename F>
+constexpr BySquare<T> by_real_square(F entry) {
+    BySquare<T> t{};
+    for (int s = 21; s <= 98; ++s)
+        if (is_real_square(s)) t[s] = entry(s);
+    return t;
+}
+
+// The real squares one of `steps` away from s.
+template <std::size_t N>
+constexpr Bitboard step_targets(int s, const int (&steps)[N]) {
+    Bitboard b = 0;
+    for (int d : steps)
+        if (is_real_square(s + d)) b |= square_bit[s + d];
+    return b;
+}
+
+// The real squares along the ray from s in direction d, s excluded.
+constexpr Bitboard ray(int s, int d) {
+    Bitboard b = 0;
+    for (int t = s + d; is_real_square(t); t += d) b |= square_bit[t];
+    return b;
+}
+
+// The squares along the rays from s in the directions `rays`.
+template <std::size_t N>
+constexpr Bitboard rays(int s, const int (&directions)[N]) {
+    Bitboard b = 0;
+    for (int d : directions) b |= ray(s, d);
+    return b;
+}
+
+}  // namespace
+
+constexpr BySquare<int32_t> rank_of = [] {
+    BySquare<int32_t> t{};
+    for (int s = 0; s < 128; ++s) t[s] = s / 10 - 2;
+    return t;
+}();
+
+constexpr BySquare<int32_t> file_of = [] {
+    BySquare<int32_t> t{};
+    for (int s = 0; s < 128; ++s) t[s] = s % 10;
+    return t;
+}();
+
+constexpr BySquare<Bitboard> file_up = by_real_square<Bitboard>([](int s) { return square_bit[s] | ray(s, 10); });
+constexpr BySquare<Bitboard> file_down = by_real_square<Bitboard>([](int s) { return square_bit[s] | ray(s, -10); });
+
+constexpr BySquare<Bitboard> white_pawn_capture_mask = by_real_square<Bitboard>(
+    [](int s) { return s >= 31 && s <= 90 ? square_bit[s + 9] | square_bit[s + 11] : Bitboard(0); });
+constexpr BySquare<Bitboard> black_pawn_capture_mask = by_real_square<Bitboard>(
+    [](int s) { return s >= 31 && s <= 90 ? square_bit[s - 11] | square_bit[s - 9] : Bitboard(0); });
+
+constexpr BySquare<Bitboard> knight_attacks =
+    by_real_square<Bitboard>([](int s) { return step_targets(s, KNIGHT_JUMPS); });
+constexpr BySquare<Bitboard> white_pawn_attackers = by_real_square<Bitboard>([](int s) {
+    return step_targets(s, {-9, -11});
+});
+constexpr BySquare<Bitboard> black_pawn_attackers = by_real_square<Bitboard>([](int s) {
+    return step_targets(s, {9, 11});
+});
+constexpr BySquare<Bitboard> king_steps = by_real_square<Bitboard>([](int s) { return step_targets(s, KING_STEPS); });
+
+constexpr BySquare<BySquare<uint8_t>> adjacent = [] {
+    BySquare<BySquare<uint8_t>> t{};
+    for (int s = 21; s <= 98; ++s)
+        if (is_real_square(s))
+            for (int d : KING_STEPS) t[s][s + d] = 1;
+    return t;
+}();
+
+constexpr std::array<BySquare<Bitboard>, 8> ray_masks = [] {
+    std::array<BySquare<Bitboard>, 8> t{};
+    for (int k = 0; k < 8; ++k) t[k] = by_real_square<Bitboard>([k](int s) { return ray(s, RAY_DIRECTIONS[k]); });
+    return t;
+}();
+
+constexpr BySquare<Bitboard> rook_lines = by_real_square<Bitboard>([](int s) { return rays(s, ROOK_RAYS); });
+constexpr BySquare<Bitboard> bishop_lines = by_real_square<Bitboard>([](int s) { return rays(s, BISHOP_RAYS); });
+
+constexpr BySquare<BySquare<Bitboard>> between = [] {
+    BySquare<BySquare<Bitboard>> t{};
+    for (int s = 21; s <= 98; ++s) {
+        if (!is_real_square(s)) continue;
+        for (int d : RAY_DIRECTIONS) {
+            Bitboard path = 0;
+            for (int to = s + d; is_real_square(to); to += d) {
+                t[s][to] = path;
+                path |= square_bit[to];
+            }
+        }
+    }
+    return t;
+}();
+
+constexpr ByBit<ByBit<Bitboard>> between_bits = [] {
+    ByBit<ByBit<Bitboard>> t{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b) t[a][b] = between[bit_square[a]][bit_square[b]];
     return t;
 }();

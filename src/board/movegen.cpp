@@ -152,7 +152,7 @@ Bitboard attackers(int sq) {
     const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
     Bitboard sliders = (straight & rook_lines[sq]) | (diagonal & bishop_lines[sq]);
     if (!sliders) return found;  // (always so on a border cell, which has no bit)
-    const Bitboard* const paths = between_bits[square_index[sq]];
+    const Bitboard* const paths = between_bits[square_index[sq]].data();
     do {
         const int bit = __builtin_ctzll(sliders);
         sliders &= sliders - 1;
@@ -268,7 +268,7 @@ class Generator {
         Bitboard checkers = attackers<-C>(king);
         if (!checkers) return ~Bitboard(0);
         Bitboard targets = checkers;
-        const Bitboard* const paths = between_bits[square_index[king]];
+        const Bitboard* const paths = between_bits[square_index[king]].data();
         while (checkers) {
             targets |= paths[__builtin_ctzll(checkers)];
             checkers &= checkers - 1;

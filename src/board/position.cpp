@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 const int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
 
@@ -37,79 +36,8 @@ int32_t position_count;
 MoveEntry move_list[MOVE_LIST_SIZE];
 int32_t move_top, moves_added;
 
-int32_t rank_of[128], file_of[128];
-Bitboard file_up[128], file_down[128];
-Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
-Bitboard knight_attacks[128];
-Bitboard white_pawn_attackers[128], black_pawn_attackers[128];
-Bitboard king_steps[128];
-Bitboard ray_masks[8][128];
-Bitboard rook_lines[128], bishop_lines[128];
-Bitboard between[128][128];
-Bitboard between_bits[64][64];
-uint8_t adjacent[128][128];
 uint8_t square_distance[120][120];
 Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
-
-namespace {
-
-bool is_real(int sq) { return sq >= 21 && sq <= 98 && sq % 10 != 0 && sq % 10 != 9; }
-
-}  // namespace
-
-void init_line_tables() {
-    auto real = [](int sq) { return sq >= 0 && sq < 120 && game_board[sq] != OFF_BOARD; };
-    for (int s = 0; s < 128; ++s) {
-        rank_of[s] = s / 10 - 2;
-        file_of[s] = s % 10;
-    }
-    std::memset(adjacent, 0, sizeof adjacent);
-    std::memset(between, 0, sizeof between);
-    std::memset(ray_masks, 0, sizeof ray_masks);
-    for (int s = 0; s < 128; ++s) {
-        file_up[s] = file_down[s] = 0;
-        white_pawn_capture_mask[s] = black_pawn_capture_mask[s] = 0;
-        knight_attacks[s] = rook_lines[s] = bishop_lines[s] = 0;
-        white_pawn_attackers[s] = black_pawn_attackers[s] = king_steps[s] = 0;
-    }
-    for (int s = 21; s <= 98; ++s) {
-        if (!real(s)) continue;
-        for (int d : {1, -1, 9, -9, 10, -10, 11, -11}) {
-            adjacent[s][s + d] = 1;
-            if (real(s + d)) king_steps[s] |= square_bit[s + d];
-        }
-        for (int d : {9, 11}) {
-            if (real(s - d)) white_pawn_attackers[s] |= square_bit[s - d];
-            if (real(s + d)) black_pawn_attackers[s] |= square_bit[s + d];
-        }
-        for (int t = s; t < 99; t += 10)
-            if (real(t)) file_up[s] |= square_bit[t];
-        for (int t = s; t >= 21; t -= 10)
-            if (real(t)) file_down[s] |= square_bit[t];
-        if (s >= 31 && s <= 90) {
-            white_pawn_capture_mask[s] = square_bit[s + 9] | square_bit[s + 11];
-            black_pawn_capture_mask[s] = square_bit[s - 11] | square_bit[s - 9];
-        }
-        for (int d : {19, -19, 21, -21, 12, -12, 8, -8})
-            if (real(s + d)) knight_attacks[s] |= square_bit[s + d];
-        static constexpr int ray_steps[8] = {1, -1, 10, -10, 11, -11, 9, -9};
-        for (int k = 0; k < 8; ++k)
-            for (int t = s + ray_steps[k]; real(t); t += ray_steps[k]) ray_masks[k][s] |= square_bit[t];
-        for (int d : {1, -1, 10, -10})
-            for (int t = s + d; real(t); t += d) rook_lines[s] |= square_bit[t];
-        for (int d : {11, -11, 9, -9})
-            for (int t = s + d; real(t); t += d) bishop_lines[s] |= square_bit[t];
-        for (int d : {1, -1, 10, -10, 11, -11, 9, -9}) {
-            Bitboard path = 0;
-            for (int t = s + d; real(t); t += d) {
-                between[s][t] = path;
-                path |= square_bit[t];
-            }
-        }
-    }
-    for (int a = 0; a < 64; ++a)
-        for (int b = 0; b < 64; ++b) between_bits[a][b] = between[bit_square[a]][bit_square[b]];
-}
 
 void init_distance_table() {
     for (int a = 0; a < 120; ++a)
@@ -123,9 +51,9 @@ void init_distance_table() {
 void init_pawn_race_masks() {
     for (int s = 0; s < 128; ++s) race_white[s] = race_white_tempo[s] = race_black[s] = race_black_tempo[s] = 0;
     for (int s = 21; s <= 98; ++s) {
-        if (!is_real(s)) continue;
+        if (!is_real_square(s)) continue;
         for (int k = 31; k <= 88; ++k) {
-            if (!is_real(k)) continue;
+            if (!is_real_square(k)) continue;
             int r = rank_of[k], f = file_of[k];
             if (square_distance[s][90 + f] > 7 - r) race_white[s] |= square_bit[k];
             if (square_distance[s][90 + f] > 8 - r) race_white_tempo[s] |= square_bit[k];
@@ -137,7 +65,6 @@ void init_pawn_race_masks() {
 
 void init_all_tables() {
     if (game_board[0] != OFF_BOARD) set_initial_position();
-    init_line_tables();
     init_distance_table();
     init_pawn_race_masks();
 }

@@ -106,22 +106,6 @@ extern int32_t move_top;     // next free index
 extern int32_t moves_added;  // entries appended by the last generator call
 
 // ---- precomputed tables -----------------------------------------------------
-extern int32_t rank_of[128], file_of[128];
-extern Bitboard file_up[128], file_down[128];
-extern Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
-extern Bitboard knight_attacks[128];
-// Squares from which a white (black) pawn attacks the square: square - 9 and
-// - 11 (+ 9 and + 11), real squares only, for every square of the board.
-extern Bitboard white_pawn_attackers[128], black_pawn_attackers[128];
-extern Bitboard king_steps[128];  // real squares one king step away
-// The real squares along a ray from the square (excluding it), by direction
-// +1, -1, +10, -10, +11, -11, +9, -9: the rook's rays, then the bishop's.
-extern Bitboard ray_masks[8][128];
-extern Bitboard rook_lines[128], bishop_lines[128];
-extern Bitboard between[128][128];
-// The same sets by the two squares' bit numbers: a quarter of the size.
-extern Bitboard between_bits[64][64];
-extern uint8_t adjacent[128][128];
 extern uint8_t square_distance[120][120];
 extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
 
@@ -131,8 +115,6 @@ extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_bl
 // right of the one taken.
 inline bool is_rook_corner(int sq) { return sq == 21 || sq == 28 || sq == 91 || sq == 98; }
 
-// Rank/file, line, pawn and knight tables; reads game_board for the border.
-void init_line_tables();
 // King distance between any two squares 21..119.
 void init_distance_table();
 // Unstoppable-pawn masks; needs the distance table.
