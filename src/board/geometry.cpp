@@ -181,3 +181,37 @@ constexpr ByBit<ByBit<Bitboard>> between_bits = [] {
         for (int b = 0; b < 64; ++b) t[a][b] = between[bit_square[a]][bit_square[b]];
     return t;
 }();
+
+constexpr std::array<std::array<uint8_t, 120>, 120> square_distance = [] {
+    std::array<std::array<uint8_t, 120>, 120> t{};
+    for (int a = 0; a < 120; ++a)
+        for (int b = 0; b < 120; ++b) {
+            const int df = a % 10 > b % 10 ? a % 10 - b % 10 : b % 10 - a % 10;
+            const int dr = a / 10 > b / 10 ? a / 10 - b / 10 : b / 10 - a / 10;
+            t[a][b] = static_cast<uint8_t>(df > dr ? df : dr);
+        }
+    return t;
+}();
+
+namespace {
+
+// The squares of ranks 2..7 from which a pawn of `colour` (+1 White, -1
+// Black) outruns the king on s: the king's distance to the promotion square
+// exceeds the pawn's single steps to it plus `tempo`.
+constexpr Bitboard race_squares(int s, int colour, int tempo) {
+    Bitboard b = 0;
+    for (int k = 31; k <= 88; ++k) {
+        if (!is_real_square(k)) continue;
+        const int promotion = (colour == 1 ? 90 : 20) + file_of[k];
+        const int steps = colour == 1 ? 7 - rank_of[k] : rank_of[k];
+        if (square_distance[s][promotion] > steps + tempo) b |= square_bit[k];
+    }
+    return b;
+}
+
+}  // namespace
+
+constexpr BySquare<Bitboard> race_white = by_real_square<Bitboard>([](int s) { return race_squares(s, 1, 0); });
+constexpr BySquare<Bitboard> race_white_tempo = by_real_square<Bitboard>([](int s) { return race_squares(s, 1, 1); });
+constexpr BySquare<Bitboard> race_black = by_real_square<Bitboard>([](int s) { return race_squares(s, -1, 0); });
+constexpr BySquare<Bitboard> race_black_tempo = by_real_square<Bitboard>([](int s) { return race_squares(s, -1, 1); });

@@ -1,6 +1,6 @@
 // The board's geometry as fixed tables built when the program is compiled:
 // the numbering of squares and bits, files and ranks, the steps of the men,
-// lines and rays.
+// lines and rays, distances and pawn races.
 //
 // Squares are mailbox indices 21 + file + 10 * rank on a 10 x 12 board
 // (border cells included); bitboard bit 8 * rank + file stands for a square
@@ -68,3 +68,11 @@ extern const BySquare<Bitboard> rook_lines, bishop_lines;
 extern const BySquare<BySquare<Bitboard>> between;
 // The same sets by the two squares' bit numbers: a quarter of the size.
 extern const ByBit<ByBit<Bitboard>> between_bits;
+
+// ---- distances ------------------------------------------------------------------
+// King steps between two squares 0..119 (border cells included).
+extern const std::array<std::array<uint8_t, 120>, 120> square_distance;
+// The squares from which a white (black) pawn outruns the enemy king on the
+// square to its promotion square, counting the pawn's single steps: with the
+// pawn's side to move (race_*) and with the king's (race_*_tempo).
+extern const BySquare<Bitboard> race_white, race_white_tempo, race_black, race_black_tempo;

@@ -1,6 +1,5 @@
 #include "board/position.h"
 
-#include <cstdlib>
 #include <cstring>
 
 const int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
@@ -36,37 +35,8 @@ int32_t position_count;
 MoveEntry move_list[MOVE_LIST_SIZE];
 int32_t move_top, moves_added;
 
-uint8_t square_distance[120][120];
-Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
-
-void init_distance_table() {
-    for (int a = 0; a < 120; ++a)
-        for (int b = 0; b < 120; ++b) {
-            int df = std::abs(a % 10 - b % 10);
-            int dr = std::abs(a / 10 - b / 10);
-            square_distance[a][b] = static_cast<uint8_t>(df > dr ? df : dr);
-        }
-}
-
-void init_pawn_race_masks() {
-    for (int s = 0; s < 128; ++s) race_white[s] = race_white_tempo[s] = race_black[s] = race_black_tempo[s] = 0;
-    for (int s = 21; s <= 98; ++s) {
-        if (!is_real_square(s)) continue;
-        for (int k = 31; k <= 88; ++k) {
-            if (!is_real_square(k)) continue;
-            int r = rank_of[k], f = file_of[k];
-            if (square_distance[s][90 + f] > 7 - r) race_white[s] |= square_bit[k];
-            if (square_distance[s][90 + f] > 8 - r) race_white_tempo[s] |= square_bit[k];
-            if (square_distance[s][20 + f] > r) race_black[s] |= square_bit[k];
-            if (square_distance[s][20 + f] > r + 1) race_black_tempo[s] |= square_bit[k];
-        }
-    }
-}
-
 void init_all_tables() {
     if (game_board[0] != OFF_BOARD) set_initial_position();
-    init_distance_table();
-    init_pawn_race_masks();
 }
 
 void set_initial_position() {

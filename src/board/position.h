@@ -105,22 +105,14 @@ extern MoveEntry move_list[MOVE_LIST_SIZE];
 extern int32_t move_top;     // next free index
 extern int32_t moves_added;  // entries appended by the last generator call
 
-// ---- precomputed tables -----------------------------------------------------
-extern uint8_t square_distance[120][120];
-extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
-
 // ---- functions ----------------------------------------------------------------
 // a1, h1, a8, h8: the rooks' home squares.  A capture there counts as a move
 // from that square, so a rook arriving later never inherits the castling
 // right of the one taken.
 inline bool is_rook_corner(int sq) { return sq == 21 || sq == 28 || sq == 91 || sq == 98; }
 
-// King distance between any two squares 21..119.
-void init_distance_table();
-// Unstoppable-pawn masks; needs the distance table.
-void init_pawn_race_masks();
-// Every table above, in start-up order (runs set_initial_position first when
-// the game board has no border yet).  Safe to call more than once.
+// Runs set_initial_position when the game board has no border yet.  Safe to
+// call more than once.
 void init_all_tables();
 
 // Game board and game state of a new game from the initial position.
