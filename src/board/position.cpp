@@ -35,10 +35,6 @@ int32_t position_count;
 MoveEntry move_list[MOVE_LIST_SIZE];
 int32_t move_top, moves_added;
 
-void init_all_tables() {
-    if (game_board[0] != OFF_BOARD) set_initial_position();
-}
-
 void set_initial_position() {
     static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};
     game_side = 1;

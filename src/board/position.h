@@ -111,10 +111,6 @@ extern int32_t moves_added;  // entries appended by the last generator call
 // right of the one taken.
 inline bool is_rook_corner(int sq) { return sq == 21 || sq == 28 || sq == 91 || sq == 98; }
 
-// Runs set_initial_position when the game board has no border yet.  Safe to
-// call more than once.
-void init_all_tables();
-
 // Game board and game state of a new game from the initial position.
 void set_initial_position();
 // From `board`: bitboards, king squares, piece counts.

@@ -38,7 +38,6 @@ std::string fresh_temp_dir() {
 
 const std::string& generated_table_dir() {
     static const std::string dir = [] {
-        init_all_tables();
         tb_index_init();
         std::string d = fresh_temp_dir();
         std::vector<TbGenReport> made;
