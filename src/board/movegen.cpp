@@ -133,12 +133,12 @@ inline int type_of(int code) { return code < 0 ? -code : code; }
 // full-width order; the quiescence order omits the 2200).
 struct CaptureScores {
     int16_t value[7][7];
-    CaptureScores() {
+    constexpr CaptureScores() : value() {
         for (int v = 0; v < 7; ++v)
             for (int a = 0; a < 7; ++a) value[v][a] = static_cast<int16_t>(16 * piece_value[v] - piece_value[a] / 32);
     }
 };
-const CaptureScores capture_scores;
+constexpr CaptureScores capture_scores{};
 
 // The pawns, knights and sliders of colour A that attack `sq`.
 template <int A>

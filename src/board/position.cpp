@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-const int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
-
 int8_t board[120];
 int8_t game_board[120];
 

@@ -56,7 +56,8 @@ struct ColourPair {
 };
 
 // ---- piece values -----------------------------------------------------------
-extern const int32_t piece_value[7];  // by type: 0, 100, 325, 350, 500, 1070, 1500
+// By type: nothing, pawn, knight, bishop, rook, queen, king.
+inline constexpr int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
 
 // ---- boards -----------------------------------------------------------------
 extern int8_t board[120];       // search board
