@@ -62,7 +62,6 @@ void fuzz_fresh_engine() {
     static bool tables_built = false;
     if (!tables_built) {
         tb_index_init();
-        init_bin_keys();
         tables_built = true;
     }
     close_book();
