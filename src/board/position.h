@@ -1,6 +1,6 @@
-// Position model: mailbox board, bitboards, counts, per-ply stacks, keys,
-// the shared move list and the precomputed square tables (the fixed ones in
-// board/geometry.h, the keys of the men in board/zobrist.h).
+// Position model: mailbox board, bitboards, counts, per-ply stacks, keys and
+// the shared move list.  The fixed tables of the board are in
+// board/geometry.h, the keys of the men in board/zobrist.h.
 //
 // Squares are mailbox indices 21 + file + 10 * rank on a 10 x 12 board whose
 // border cells hold OFF_BOARD.  Bitboard bit 8 * rank + file stands for a
