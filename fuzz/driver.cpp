@@ -61,10 +61,7 @@ std::string fuzz_write_file(const std::string& name, const void* bytes, std::siz
 void fuzz_fresh_engine() {
     static bool tables_built = false;
     if (!tables_built) {
-        init_all_tables();
-        init_eval_tables();
         tb_index_init();
-        init_bin_keys();
         tables_built = true;
     }
     close_book();

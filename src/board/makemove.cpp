@@ -84,7 +84,7 @@ inline void make_real_move(const int p, const MoveEntry& e) {
     ++moved_count[from];
 
     // The man crosses from `from` to `to`.
-    const uint64_t* const row = zobrist_pair[m + 6];
+    const uint64_t* const row = zobrist_pair[m + 6].data();
     const uint64_t across = row[from] ^ row[to];
     uint64_t key = across, pawn_key = 0;
     {

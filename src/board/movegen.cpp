@@ -133,12 +133,12 @@ inline int type_of(int code) { return code < 0 ? -code : code; }
 // full-width order; the quiescence order omits the 2200).
 struct CaptureScores {
     int16_t value[7][7];
-    CaptureScores() {
+    constexpr CaptureScores() : value() {
         for (int v = 0; v < 7; ++v)
             for (int a = 0; a < 7; ++a) value[v][a] = static_cast<int16_t>(16 * piece_value[v] - piece_value[a] / 32);
     }
 };
-const CaptureScores capture_scores;
+constexpr CaptureScores capture_scores{};
 
 // The pawns, knights and sliders of colour A that attack `sq`.
 template <int A>
@@ -152,7 +152,7 @@ Bitboard attackers(int sq) {
     const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
     Bitboard sliders = (straight & rook_lines[sq]) | (diagonal & bishop_lines[sq]);
     if (!sliders) return found;  // (always so on a border cell, which has no bit)
-    const Bitboard* const paths = between_bits[square_index[sq]];
+    const Bitboard* const paths = between_bits[square_index[sq]].data();
     do {
         const int bit = __builtin_ctzll(sliders);
         sliders &= sliders - 1;
@@ -268,7 +268,7 @@ class Generator {
         Bitboard checkers = attackers<-C>(king);
         if (!checkers) return ~Bitboard(0);
         Bitboard targets = checkers;
-        const Bitboard* const paths = between_bits[square_index[king]];
+        const Bitboard* const paths = between_bits[square_index[king]].data();
         while (checkers) {
             targets |= paths[__builtin_ctzll(checkers)];
             checkers &= checkers - 1;

@@ -38,7 +38,7 @@ inline bool men_attack(int sq, Bitboard occ, Bitboard gone) {
     const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
     Bitboard sliders = ((straight & rook_lines[sq]) | (diagonal & bishop_lines[sq])) & keep;
     if (!sliders) return false;  // (always so on a border cell, which has no bit)
-    const Bitboard* const paths = between_bits[square_index[sq]];
+    const Bitboard* const paths = between_bits[square_index[sq]].data();
     do {
         if (!(paths[__builtin_ctzll(sliders)] & occ)) return true;
         sliders &= sliders - 1;

@@ -121,7 +121,7 @@ uint64_t perft_divide(int depth, void (*report)(const char* move, uint64_t nodes
             total += n;
             if (report) {
                 const MoveEntry& e = move_list[i];
-                static const char* const promo[6] = {"", "", "n", "b", "r", "q"};
+                static constexpr char promo[6][2] = {"", "", "n", "b", "r", "q"};
                 char text[8];
                 std::snprintf(text, sizeof text, "%c%c%c%c%s", 'a' + e.from % 10 - 1, '1' + e.from / 10 - 2,
                               'a' + e.to % 10 - 1, '1' + e.to / 10 - 2,

@@ -1,10 +1,6 @@
 #include "board/position.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-
-const int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
 
 int8_t board[120];
 int8_t game_board[120];
@@ -32,177 +28,11 @@ int32_t ply_list_start[MAX_PLY + 1];
 
 uint32_t hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi;
 const uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
-uint32_t zobrist_lo[128][13];
-uint32_t zobrist_hi[128][13];
-uint64_t zobrist_pair[13][128];
 uint32_t position_history[POSITION_HISTORY_SIZE];
 int32_t position_count;
 
 MoveEntry move_list[MOVE_LIST_SIZE];
 int32_t move_top, moves_added;
-
-Bitboard square_bit[128], square_clear[128];
-uint8_t bit_square[64];
-uint8_t square_index[128];
-Bitboard bit_mask[64], bit_mask_clear[64];
-Bitboard file_masks[10];
-Bitboard not_file_a, not_file_h;
-uint8_t msb_square16[65536], lsb_square16[65536];
-int32_t rank_of[128], file_of[128];
-Bitboard file_up[128], file_down[128];
-Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
-Bitboard knight_attacks[128];
-Bitboard white_pawn_attackers[128], black_pawn_attackers[128];
-Bitboard king_steps[128];
-Bitboard ray_masks[8][128];
-Bitboard rook_lines[128], bishop_lines[128];
-Bitboard between[128][128];
-Bitboard between_bits[64][64];
-uint8_t adjacent[128][128];
-uint8_t square_distance[120][120];
-Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
-
-namespace {
-
-bool is_real(int sq) { return sq >= 21 && sq <= 98 && sq % 10 != 0 && sq % 10 != 9; }
-
-}  // namespace
-
-void init_zobrist() {
-    // A fixed 64-bit linear congruential sequence; the top 31 bits of each
-    // step give one key.  The values are part of the book file format.
-    uint64_t state = 0x2545F4914F6CDD1DULL;
-    auto next = [&state]() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<uint32_t>(state >> 33);
-    };
-    for (int sq = 0; sq < 128; ++sq)
-        for (int c = 0; c < 13; ++c) {
-            zobrist_lo[sq][c] = next();
-            zobrist_hi[sq][c] = next();
-            zobrist_pair[c][sq] = zobrist_lo[sq][c] | uint64_t(zobrist_hi[sq][c]) << 32;
-        }
-}
-
-void init_square_tables() {
-    for (int i = 0; i < 64; ++i) {
-        bit_mask[i] = Bitboard(1) << i;
-        bit_mask_clear[i] = ~bit_mask[i];
-        bit_square[i] = static_cast<uint8_t>(21 + i % 8 + 10 * (i / 8));
-    }
-    for (int sq = 0; sq < 128; ++sq) {
-        square_bit[sq] = 0;
-        square_index[sq] = 255;
-    }
-    for (int i = 0; i < 64; ++i) {
-        square_bit[bit_square[i]] = bit_mask[i];
-        square_index[bit_square[i]] = static_cast<uint8_t>(i);
-    }
-    for (int sq = 0; sq < 128; ++sq) square_clear[sq] = ~square_bit[sq];
-    msb_square16[0] = lsb_square16[0] = 0;
-    for (int w = 1; w < 65536; ++w) {
-        int hi = 15;
-        while (!(w & (1 << hi))) --hi;
-        int lo = 0;
-        while (!(w & (1 << lo))) ++lo;
-        msb_square16[w] = bit_square[hi];
-        lsb_square16[w] = bit_square[lo];
-    }
-    for (int f = 0; f < 10; ++f) {
-        file_masks[f] = 0;
-        if (f >= 1 && f <= 8)
-            for (int r = 0; r < 8; ++r) file_masks[f] |= bit_mask[8 * r + f - 1];
-    }
-    not_file_a = ~file_masks[1];
-    not_file_h = ~file_masks[8];
-}
-
-void init_line_tables() {
-    auto real = [](int sq) { return sq >= 0 && sq < 120 && game_board[sq] != OFF_BOARD; };
-    for (int s = 0; s < 128; ++s) {
-        rank_of[s] = s / 10 - 2;
-        file_of[s] = s % 10;
-    }
-    std::memset(adjacent, 0, sizeof adjacent);
-    std::memset(between, 0, sizeof between);
-    std::memset(ray_masks, 0, sizeof ray_masks);
-    for (int s = 0; s < 128; ++s) {
-        file_up[s] = file_down[s] = 0;
-        white_pawn_capture_mask[s] = black_pawn_capture_mask[s] = 0;
-        knight_attacks[s] = rook_lines[s] = bishop_lines[s] = 0;
-        white_pawn_attackers[s] = black_pawn_attackers[s] = king_steps[s] = 0;
-    }
-    for (int s = 21; s <= 98; ++s) {
-        if (!real(s)) continue;
-        for (int d : {1, -1, 9, -9, 10, -10, 11, -11}) {
-            adjacent[s][s + d] = 1;
-            if (real(s + d)) king_steps[s] |= square_bit[s + d];
-        }
-        for (int d : {9, 11}) {
-            if (real(s - d)) white_pawn_attackers[s] |= square_bit[s - d];
-            if (real(s + d)) black_pawn_attackers[s] |= square_bit[s + d];
-        }
-        for (int t = s; t < 99; t += 10)
-            if (real(t)) file_up[s] |= square_bit[t];
-        for (int t = s; t >= 21; t -= 10)
-            if (real(t)) file_down[s] |= square_bit[t];
-        if (s >= 31 && s <= 90) {
-            white_pawn_capture_mask[s] = square_bit[s + 9] | square_bit[s + 11];
-            black_pawn_capture_mask[s] = square_bit[s - 11] | square_bit[s - 9];
-        }
-        for (int d : {19, -19, 21, -21, 12, -12, 8, -8})
-            if (real(s + d)) knight_attacks[s] |= square_bit[s + d];
-        static constexpr int ray_steps[8] = {1, -1, 10, -10, 11, -11, 9, -9};
-        for (int k = 0; k < 8; ++k)
-            for (int t = s + ray_steps[k]; real(t); t += ray_steps[k]) ray_masks[k][s] |= square_bit[t];
-        for (int d : {1, -1, 10, -10})
-            for (int t = s + d; real(t); t += d) rook_lines[s] |= square_bit[t];
-        for (int d : {11, -11, 9, -9})
-            for (int t = s + d; real(t); t += d) bishop_lines[s] |= square_bit[t];
-        for (int d : {1, -1, 10, -10, 11, -11, 9, -9}) {
-            Bitboard path = 0;
-            for (int t = s + d; real(t); t += d) {
-                between[s][t] = path;
-                path |= square_bit[t];
-            }
-        }
-    }
-    for (int a = 0; a < 64; ++a)
-        for (int b = 0; b < 64; ++b) between_bits[a][b] = between[bit_square[a]][bit_square[b]];
-}
-
-void init_distance_table() {
-    for (int a = 0; a < 120; ++a)
-        for (int b = 0; b < 120; ++b) {
-            int df = std::abs(a % 10 - b % 10);
-            int dr = std::abs(a / 10 - b / 10);
-            square_distance[a][b] = static_cast<uint8_t>(df > dr ? df : dr);
-        }
-}
-
-void init_pawn_race_masks() {
-    for (int s = 0; s < 128; ++s) race_white[s] = race_white_tempo[s] = race_black[s] = race_black_tempo[s] = 0;
-    for (int s = 21; s <= 98; ++s) {
-        if (!is_real(s)) continue;
-        for (int k = 31; k <= 88; ++k) {
-            if (!is_real(k)) continue;
-            int r = rank_of[k], f = file_of[k];
-            if (square_distance[s][90 + f] > 7 - r) race_white[s] |= square_bit[k];
-            if (square_distance[s][90 + f] > 8 - r) race_white_tempo[s] |= square_bit[k];
-            if (square_distance[s][20 + f] > r) race_black[s] |= square_bit[k];
-            if (square_distance[s][20 + f] > r + 1) race_black_tempo[s] |= square_bit[k];
-        }
-    }
-}
-
-void init_all_tables() {
-    if (game_board[0] != OFF_BOARD) set_initial_position();
-    init_zobrist();
-    init_square_tables();
-    init_line_tables();
-    init_distance_table();
-    init_pawn_race_masks();
-}
 
 void set_initial_position() {
     static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};

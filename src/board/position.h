@@ -1,5 +1,6 @@
-// Position model: mailbox board, bitboards, counts, per-ply stacks, keys,
-// the shared move list and the precomputed square tables.
+// Position model: mailbox board, bitboards, counts, per-ply stacks, keys and
+// the shared move list.  The fixed tables of the board are in
+// board/geometry.h, the keys of the men in board/zobrist.h.
 //
 // Squares are mailbox indices 21 + file + 10 * rank on a 10 x 12 board whose
 // border cells hold OFF_BOARD.  Bitboard bit 8 * rank + file stands for a
@@ -11,7 +12,8 @@
 
 #include <cstdint>
 
-using Bitboard = uint64_t;
+#include "board/geometry.h"
+#include "board/zobrist.h"
 
 // ---- constants ------------------------------------------------------------
 constexpr int8_t OFF_BOARD = 100;
@@ -54,7 +56,8 @@ struct ColourPair {
 };
 
 // ---- piece values -----------------------------------------------------------
-extern const int32_t piece_value[7];  // by type: 0, 100, 325, 350, 500, 1070, 1500
+// By type: nothing, pawn, knight, bishop, rook, queen, king.
+inline constexpr int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
 
 // ---- boards -----------------------------------------------------------------
 extern int8_t board[120];       // search board
@@ -91,14 +94,8 @@ extern uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
 extern int32_t ply_list_start[MAX_PLY + 1];  // first move_list index of each ply's moves
 
 // ---- keys -------------------------------------------------------------------
-extern uint32_t hash_lo, hash_hi;            // all men
-extern uint32_t pawn_hash_lo, pawn_hash_hi;  // pawns and kings
-extern uint32_t zobrist_lo[128][13];         // [square][code + 6]
-extern uint32_t zobrist_hi[128][13];
-// The same keys as pairs, low half from zobrist_lo and high half from
-// zobrist_hi, by code + 6 and square: one load gives both halves, and the
-// squares of one man lie in one row (make_move's form of the tables).
-extern uint64_t zobrist_pair[13][128];
+extern uint32_t hash_lo, hash_hi;                         // all men
+extern uint32_t pawn_hash_lo, pawn_hash_hi;               // pawns and kings
 extern uint32_t position_history[POSITION_HISTORY_SIZE];  // hash_lo of game and search path
 extern int32_t position_count;
 extern const uint32_t side_key_table[3];  // per-side index constants for -1, 0, +1
@@ -110,40 +107,7 @@ extern MoveEntry move_list[MOVE_LIST_SIZE];
 extern int32_t move_top;     // next free index
 extern int32_t moves_added;  // entries appended by the last generator call
 
-// ---- precomputed tables -----------------------------------------------------
-extern Bitboard square_bit[128];
-extern Bitboard square_clear[128];
-extern uint8_t bit_square[64];
-extern uint8_t square_index[128];
-extern Bitboard bit_mask[64], bit_mask_clear[64];
-extern Bitboard file_masks[10];
-extern Bitboard not_file_a, not_file_h;
-extern uint8_t msb_square16[65536], lsb_square16[65536];
-extern int32_t rank_of[128], file_of[128];
-extern Bitboard file_up[128], file_down[128];
-extern Bitboard white_pawn_capture_mask[128], black_pawn_capture_mask[128];
-extern Bitboard knight_attacks[128];
-// Squares from which a white (black) pawn attacks the square: square - 9 and
-// - 11 (+ 9 and + 11), real squares only, for every square of the board.
-extern Bitboard white_pawn_attackers[128], black_pawn_attackers[128];
-extern Bitboard king_steps[128];  // real squares one king step away
-// The real squares along a ray from the square (excluding it), by direction
-// +1, -1, +10, -10, +11, -11, +9, -9: the rook's rays, then the bishop's.
-extern Bitboard ray_masks[8][128];
-extern Bitboard rook_lines[128], bishop_lines[128];
-extern Bitboard between[128][128];
-// The same sets by the two squares' bit numbers: a quarter of the size.
-extern Bitboard between_bits[64][64];
-extern uint8_t adjacent[128][128];
-extern uint8_t square_distance[120][120];
-extern Bitboard race_white[128], race_white_tempo[128], race_black[128], race_black_tempo[128];
-
 // ---- functions ----------------------------------------------------------------
-// Zobrist key of a man (code -6..6) on a square.
-inline uint32_t zob_lo(int sq, int code) { return zobrist_lo[sq][code + 6]; }
-inline uint32_t zob_hi(int sq, int code) { return zobrist_hi[sq][code + 6]; }
-inline uint64_t zob_pair(int sq, int code) { return zobrist_pair[code + 6][sq]; }
-
 // a1, h1, a8, h8: the rooks' home squares.  A capture there counts as a move
 // from that square, so a rook arriving later never inherits the castling
 // right of the one taken.
@@ -161,20 +125,6 @@ inline bool castling_right(const int8_t* on, int king, int rook, int code, int32
 inline bool has_castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag) {
     return castling_right(on, king, rook, code, castled_flag, moved_count[king], moved_count[rook]);
 }
-
-// Fills the fixed zobrist tables (31-bit values from a fixed generator).
-void init_zobrist();
-// Bit tables, bit scans, file masks.
-void init_square_tables();
-// Rank/file, line, pawn and knight tables; reads game_board for the border.
-void init_line_tables();
-// King distance between any two squares 21..119.
-void init_distance_table();
-// Unstoppable-pawn masks; needs the distance table.
-void init_pawn_race_masks();
-// Every table above, in start-up order (runs set_initial_position first when
-// the game board has no border yet).  Safe to call more than once.
-void init_all_tables();
 
 // Game board and game state of a new game from the initial position.
 void set_initial_position();

@@ -8,27 +8,13 @@
 #include "board/movegen.h"
 #include "board/ordering.h"
 #include "book/book.h"
+#include "book/book_random.h"
 #include "log/debug_log.h"
 
-uint64_t bin_piece_keys[12][64];
-uint64_t bin_side_keys[2];
 BinRecord bin_bucket[BIN_BUCKET_LIMIT];
 int32_t bin_bucket_count = 0;
 
 namespace {
-
-// Start state of the generator; the book files were keyed with it.
-constexpr uint32_t RANDOM_START[55] = {
-    0x5414D5F4, 0xB3935330, 0xD0773E27, 0xAC62A182, 0x5DB20C92, 0xC1E618AC, 0xD003926A, 0x171FA3B3,
-    0x9AD12101, 0x762172C1, 0xBC5D9DC3, 0x07B72A70, 0x6E5AC890, 0xF7BE54D1, 0x0D6332FA, 0x56BA8FBE,
-    0xEBA585EC, 0x571421C5, 0x96B3C079, 0x12EB9B92, 0xC07C0978, 0x0700C5BD, 0x31A43513, 0x74EBA4AA,
-    0x4EC55DB5, 0x2C91C2E9, 0x208771F6, 0x304EE204, 0x1E004673, 0xF3AC22F9, 0xA8561FEB, 0xDED13435,
-    0xD03E7513, 0xDAE66BC2, 0x01C20BE1, 0x46638997, 0xFB26CE62, 0x01F87FC3, 0xC0016099, 0x44429270,
-    0xB04F4481, 0xF31B8AD7, 0x86DD7A46, 0x03E72091, 0x96A22589, 0x74DCB7D4, 0x12D0FC03, 0x474A16E8,
-    0x2FF5717C, 0x54BDED92, 0x783A9487, 0xE767978C, 0x3052D5CD, 0x16ECA191, 0x8EAF6D15};
-
-uint32_t random_state[55];
-int random_i = 23, random_j = 54;
 
 uint32_t get32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -46,36 +32,30 @@ bool read_at(uint64_t offset, void* out, std::size_t size) {
     return std::fread(out, 1, size, book_handle) == size;
 }
 
+// The key tables: the generator's results in turn, a piece key for every
+// bit and man, 68 results passed over, then the two side keys.
+struct BinKeys {
+    std::array<std::array<uint64_t, 64>, 12> pieces{};
+    std::array<uint64_t, 2> sides{};
+};
+
+constexpr BinKeys make_bin_keys() {
+    BinKeys keys;
+    BookRandom random;
+    for (int bit = 0; bit < 64; ++bit)
+        for (int man = 0; man < 12; ++man) keys.pieces[man][bit] = random.next64();
+    for (int skip = 0; skip < 68; ++skip) random.next64();
+    keys.sides[0] = random.next64();
+    keys.sides[1] = random.next64();
+    return keys;
+}
+
+constexpr BinKeys bin_keys = make_bin_keys();
+
 }  // namespace
 
-void reset_book_random() {
-    std::memcpy(random_state, RANDOM_START, sizeof random_state);
-    random_i = 23;
-    random_j = 54;
-}
-
-uint32_t book_random() {
-    random_state[random_j] += random_state[random_i];
-    const uint32_t result = random_state[random_j];
-    random_i = random_i == 0 ? 54 : random_i - 1;
-    random_j = random_j == 0 ? 54 : random_j - 1;
-    return result;
-}
-
-uint64_t book_random64() {
-    const uint64_t lo = book_random();
-    const uint64_t hi = book_random();
-    return lo | hi << 32;
-}
-
-void init_bin_keys() {
-    reset_book_random();
-    for (int bit = 0; bit < 64; ++bit)
-        for (int man = 0; man < 12; ++man) bin_piece_keys[man][bit] = book_random64();
-    for (int skip = 0; skip < 68; ++skip) book_random64();
-    bin_side_keys[0] = book_random64();
-    bin_side_keys[1] = book_random64();
-}
+constexpr std::array<std::array<uint64_t, 64>, 12> bin_piece_keys = bin_keys.pieces;
+constexpr std::array<uint64_t, 2> bin_side_keys = bin_keys.sides;
 
 uint64_t bin_key() {
     uint64_t key = 0;
@@ -122,7 +102,6 @@ BinRecord unpack_bin_record(const unsigned char in[BIN_RECORD_SIZE]) {
 }
 
 int open_bin_book() {
-    init_bin_keys();
     std::string path = book_path;
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     path += "book.bin";

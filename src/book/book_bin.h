@@ -9,6 +9,7 @@
 // 3000), float32 learned value (the weight otherwise).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // ---- constants ------------------------------------------------------------------
@@ -25,21 +26,14 @@ struct BinRecord {
 };
 
 // ---- globals --------------------------------------------------------------------
-extern uint64_t bin_piece_keys[12][64];  // [man][bit]: man 0 white pawn, 1 black pawn, 2 white knight ... 11 black king
-extern uint64_t bin_side_keys[2];        // [0] White to move, [1] Black to move
-extern BinRecord bin_bucket[BIN_BUCKET_LIMIT];  // records of the last bucket loaded
-extern int32_t bin_bucket_count;                // used entries of bin_bucket
+// The position keys, built when the program is compiled.
+// [man][bit]: man 0 white pawn, 1 black pawn, 2 white knight ... 11 black king.
+extern const std::array<std::array<uint64_t, 64>, 12> bin_piece_keys;
+extern const std::array<uint64_t, 2> bin_side_keys;  // [0] White to move, [1] Black to move
+extern BinRecord bin_bucket[BIN_BUCKET_LIMIT];       // records of the last bucket loaded
+extern int32_t bin_bucket_count;                     // used entries of bin_bucket
 
 // ---- functions ----------------------------------------------------------------
-// Puts the additive generator back to its fixed start state.
-void reset_book_random();
-// Next 32-bit result of the additive generator (55 words, lags 24 and 55).
-uint32_t book_random();
-// Two results: the first is the low half, the second the high half.
-uint64_t book_random64();
-// Fills bin_piece_keys and bin_side_keys from a freshly reset generator; the
-// tables are the same in every run.
-void init_bin_keys();
 // Index of a man (piece code -6..6, not 0) in bin_piece_keys.
 inline int bin_man(int code) { return code > 0 ? 2 * (code - 1) : 2 * (-code - 1) + 1; }
 // XOR of bin_piece_keys over the men of `board`; no side term.
@@ -51,7 +45,7 @@ int16_t bin_weight(const BinRecord& record);
 // Packs / unpacks the 16-byte little-endian file form of a record.
 void pack_bin_record(const BinRecord& record, unsigned char out[BIN_RECORD_SIZE]);
 BinRecord unpack_bin_record(const unsigned char in[BIN_RECORD_SIZE]);
-// Builds the key tables, writes the open message and opens book_path +
+// Writes the open message and opens book_path +
 // "book.bin" into book_handle (a missing separator after book_path is
 // added).  Always 0: without the file every probe finds an empty bucket.
 int open_bin_book();

@@ -41,7 +41,6 @@ bool setup(const char* fen) {
         std::fprintf(stderr, "eval: bad FEN \"%s\": %s\n", fen, error.c_str());
         return false;
     }
-    init_eval_tables();
     set_eval_modes_like_root();
     return true;
 }

@@ -3,6 +3,8 @@
 // cannot win.
 #include "eval/evaluate.h"
 
+#include <array>
+
 #include "eval/endgame.h"
 #include "eval/middlegame.h"
 
@@ -15,7 +17,6 @@ int32_t pawn_hits, pawn_probes;
 int32_t eval_piece_material;
 int32_t positional_score;
 int32_t cannot_win[2];
-Bitboard advanced_pawn_mask[8];
 
 namespace {
 
@@ -27,11 +28,14 @@ bool lacks_mating_material(Bitboard pawns, Bitboard knights, Bitboard bishops, B
     return !(bishops && knights);
 }
 
-}  // namespace
+// 0x11111111 << 8k: the squares the lazy exit checks for far advanced pawns.
+constexpr std::array<Bitboard, 8> advanced_pawn_mask = [] {
+    std::array<Bitboard, 8> t{};
+    for (int k = 0; k < 8; ++k) t[k] = Bitboard{0x11111111} << (8 * k);
+    return t;
+}();
 
-void init_eval_tables() {
-    for (int k = 0; k < 8; ++k) advanced_pawn_mask[k] = Bitboard{0x11111111} << (8 * k);
-}
+}  // namespace
 
 namespace {
 

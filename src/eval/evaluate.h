@@ -37,17 +37,14 @@ extern int32_t strong_side;                    // +1 / -1: side with the mating 
 extern int32_t bishop_colour;                  // +1 light, -1 dark: square colour of the lone bishop
 extern int32_t pawn_hits, pawn_probes;         // pawn-table statistics since the last reset
 
-extern int32_t eval_piece_material;     // piece_material of the ply being evaluated
-extern int32_t positional_score;        // piece terms of the last full evaluation, white's view
-extern int32_t cannot_win[2];           // [0] white, [1] black: no mating material (endgame modes)
-extern Bitboard advanced_pawn_mask[8];  // 0x11111111 << 8k: squares checked by the lazy exit
+extern int32_t eval_piece_material;  // piece_material of the ply being evaluated
+extern int32_t positional_score;     // piece terms of the last full evaluation, white's view
+extern int32_t cannot_win[2];        // [0] white, [1] black: no mating material (endgame modes)
 
 // ---- functions ----------------------------------------------------------------
 // Score of the search position from the side to move's view; may return the
 // material alone when it lies far outside (alpha, beta).
 int32_t evaluate(int32_t alpha, int32_t beta);
-// Builds the evaluation's fixed tables (advanced-pawn masks and the like).
-void init_eval_tables();
 // Start size of the pawn table.
 void reset_pawn_table_size();
 // Marks every pawn entry empty.

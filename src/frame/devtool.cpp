@@ -57,7 +57,7 @@ int tool_perft(int argc, char** argv) {
 
 int run_dev_tool(int argc, char** argv) {
     if (argc < 2) return -1;
-    init_all_tables();
+    set_initial_position();  // every tool starts from a new game
     if (std::strcmp(argv[1], "perft") == 0) return tool_perft(argc, argv);
     if (std::strcmp(argv[1], "eval") == 0) return eval_tool(argc, argv);
     if (std::strcmp(argv[1], "bench") == 0) return bench_tool(argc, argv);

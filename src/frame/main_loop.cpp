@@ -99,8 +99,6 @@ int main_loop() {
     read_config();
     if (allocate_hash() != 0) return -1;
     if (open_book() == -1) return -1;
-    init_all_tables();
-    init_eval_tables();
     if (mausan_value == 1) mausan_value = 0;
     last_clear_length = 99;
     register_tablebases();

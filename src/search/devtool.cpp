@@ -70,7 +70,6 @@ int bench_tool(int argc, char** argv) {
             return 2;
         }
     }
-    init_eval_tables();
     hash_mask = 262143;
     second_mask = 262143;
     pawn_mask = 16383;

@@ -313,3 +313,28 @@ TEST(BoardTables, InitialPositionDerivedState) {
         EXPECT_EQ(file_pawns[f].black, 1);
     }
 }
+
+// book.dat keys a position by zobrist_lo over its men, so a book fits only
+// the key tables it was written with: the keys never change.  The pair table
+// holds the same keys as the two halves.
+TEST(BoardTables, ZobristKeysStayTheBookFormatKeys) {
+    setup_test_position(START_FEN);
+    EXPECT_EQ(zobrist_lo[0][0], 1013862085u);  // the generator's first two results
+    EXPECT_EQ(zobrist_hi[0][0], 464704515u);
+    EXPECT_EQ(zobrist_lo[127][12], 587262639u);  // and its last two
+    EXPECT_EQ(zobrist_hi[127][12], 51474607u);
+    uint64_t sum_lo = 0, sum_hi = 0;
+    for (int sq = 0; sq < 128; ++sq)
+        for (int code = -6; code <= 6; ++code) {
+            sum_lo += zob_lo(sq, code);
+            sum_hi += zob_hi(sq, code);
+            EXPECT_EQ(zob_pair(sq, code), zob_lo(sq, code) | uint64_t(zob_hi(sq, code)) << 32) << sq << " " << code;
+        }
+    EXPECT_EQ(sum_lo, 1753492290896u);
+    EXPECT_EQ(sum_hi, 1771087917563u);
+    setup_search_position();
+    EXPECT_EQ(hash_lo, 1702866533u);
+    EXPECT_EQ(hash_hi, 1586092552u);
+    EXPECT_EQ(pawn_hash_lo, 458778892u);
+    EXPECT_EQ(pawn_hash_hi, 1052225862u);
+}

@@ -10,6 +10,7 @@
 
 #include "board/makemove.h"
 #include "board/random.h"
+#include "book/book_random.h"
 #include "book_fixture.h"
 
 using namespace book_test;
@@ -45,7 +46,6 @@ class BookBin : public BookFixture {
     void SetUp() override {
         BookFixture::SetUp();
         book_mode = 2;
-        init_bin_keys();
     }
     void open_image(const std::vector<unsigned char>& bytes, const char* fen = START_FEN) {
         close_book();
@@ -67,23 +67,19 @@ class BookBin : public BookFixture {
 };
 
 TEST_F(BookBin, GeneratorMatchesReference) {
-    reset_book_random();
-    EXPECT_EQ(book_random(), 0x039B11BFu);  // x[54] + x[23]
-    EXPECT_EQ(book_random(), 0x4890D6A4u);
-    EXPECT_EQ(book_random(), 0x37539B8Au);
-    EXPECT_EQ(book_random(), 0xA7E3A104u);
-    reset_book_random();
-    EXPECT_EQ(book_random64(), 0x4890D6A4039B11BFULL);
+    BookRandom random;
+    EXPECT_EQ(random.next(), 0x039B11BFu);  // x[54] + x[23]
+    EXPECT_EQ(random.next(), 0x4890D6A4u);
+    EXPECT_EQ(random.next(), 0x37539B8Au);
+    EXPECT_EQ(random.next(), 0xA7E3A104u);
+    BookRandom fresh;  // every generator starts from the same state
+    EXPECT_EQ(fresh.next64(), 0x4890D6A4039B11BFULL);
 
-    init_bin_keys();
     EXPECT_EQ(bin_piece_keys[0][0], 0x4890D6A4039B11BFULL);    // white pawn, a1
     EXPECT_EQ(bin_piece_keys[1][0], 0xA7E3A10437539B8AULL);    // black pawn, a1
     EXPECT_EQ(bin_piece_keys[11][63], 0x9475361B15B45CD5ULL);  // black king, h8
     EXPECT_EQ(bin_side_keys[0], 0xF09E5EFD02768135ULL);
     EXPECT_EQ(bin_side_keys[1], 0x8FDC91EE2D536CE9ULL);
-    const uint64_t first = bin_side_keys[1];
-    init_bin_keys();
-    EXPECT_EQ(bin_side_keys[1], first);  // the same tables every time
 }
 
 TEST_F(BookBin, PositionKeys) {

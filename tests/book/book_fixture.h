@@ -27,7 +27,6 @@ namespace book_test {
 class BookFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        init_all_tables();
         close_book();
         std::strcpy(saved_program_dir_, program_dir);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -15,8 +15,6 @@
 class EvalFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        init_all_tables();
-        init_eval_tables();
         saved_table_ = pawn_table;
         saved_mask_ = pawn_mask;
         use_table(true);

@@ -27,7 +27,6 @@ int32_t decide(const char* fen, int depth) {
     hash_mask = second_mask = 65535;
     pawn_mask = 4095;
     EXPECT_EQ(allocate_hash(), 0);
-    init_eval_tables();
     book_mode = 0;
     ponder_enabled = 0;
     post_mode = 0;

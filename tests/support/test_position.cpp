@@ -8,11 +8,6 @@
 #include "board/ordering.h"
 
 void setup_test_position(const std::string& fen) {
-    static bool tables = false;
-    if (!tables) {
-        init_all_tables();
-        tables = true;
-    }
     std::string error;
     ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
 }

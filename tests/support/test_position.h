@@ -10,7 +10,7 @@
 // The initial position.
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Builds the tables once and sets up `fen` (game and search position).
+// Sets up `fen` (game and search position).
 void setup_test_position(const std::string& fen);
 // Generates the side to move's moves on the search position at
 // move_list[0..move_top) as the root does: ply_list_start[0] = 0 and [1] =

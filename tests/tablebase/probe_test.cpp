@@ -93,7 +93,6 @@ void expect_consistent_with_children(const std::string& fen) {
 }  // namespace
 
 TEST(TablebaseProbe, RegistersFromEachDirectoryOfThePath) {
-    init_all_tables();
     const std::string dir = generated_table_dir();
     const std::string empty = fresh_temp_dir();
     struct Case {
@@ -187,7 +186,6 @@ TEST(TablebaseProbeDeathTest, WrongLengthEndsTheRunWithStatusOne) {
 }
 
 TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
-    init_all_tables();
     const std::string dir = fresh_temp_dir();
     copy_tables(dir, {"krk"});
     EXPECT_EXIT(
@@ -203,7 +201,6 @@ TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
 }
 
 TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
-    init_all_tables();
     ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
     struct Case {
         const char* fen;
@@ -249,7 +246,6 @@ static void sparse_table(const std::string& dir, const char* name) {
 // side to move may take en passant has no table value; a target without a
 // legal capture changes nothing.
 TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
-    init_all_tables();
     const std::string dir = fresh_temp_dir();
     sparse_table(dir, "kpkp");
     sparse_table(dir, "krpkp");
@@ -288,7 +284,6 @@ TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
 }
 
 TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCache) {
-    init_all_tables();
     ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
     std::vector<char> cache(TB_CACHE_BYTES);
     EXPECT_EQ(tb_set_cache(cache.data(), 16), 0);

@@ -38,7 +38,6 @@ std::string fresh_temp_dir() {
 
 const std::string& generated_table_dir() {
     static const std::string dir = [] {
-        init_all_tables();
         tb_index_init();
         std::string d = fresh_temp_dir();
         std::vector<TbGenReport> made;
@@ -60,7 +59,6 @@ const TbGenReport& generated_report(const char* name) {
 
 const std::string& table_dir_with(const std::vector<int>& tables) {
     static const std::string dir = [] {
-        init_all_tables();
         tb_index_init();
         return fresh_temp_dir();
     }();
