@@ -71,10 +71,10 @@ std::string first_word(const char* raw) {
 // the commands of the xboard protocol that the engine takes note of without
 // acting on them.  `word` is upper case.
 bool known_word(const std::string& word) {
-    static const char* const ignored[] = {"ACCEPTED", "REJECTED", "COMPUTER", "NAME",     "RATING",   "ICS",
-                                          "RANDOM",   "OTIM",     "BK",       "HINT",     "VARIANT",  "MEMORY",
-                                          "CORES",    "NPS",      "EGTPATH",  "OPTION",   "PAUSE",    "LIFT",
-                                          "PUT",      "HOVER",    "EXCLUDE",  "SETSCORE", "PLAYOTHER"};
+    static const char* const ignored[] = {"ACCEPTED", "REJECTED", "COMPUTER", "NAME", "RATING",  "ICS",
+                                          "RANDOM",   "OTIM",     "BK",       "HINT", "VARIANT", "CORES",
+                                          "NPS",      "EGTPATH",  "PAUSE",    "LIFT", "PUT",     "HOVER",
+                                          "EXCLUDE",  "SETSCORE", "PLAYOTHER"};
     for (const char* w : ignored)
         if (word == w) return true;
     // Rows of the command table, compared by their prefixes as the table does.
