@@ -7,12 +7,7 @@
 
 #include "board/debug_assert.h"
 
-int32_t follow_pv;
-uint8_t pv_move[MAX_PLY][2];
-int32_t root_research;
-int32_t killers[MAX_PLY][2][2];
-int32_t history[MAX_PLY][100][100];
-int32_t in_check;
+OrderingHints main_hints;
 
 namespace {
 

@@ -8,10 +8,16 @@
 
 #include "board/position.h"
 
-// ---- globals --------------------------------------------------------------------
-extern int32_t follow_pv;                   // 1 while the search descends the previous PV
-extern uint8_t pv_move[MAX_PLY][2];         // PV hint per ply: from, to
-extern int32_t root_research;               // 1 while a root move is re-searched
-extern int32_t killers[MAX_PLY][2][2];      // [ply][killer 1/2][from/to]
-extern int32_t history[MAX_PLY][100][100];  // history counters
-extern int32_t in_check;                    // attack test result on the mover's king
+// The ordering inputs of one search.
+struct OrderingHints {
+    uint8_t pv_move[MAX_PLY][2];         // PV hint per ply: from, to
+    int32_t root_research;               // 1 while a root move is re-searched
+    int32_t killers[MAX_PLY][2][2];      // [ply][killer 1/2][from/to]
+    int32_t history[MAX_PLY][100][100];  // history counters
+};
+
+extern OrderingHints main_hints;
+inline uint8_t (&pv_move)[MAX_PLY][2] = main_hints.pv_move;
+inline int32_t& root_research = main_hints.root_research;
+inline int32_t (&killers)[MAX_PLY][2][2] = main_hints.killers;
+inline int32_t (&history)[MAX_PLY][100][100] = main_hints.history;

@@ -2,37 +2,12 @@
 
 #include <cstring>
 
-int8_t board[120];
 int8_t game_board[120];
-
-Bitboard white_pawns, white_knights, white_bishops, white_rooks, white_queens, white_king_bb;
-Bitboard black_pawns, black_knights, black_bishops, black_rooks, black_queens, black_king_bb;
-Bitboard white_pieces, black_pieces, occupied;
-
-int32_t side = 1, game_side = 1, ply = 0;
-int32_t white_king_sq = 25, black_king_sq = 95;
-int32_t white_pawn_count, black_pawn_count, white_piece_count, black_piece_count;
-ColourPair file_pawns[10];
-uint16_t moved_count[120];
-int32_t game_move_count, fifty_move_count, root_ep_square;
+int32_t game_side = 1;
+int32_t game_move_count, fifty_move_count;
 int32_t first_move_number = 1;
 
-int32_t ply_move[MAX_PLY];
-int32_t material[MAX_PLY];
-int32_t piece_material[MAX_PLY];
-int32_t ep_square[MAX_PLY];
-ColourPair castled[MAX_PLY];
-uint32_t saved_hash_lo[MAX_PLY], saved_hash_hi[MAX_PLY];
-uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
-int32_t ply_list_start[MAX_PLY + 1];
-
-uint32_t hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi;
-const uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
-uint32_t position_history[POSITION_HISTORY_SIZE];
-int32_t position_count;
-
-MoveEntry move_list[MOVE_LIST_SIZE];
-int32_t move_top, moves_added;
+Position main_position;
 
 void set_initial_position() {
     static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};

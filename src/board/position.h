@@ -59,53 +59,113 @@ struct ColourPair {
 // By type: nothing, pawn, knight, bishop, rook, queen, king.
 inline constexpr int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
 
-// ---- boards -----------------------------------------------------------------
-extern int8_t board[120];       // search board
-extern int8_t game_board[120];  // game board
+// ---- the game position --------------------------------------------------------
+extern int8_t game_board[120];     // game board
+extern int32_t game_side;          // side to move in the game
+extern int32_t game_move_count;    // half-moves in the game record
+extern int32_t fifty_move_count;   // half-moves since capture or pawn move
+extern int32_t first_move_number;  // full-move number of the game's first half-move
 
-// ---- bitboards of the search position -------------------------------------
-extern Bitboard white_pawns, white_knights, white_bishops, white_rooks, white_queens, white_king_bb;
-extern Bitboard black_pawns, black_knights, black_bishops, black_rooks, black_queens, black_king_bb;
-extern Bitboard white_pieces, black_pieces;  // all men of a colour
-extern Bitboard occupied;                    // white_pieces | black_pieces
-
-// ---- scalars ----------------------------------------------------------------
-extern int32_t side;                                  // side to move in the search (+1 / -1)
-extern int32_t game_side;                             // side to move in the game
-extern int32_t ply;                                   // distance from the search root
-extern int32_t white_king_sq, black_king_sq;          // king squares
-extern int32_t white_pawn_count, black_pawn_count;    // pawns of each colour
-extern int32_t white_piece_count, black_piece_count;  // N, B, R, Q of each colour
-extern ColourPair file_pawns[10];                     // pawns per file 1..8 (0 and 9 stay empty)
-extern uint16_t moved_count[120];                     // moves started from each square (wider than a game's plies)
-extern int32_t game_move_count;                       // half-moves in the game record
-extern int32_t fifty_move_count;                      // half-moves since capture or pawn move
-extern int32_t first_move_number;                     // full-move number of the game's first half-move
-extern int32_t root_ep_square;                        // en-passant square at the search root
-
-// ---- per-ply stacks ---------------------------------------------------------
-extern int32_t ply_move[MAX_PLY];        // move_list index of the move leading to the ply
-extern int32_t material[MAX_PLY];        // material balance, side-to-move view
-extern int32_t piece_material[MAX_PLY];  // N, B, R, Q value of both colours
-extern int32_t ep_square[MAX_PLY];       // en-passant target for the side to move
-extern ColourPair castled[MAX_PLY];      // has castled flags
-extern uint32_t saved_hash_lo[MAX_PLY], saved_hash_hi[MAX_PLY];
-extern uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
-extern int32_t ply_list_start[MAX_PLY + 1];  // first move_list index of each ply's moves
-
-// ---- keys -------------------------------------------------------------------
-extern uint32_t hash_lo, hash_hi;                         // all men
-extern uint32_t pawn_hash_lo, pawn_hash_hi;               // pawns and kings
-extern uint32_t position_history[POSITION_HISTORY_SIZE];  // hash_lo of game and search path
-extern int32_t position_count;
-extern const uint32_t side_key_table[3];  // per-side index constants for -1, 0, +1
 // Index constant of side `s` for the hash tables (main, second and pawn).
+inline constexpr uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
 inline uint32_t side_key(int32_t s) { return side_key_table[s + 1]; }
 
-// ---- move list --------------------------------------------------------------
-extern MoveEntry move_list[MOVE_LIST_SIZE];
-extern int32_t move_top;     // next free index
-extern int32_t moves_added;  // entries appended by the last generator call
+// ---- the search position ----------------------------------------------------------
+// One search board with everything kept in step with it.  A search owns one;
+// the functions below that read or change it are its members.
+struct Position {
+    int8_t board[120];
+
+    // Bitboards of the men, of each colour and of all men.
+    Bitboard white_pawns, white_knights, white_bishops, white_rooks, white_queens, white_king_bb;
+    Bitboard black_pawns, black_knights, black_bishops, black_rooks, black_queens, black_king_bb;
+    Bitboard white_pieces, black_pieces;  // all men of a colour
+    Bitboard occupied;                    // white_pieces | black_pieces
+
+    int32_t side = 1;                                // side to move in the search (+1 / -1)
+    int32_t ply = 0;                                 // distance from the search root
+    int32_t white_king_sq = 25, black_king_sq = 95;  // king squares
+    int32_t white_pawn_count, black_pawn_count;      // pawns of each colour
+    int32_t white_piece_count, black_piece_count;    // N, B, R, Q of each colour
+    ColourPair file_pawns[10];                       // pawns per file 1..8 (0 and 9 stay empty)
+    uint16_t moved_count[120];                       // moves started from each square (wider than a game's plies)
+    int32_t root_ep_square;                          // en-passant square at the search root
+    int32_t in_check;                                // attack test result on the mover's king
+    int32_t follow_pv;                               // 1 while the search descends the previous PV
+
+    // Per-ply stacks.
+    int32_t ply_move[MAX_PLY];        // move_list index of the move leading to the ply
+    int32_t material[MAX_PLY];        // material balance, side-to-move view
+    int32_t piece_material[MAX_PLY];  // N, B, R, Q value of both colours
+    int32_t ep_square[MAX_PLY];       // en-passant target for the side to move
+    ColourPair castled[MAX_PLY];      // has castled flags
+    uint32_t saved_hash_lo[MAX_PLY], saved_hash_hi[MAX_PLY];
+    uint32_t saved_pawn_hash_lo[MAX_PLY], saved_pawn_hash_hi[MAX_PLY];
+    int32_t ply_list_start[MAX_PLY + 1];  // first move_list index of each ply's moves
+
+    // Keys.
+    uint32_t hash_lo, hash_hi;                         // all men
+    uint32_t pawn_hash_lo, pawn_hash_hi;               // pawns and kings
+    uint32_t position_history[POSITION_HISTORY_SIZE];  // hash_lo of game and search path
+    int32_t position_count;
+
+    // The move list of every ply.
+    MoveEntry move_list[MOVE_LIST_SIZE];
+    int32_t move_top;     // next free index
+    int32_t moves_added;  // entries appended by the last generator call
+};
+
+// The search position the engine's single search runs on.  The names below
+// refer to its parts while the code moves onto owned positions.
+extern Position main_position;
+inline int8_t (&board)[120] = main_position.board;
+inline Bitboard& white_pawns = main_position.white_pawns;
+inline Bitboard& white_knights = main_position.white_knights;
+inline Bitboard& white_bishops = main_position.white_bishops;
+inline Bitboard& white_rooks = main_position.white_rooks;
+inline Bitboard& white_queens = main_position.white_queens;
+inline Bitboard& white_king_bb = main_position.white_king_bb;
+inline Bitboard& black_pawns = main_position.black_pawns;
+inline Bitboard& black_knights = main_position.black_knights;
+inline Bitboard& black_bishops = main_position.black_bishops;
+inline Bitboard& black_rooks = main_position.black_rooks;
+inline Bitboard& black_queens = main_position.black_queens;
+inline Bitboard& black_king_bb = main_position.black_king_bb;
+inline Bitboard& white_pieces = main_position.white_pieces;
+inline Bitboard& black_pieces = main_position.black_pieces;
+inline Bitboard& occupied = main_position.occupied;
+inline int32_t& side = main_position.side;
+inline int32_t& ply = main_position.ply;
+inline int32_t& white_king_sq = main_position.white_king_sq;
+inline int32_t& black_king_sq = main_position.black_king_sq;
+inline int32_t& white_pawn_count = main_position.white_pawn_count;
+inline int32_t& black_pawn_count = main_position.black_pawn_count;
+inline int32_t& white_piece_count = main_position.white_piece_count;
+inline int32_t& black_piece_count = main_position.black_piece_count;
+inline int32_t& root_ep_square = main_position.root_ep_square;
+inline int32_t& in_check = main_position.in_check;
+inline int32_t& follow_pv = main_position.follow_pv;
+inline uint32_t& hash_lo = main_position.hash_lo;
+inline uint32_t& hash_hi = main_position.hash_hi;
+inline uint32_t& pawn_hash_lo = main_position.pawn_hash_lo;
+inline uint32_t& pawn_hash_hi = main_position.pawn_hash_hi;
+inline int32_t& position_count = main_position.position_count;
+inline int32_t& move_top = main_position.move_top;
+inline int32_t& moves_added = main_position.moves_added;
+inline ColourPair (&file_pawns)[10] = main_position.file_pawns;
+inline uint16_t (&moved_count)[120] = main_position.moved_count;
+inline int32_t (&ply_move)[MAX_PLY] = main_position.ply_move;
+inline int32_t (&material)[MAX_PLY] = main_position.material;
+inline int32_t (&piece_material)[MAX_PLY] = main_position.piece_material;
+inline int32_t (&ep_square)[MAX_PLY] = main_position.ep_square;
+inline ColourPair (&castled)[MAX_PLY] = main_position.castled;
+inline uint32_t (&saved_hash_lo)[MAX_PLY] = main_position.saved_hash_lo;
+inline uint32_t (&saved_hash_hi)[MAX_PLY] = main_position.saved_hash_hi;
+inline uint32_t (&saved_pawn_hash_lo)[MAX_PLY] = main_position.saved_pawn_hash_lo;
+inline uint32_t (&saved_pawn_hash_hi)[MAX_PLY] = main_position.saved_pawn_hash_hi;
+inline int32_t (&ply_list_start)[MAX_PLY + 1] = main_position.ply_list_start;
+inline uint32_t (&position_history)[POSITION_HISTORY_SIZE] = main_position.position_history;
+inline MoveEntry (&move_list)[MOVE_LIST_SIZE] = main_position.move_list;
 
 // ---- functions ----------------------------------------------------------------
 // a1, h1, a8, h8: the rooks' home squares.  A capture there counts as a move
