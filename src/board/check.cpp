@@ -8,7 +8,7 @@
 char bitboard_error_text[128];
 int32_t position_checks = 1;
 
-void check_bitboards(int from, int to, int32_t nodes) {
+void Position::check_bitboards(int from, int to, int32_t nodes) {
     Bitboard sets[13] = {};
     for (int s = 21; s < 120; ++s) {
         int c = board[s];
@@ -47,7 +47,7 @@ void check_bitboards(int from, int to, int32_t nodes) {
     black_king_bb = sets[0];
 }
 
-const char* position_model_error() {
+const char* Position::position_model_error() {
     // Save the incremental state, recompute from the board, compare, restore.
     const Bitboard inc[15] = {white_pawns,   white_knights, white_bishops, white_rooks,   white_queens,
                               white_king_bb, black_pawns,   black_knights, black_bishops, black_rooks,

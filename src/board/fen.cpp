@@ -24,7 +24,7 @@ bool fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
-bool set_position_from_full_fen(const std::string& fen, std::string* error) {
+bool Position::set_position_from_full_fen(const std::string& fen, std::string* error) {
     std::istringstream in(fen);
     std::string placement, side_text, castling = "-", ep = "-";
     long halfmove = 0, fullmove = 1;
@@ -132,7 +132,8 @@ bool set_position_from_full_fen(const std::string& fen, std::string* error) {
     return true;
 }
 
-void set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side, bool black_queen_side) {
+void Position::set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side,
+                                   bool black_queen_side) {
     for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
     if (!white_king_side || game_board[28] != 4) moved_count[28] = 1;
     if (!white_queen_side || game_board[21] != 4) moved_count[21] = 1;
@@ -142,7 +143,7 @@ void set_castling_rights(bool white_king_side, bool white_queen_side, bool black
     if ((!black_king_side && !black_queen_side) || game_board[95] != -6) moved_count[95] = 1;
 }
 
-void settle_set_up_castling() {
+void Position::settle_set_up_castling() {
     for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
     castled[0] = {game_board[25] == 6 ? 0 : 1, game_board[95] == -6 ? 0 : 1};
 }
@@ -195,11 +196,11 @@ std::string fen_of(const int8_t* cells, int colour, const ColourPair& castled_fl
 
 }  // namespace
 
-std::string position_to_fen() {
+std::string Position::position_to_fen() const {
     return fen_of(board, side, castled[ply], moved_count, ply == 0 ? root_ep_square : ep_square[ply], fifty_move_count,
                   1);
 }
 
-std::string game_position_to_fen(const uint16_t* moved) {
+std::string Position::game_position_to_fen(const uint16_t* moved) const {
     return fen_of(game_board, game_side, castled[0], moved, ep_square[0], fifty_move_count, first_move_number);
 }

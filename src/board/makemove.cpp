@@ -9,25 +9,26 @@
 namespace {
 
 // Bitboard of each piece code, indexed by code + 6.
-Bitboard* const piece_sets[13] = {&black_king_bb, &black_queens,  &black_rooks,  &black_bishops, &black_knights,
-                                  &black_pawns,   &black_king_bb, &white_pawns,  &white_knights, &white_bishops,
-                                  &white_rooks,   &white_queens,  &white_king_bb};
-
-inline Bitboard* piece_set(int code) { return piece_sets[code + 6]; }
+constexpr Bitboard Position::*const piece_sets[13] = {
+    &Position::black_king_bb, &Position::black_queens,  &Position::black_rooks,   &Position::black_bishops,
+    &Position::black_knights, &Position::black_pawns,   &Position::black_king_bb, &Position::white_pawns,
+    &Position::white_knights, &Position::white_bishops, &Position::white_rooks,   &Position::white_queens,
+    &Position::white_king_bb};
 
 // The items of the position model that belong to colour C (+1 White, -1
 // Black), chosen when the code is compiled instead of on every access.
 template <int C>
 struct Colour {
-    static Bitboard& pieces() { return C == 1 ? white_pieces : black_pieces; }
-    static int32_t& pawn_count() { return C == 1 ? white_pawn_count : black_pawn_count; }
-    static int32_t& piece_count() { return C == 1 ? white_piece_count : black_piece_count; }
-    static int32_t& king_sq() { return C == 1 ? white_king_sq : black_king_sq; }
-    static int32_t& file_count(int sq) {
-        ColourPair& f = file_pawns[file_of[sq]];
+    Position& p;
+    Bitboard& pieces() const { return C == 1 ? p.white_pieces : p.black_pieces; }
+    int32_t& pawn_count() const { return C == 1 ? p.white_pawn_count : p.black_pawn_count; }
+    int32_t& piece_count() const { return C == 1 ? p.white_piece_count : p.black_piece_count; }
+    int32_t& king_sq() const { return C == 1 ? p.white_king_sq : p.black_king_sq; }
+    int32_t& file_count(int sq) const {
+        ColourPair& f = p.file_pawns[file_of[sq]];
         return C == 1 ? f.white : f.black;
     }
-    static int32_t& castled_flag(int p) { return C == 1 ? castled[p].white : castled[p].black; }
+    int32_t& castled_flag(int ply_) const { return C == 1 ? p.castled[ply_].white : p.castled[ply_].black; }
 };
 
 // a1, h1, a8 and h8 (bits 0, 7, 56, 63): is_rook_corner as a bit test.
@@ -37,8 +38,10 @@ constexpr Bitboard ROOK_CORNERS = 0x8100000000000081ULL;
 inline uint32_t low_half(uint64_t k) { return static_cast<uint32_t>(k); }
 inline uint32_t high_half(uint64_t k) { return static_cast<uint32_t>(k >> 32); }
 
+}  // namespace
+
 #ifdef ZAZA_VALIDATE
-void validate(const char* where) {
+void Position::validate(const char* where) {
     if (!position_checks) return;
     if (const char* err = position_model_error()) {
         std::fprintf(stderr, "position model broken after %s: %s\n", where, err);
@@ -50,7 +53,7 @@ void validate(const char* where) {
 // The common end of make_move: the keys changed by `key` (and the pawn keys
 // by `pawn_key`), their copies on the ply's stack and in the position
 // history, and the side to move.
-inline void finish_make(int p, uint64_t key, uint64_t pawn_key, int colour) {
+inline void Position::finish_make(int p, uint64_t key, uint64_t pawn_key, int colour) {
     const uint32_t lo = hash_lo ^ low_half(key), hi = hash_hi ^ high_half(key);
     const uint32_t pawn_lo = pawn_hash_lo ^ low_half(pawn_key), pawn_hi = pawn_hash_hi ^ high_half(pawn_key);
     hash_lo = lo;
@@ -74,9 +77,9 @@ inline void finish_make(int p, uint64_t key, uint64_t pawn_key, int colour) {
 // in `key` and `pawn_key` and applied once at the end, and the board cells
 // are written last, after every read.
 template <int C>
-inline void make_real_move(const int p, const MoveEntry& e) {
-    using Own = Colour<C>;
-    using Their = Colour<-C>;
+inline void Position::make_real_move(const int p, const MoveEntry& e) {
+    const Colour<C> Own{*this};
+    const Colour<-C> Their{*this};
     const int from = e.from, to = e.to;
     const int8_t m = board[from];
     const int8_t c = board[to];
@@ -89,45 +92,45 @@ inline void make_real_move(const int p, const MoveEntry& e) {
     uint64_t key = across, pawn_key = 0;
     {
         const Bitboard from_clear = square_clear[from];
-        Own::pieces() = (Own::pieces() & from_clear) | to_bit;
-        Bitboard& set = *piece_set(m);
+        Own.pieces() = (Own.pieces() & from_clear) | to_bit;
+        Bitboard& set = this->*piece_sets[m + 6];
         set = (set & from_clear) | to_bit;
     }
     int8_t placed = m;
     const int type = m < 0 ? -m : m;
     if (type == 1) {
         pawn_key = across;
-        --Own::file_count(from);
+        --Own.file_count(from);
         const int special = e.special;
         if (__builtin_expect(is_promotion(special), 0)) {
             // The pawn that just arrived becomes the promoted piece.
-            *piece_set(m) &= ~to_bit;
+            this->*piece_sets[m + 6] &= ~to_bit;
             pawn_key ^= row[to];
             placed = static_cast<int8_t>(C * special);
             key ^= row[to] ^ zob_pair(to, placed);
-            --Own::pawn_count();
-            ++Own::piece_count();
-            *piece_set(placed) |= to_bit;
+            --Own.pawn_count();
+            ++Own.piece_count();
+            this->*piece_sets[placed + 6] |= to_bit;
             material[p] -= piece_value[special] - 100;
             piece_material[p] += piece_value[special];
         } else {
-            ++Own::file_count(to);
+            ++Own.file_count(to);
         }
     } else if (type == 6) {
         pawn_key = across;
-        Own::king_sq() = to;
+        Own.king_sq() = to;
         const int special = e.special;
         if (__builtin_expect(special == SPECIAL_CASTLE_KING || special == SPECIAL_CASTLE_QUEEN, 0)) {
             const int rook_from = special == SPECIAL_CASTLE_KING ? to + 1 : to - 2;
             const int rook_to = special == SPECIAL_CASTLE_KING ? to - 1 : to + 1;
             constexpr int8_t rook = static_cast<int8_t>(4 * C);
             key ^= zob_pair(rook_from, rook) ^ zob_pair(rook_to, rook);
-            Bitboard& rooks = *piece_set(rook);
+            Bitboard& rooks = this->*piece_sets[rook + 6];
             rooks = (rooks & square_clear[rook_from]) | square_bit[rook_to];
-            Own::pieces() = (Own::pieces() & square_clear[rook_from]) | square_bit[rook_to];
+            Own.pieces() = (Own.pieces() & square_clear[rook_from]) | square_bit[rook_to];
             board[rook_to] = rook;
             board[rook_from] = 0;
-            Own::castled_flag(p) = 1;
+            Own.castled_flag(p) = 1;
         }
     }
 
@@ -141,10 +144,10 @@ inline void make_real_move(const int p, const MoveEntry& e) {
             const uint64_t k = zob_pair(ep, pawn);
             key ^= k;
             pawn_key ^= k;
-            --Their::file_count(ep);
-            --Their::pawn_count();
-            *piece_set(pawn) &= square_clear[ep];
-            Their::pieces() &= square_clear[ep];
+            --Their.file_count(ep);
+            --Their.pawn_count();
+            this->*piece_sets[pawn + 6] &= square_clear[ep];
+            Their.pieces() &= square_clear[ep];
             material[p] -= 100;
             board[ep] = 0;
         }
@@ -157,14 +160,14 @@ inline void make_real_move(const int p, const MoveEntry& e) {
         material[p] -= v;
         if (v == 100) {
             pawn_key ^= k;
-            --Their::file_count(to);
-            --Their::pawn_count();
+            --Their.file_count(to);
+            --Their.pawn_count();
         } else {
             piece_material[p] -= v;
-            --Their::piece_count();
+            --Their.piece_count();
         }
-        *piece_set(c) &= ~to_bit;
-        Their::pieces() &= ~to_bit;
+        this->*piece_sets[c + 6] &= ~to_bit;
+        Their.pieces() &= ~to_bit;
     }
     occupied = white_pieces | black_pieces;
     finish_make(p, key, pawn_key, C);
@@ -174,53 +177,53 @@ inline void make_real_move(const int p, const MoveEntry& e) {
 
 // unmake_move of a real move by colour C that reached ply p.
 template <int C>
-inline void unmake_real_move(const int p, const MoveEntry& e) {
-    using Own = Colour<C>;
-    using Their = Colour<-C>;
+inline void Position::unmake_real_move(const int p, const MoveEntry& e) {
+    const Colour<C> Own{*this};
+    const Colour<-C> Their{*this};
     const int from = e.from, to = e.to, captured = e.captured;
     const Bitboard from_bit = square_bit[from], to_bit = square_bit[to];
     const int8_t m = board[to];
     const int type = m < 0 ? -m : m;
     --moved_count[from];
 
-    Bitboard& set = *piece_set(m);
+    Bitboard& set = this->*piece_sets[m + 6];
     set = (set & ~to_bit) | from_bit;
-    Own::pieces() = (Own::pieces() & ~to_bit) | from_bit;
-    if (type == 6) Own::king_sq() = from;
+    Own.pieces() = (Own.pieces() & ~to_bit) | from_bit;
+    if (type == 6) Own.king_sq() = from;
     if (type == 1) {
-        ++Own::file_count(from);
-        --Own::file_count(to);
+        ++Own.file_count(from);
+        --Own.file_count(to);
     }
     int8_t left = 0;  // what `to` holds afterwards
 
     if (const int ep = e.ep; ep != 0 && captured == 1) {
         constexpr int8_t pawn = static_cast<int8_t>(-C);
         const Bitboard ep_bit = square_bit[ep];
-        *piece_set(pawn) |= ep_bit;
-        Their::pieces() |= ep_bit;
-        ++Their::pawn_count();
-        ++Their::file_count(ep);
+        this->*piece_sets[pawn + 6] |= ep_bit;
+        Their.pieces() |= ep_bit;
+        ++Their.pawn_count();
+        ++Their.file_count(ep);
         board[ep] = pawn;
     } else if (captured != 0) {
         const int8_t c = static_cast<int8_t>(-C * captured);
         if (to_bit & ROOK_CORNERS) --moved_count[to];
-        *piece_set(c) |= to_bit;
-        Their::pieces() |= to_bit;
+        this->*piece_sets[c + 6] |= to_bit;
+        Their.pieces() |= to_bit;
         if (captured == 1) {
-            ++Their::pawn_count();
-            ++Their::file_count(to);
+            ++Their.pawn_count();
+            ++Their.file_count(to);
         } else {
-            ++Their::piece_count();
+            ++Their.piece_count();
         }
         left = c;
     } else if (const int special = e.special; special == SPECIAL_CASTLE_KING || special == SPECIAL_CASTLE_QUEEN) {
         const int rook_from = special == SPECIAL_CASTLE_KING ? to + 1 : to - 2;
         const int rook_to = special == SPECIAL_CASTLE_KING ? to - 1 : to + 1;
         constexpr int8_t rook = static_cast<int8_t>(4 * C);
-        Bitboard& rooks = *piece_set(rook);
+        Bitboard& rooks = this->*piece_sets[rook + 6];
         rooks = (rooks & square_clear[rook_to]) | square_bit[rook_from];
-        Own::pieces() = (Own::pieces() & square_clear[rook_to]) | square_bit[rook_from];
-        Own::castled_flag(p) = 0;
+        Own.pieces() = (Own.pieces() & square_clear[rook_to]) | square_bit[rook_from];
+        Own.castled_flag(p) = 0;
         board[rook_from] = rook;
         board[rook_to] = 0;
     }
@@ -229,10 +232,10 @@ inline void unmake_real_move(const int p, const MoveEntry& e) {
     if (is_promotion(e.special)) {
         constexpr int8_t pawn = static_cast<int8_t>(C);
         set &= ~from_bit;
-        *piece_set(pawn) |= from_bit;
-        --Own::piece_count();
-        ++Own::pawn_count();
-        ++Own::file_count(from);
+        this->*piece_sets[pawn + 6] |= from_bit;
+        --Own.piece_count();
+        ++Own.pawn_count();
+        ++Own.file_count(from);
         back = pawn;
     }
     occupied = white_pieces | black_pieces;
@@ -240,9 +243,7 @@ inline void unmake_real_move(const int p, const MoveEntry& e) {
     board[from] = back;
 }
 
-}  // namespace
-
-void make_move(int index) {
+void Position::make_move(int index) {
     const int p = ply + 1;
     ZAZA_ASSERT(p < MAX_PLY);
     ZAZA_ASSERT(index >= 0 && index < MOVE_LIST_SIZE);
@@ -269,12 +270,12 @@ void make_move(int index) {
 #endif
 }
 
-void forget_made_move(const MoveEntry& e) {
+void Position::forget_made_move(const MoveEntry& e) {
     --moved_count[e.from];
     if (e.captured != 0 && is_rook_corner(e.to)) --moved_count[e.to];
 }
 
-void unmake_move(int index) {
+void Position::unmake_move(int index) {
     follow_pv = 0;
     --position_count;
     const int p = ply;

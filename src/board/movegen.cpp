@@ -9,12 +9,6 @@
 
 OrderingHints main_hints;
 
-namespace {
-
-int32_t moving_piece;  // type of the man whose moves were generated last
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Attack tests
 // ---------------------------------------------------------------------------
@@ -106,18 +100,18 @@ struct Hints {
     int last_move;         // ply_move[ply]: its `to` is the square of the last move
 };
 
-Hints read_hints(HashMove hash_move) {
+Hints read_hints(const Position& p, const OrderingHints* o, HashMove hash_move) {
     Hints h;
-    h.pv = follow_pv == 1 ? move_key(pv_move[ply][0], pv_move[ply][1]) : NO_KEY;
+    h.pv = o && p.follow_pv == 1 ? move_key(o->pv_move[p.ply][0], o->pv_move[p.ply][1]) : NO_KEY;
     h.hash = hash_move.valid ? move_key(hash_move.from, hash_move.to) : NO_KEY;
-    h.killer1 = pair_key(killers[ply][0][0], killers[ply][0][1]);
-    h.killer2 = pair_key(killers[ply][1][0], killers[ply][1][1]);
+    h.killer1 = o ? pair_key(o->killers[p.ply][0][0], o->killers[p.ply][0][1]) : NO_KEY;
+    h.killer2 = o ? pair_key(o->killers[p.ply][1][0], o->killers[p.ply][1][1]) : NO_KEY;
     h.from = 0;
     for (int key : {h.pv, h.hash, h.killer1, h.killer2})
         if (key != NO_KEY && (key & 0xff) < 128) h.from |= square_bit[key & 0xff];
-    h.history = ply > 0;
-    h.check = in_check == 1;
-    h.last_move = ply_move[ply];
+    h.history = o && p.ply > 0;
+    h.check = p.in_check == 1;
+    h.last_move = p.ply_move[p.ply];
     return h;
 }
 
@@ -137,21 +131,21 @@ constexpr CaptureScores capture_scores{};
 
 // The pawns, knights and sliders of colour A that attack `sq`.
 template <int A>
-Bitboard attackers(int sq) {
-    const Bitboard pawns = A == 1 ? white_pawns : black_pawns;
+Bitboard attackers(const Position& p, int sq) {
+    const Bitboard pawns = A == 1 ? p.white_pawns : p.black_pawns;
     const Bitboard pawn_squares = A == 1 ? white_pawn_attackers[sq] : black_pawn_attackers[sq];
-    const Bitboard knights = A == 1 ? white_knights : black_knights;
+    const Bitboard knights = A == 1 ? p.white_knights : p.black_knights;
     Bitboard found = (pawns & pawn_squares) | (knights & knight_attacks[sq]);
-    const Bitboard queens = A == 1 ? white_queens : black_queens;
-    const Bitboard straight = (A == 1 ? white_rooks : black_rooks) | queens;
-    const Bitboard diagonal = (A == 1 ? white_bishops : black_bishops) | queens;
+    const Bitboard queens = A == 1 ? p.white_queens : p.black_queens;
+    const Bitboard straight = (A == 1 ? p.white_rooks : p.black_rooks) | queens;
+    const Bitboard diagonal = (A == 1 ? p.white_bishops : p.black_bishops) | queens;
     Bitboard sliders = (straight & rook_lines[sq]) | (diagonal & bishop_lines[sq]);
     if (!sliders) return found;  // (always so on a border cell, which has no bit)
     const Bitboard* const paths = between_bits[square_index[sq]].data();
     do {
         const int bit = __builtin_ctzll(sliders);
         sliders &= sliders - 1;
-        if (!(paths[bit] & occupied)) found |= bit_mask[bit];
+        if (!(paths[bit] & p.occupied)) found |= bit_mask[bit];
     } while (sliders);
     return found;
 }
@@ -194,9 +188,14 @@ class Generator {
     static constexpr bool white_tables = C == 1 || K == Kind::CAPTURES;
 
   public:
-    Generator(HashMove hash_move, int32_t stand, int32_t beta)
-        : top_(move_top), begin_(move_top), moving_(moving_piece), hints_(read_hints(hash_move)) {
-        ZAZA_ASSERT(move_top >= 0 && ply >= 0 && ply < MAX_PLY);
+    Generator(Position& p, const OrderingHints* o, HashMove hash_move, int32_t stand, int32_t beta)
+        : p_(p),
+          o_(o),
+          top_(p.move_top),
+          begin_(p.move_top),
+          moving_(p.moving_piece),
+          hints_(read_hints(p, o, hash_move)) {
+        ZAZA_ASSERT(p_.move_top >= 0 && p_.ply >= 0 && p_.ply < MAX_PLY);
         // stand - victim < beta + CAPTURE_MARGIN, as victim > stand - beta - CAPTURE_MARGIN.
         capture_floor_ = stand - beta - CAPTURE_MARGIN;
     }
@@ -207,6 +206,8 @@ class Generator {
     // A capture is kept only when it can lift the stand-pat score near beta.
     static constexpr int32_t CAPTURE_MARGIN = 420;
 
+    Position& p_;
+    const OrderingHints* o_;  // null: no hints
     int top_;
     const int begin_;
     int moving_;  // moving_piece: type of the man whose moves are generated
@@ -216,7 +217,7 @@ class Generator {
     // between them and the king (every square when there is no check).
     const Bitboard check_targets_ = K == Kind::EVASIONS ? check_targets() : 0;
     // This ply's rows of history counters (none at ply 0).
-    const int32_t (*const history_rows_)[100] = hints_.history ? history[ply] : nullptr;
+    const int32_t (*const history_rows_)[100] = hints_.history ? o_->history[p_.ply] : nullptr;
     // The scores the quiet moves of the man being generated take when no
     // hint matches (see fixed_rows).
     const int32_t* quiet_scores_ = nullptr;
@@ -235,7 +236,7 @@ class Generator {
     bool full() const { return top_ >= MOVE_LIST_LIMIT; }
     void put(int score, int from, int to, int captured = 0, int special = 0, int ep = 0) {
         const uint64_t entry = entry_word(score, from, to, captured, special, ep);
-        std::memcpy(&move_list[top_], &entry, sizeof entry);
+        std::memcpy(&p_.move_list[top_], &entry, sizeof entry);
         ++top_;
     }
 
@@ -243,10 +244,10 @@ class Generator {
     // (The move played on the board, the opponent's mailbox test on the king.)
     int leaves_king_attacked(int from, int to, int ep_victim) const {
         const Bitboard victim_bit = square_bit[ep_victim];
-        const Bitboard occ = (occupied & ~(square_bit[from] | victim_bit)) | square_bit[to];
-        const int own_king = C == 1 ? white_king_sq : black_king_sq;
+        const Bitboard occ = (p_.occupied & ~(square_bit[from] | victim_bit)) | square_bit[to];
+        const int own_king = C == 1 ? p_.white_king_sq : p_.black_king_sq;
         const int king = moving_ == 6 ? to : own_king;
-        return mailbox_answer<-C>(king, occ, square_bit[to] | victim_bit);
+        return p_.mailbox_answer<-C>(king, occ, square_bit[to] | victim_bit);
     }
 
     // The same question for a move to `to` other than en passant.  A move of
@@ -258,9 +259,9 @@ class Generator {
         return leaves_king_attacked(from, to, 0);
     }
 
-    static Bitboard check_targets() {
-        const int king = C == 1 ? white_king_sq : black_king_sq;
-        Bitboard checkers = attackers<-C>(king);
+    Bitboard check_targets() const {
+        const int king = C == 1 ? p_.white_king_sq : p_.black_king_sq;
+        Bitboard checkers = attackers<-C>(p_, king);
         if (!checkers) return ~Bitboard(0);
         Bitboard targets = checkers;
         const Bitboard* const paths = between_bits[square_index[king]].data();
@@ -289,7 +290,7 @@ class Generator {
     void capture_rays(int from);
     template <bool Hinted, int First>
     void rays(int from);
-    static Bitboard enemies() { return C == 1 ? black_pieces : white_pieces; }
+    Bitboard enemies() const { return C == 1 ? p_.black_pieces : p_.white_pieces; }
     void castle(int king_from, int king_to, int special);
 };
 
@@ -328,13 +329,13 @@ inline void Generator<C, K>::quiet(int from, int to) {
 
 template <int C, Kind K>
 inline void Generator<C, K>::capture(int from, int to) {
-    const int victim = type_of(board[to]);
+    const int victim = type_of(p_.board[to]);
     if (victim == 6) return;
     const int key = move_key(from, to);
     // The `to` square of the last move.  The list may be written over the
     // entry ply_move[ply] names (at the root, index 0); the entry being
     // appended then already holds this move's squares.
-    auto last_to = [this, to]() { return hints_.last_move == top_ ? to : move_list[hints_.last_move].to; };
+    auto last_to = [this, to]() { return hints_.last_move == top_ ? to : p_.move_list[hints_.last_move].to; };
     if constexpr (K == Kind::NORMAL) {
         if (full()) return;
         const int attacker = moving_;
@@ -351,7 +352,7 @@ inline void Generator<C, K>::capture(int from, int to) {
             // Would the opponent's mailbox test find `to` defended once the
             // capture is played?  (The own king moving along changes nothing
             // in that test: it asks about the opponent's king only.)
-            const int r = mailbox_answer<-C>(to, occupied & ~square_bit[from], 0);
+            const int r = p_.mailbox_answer<-C>(to, p_.occupied & ~square_bit[from], 0);
             if (r == 0) {
                 s = capture_scores.value[victim][attacker] + 2200;
             } else if (r == 1) {
@@ -362,15 +363,15 @@ inline void Generator<C, K>::capture(int from, int to) {
                     s = 1500;
             } else {
                 // Defended only by the enemy king: can the king take back?
-                const int8_t mover = board[from], taken = board[to];
-                int32_t& enemy_king = C == 1 ? black_king_sq : white_king_sq;
+                const int8_t mover = p_.board[from], taken = p_.board[to];
+                int32_t& enemy_king = C == 1 ? p_.black_king_sq : p_.white_king_sq;
                 const int32_t saved_enemy = enemy_king;
-                board[from] = 0;
-                board[to] = static_cast<int8_t>(-6 * C);
+                p_.board[from] = 0;
+                p_.board[to] = static_cast<int8_t>(-6 * C);
                 enemy_king = to;
-                const int still = attacks_mailbox<C>(board, to, C == 1 ? white_king_sq : black_king_sq);
-                board[from] = mover;
-                board[to] = taken;
+                const int still = attacks_mailbox<C>(p_.board, to, C == 1 ? p_.white_king_sq : p_.black_king_sq);
+                p_.board[from] = mover;
+                p_.board[to] = taken;
                 enemy_king = saved_enemy;
                 s = still ? 16000 : 0;
             }
@@ -410,7 +411,7 @@ inline void Generator<C, K>::capture(int from, int to) {
 template <int C, Kind K>
 inline void Generator<C, K>::append_promotions(int from, int to, int count, int queen_score, int under_score) {
     static constexpr int8_t pieces[4] = {5, 4, 3, 2};
-    const int victim = type_of(board[to]);
+    const int victim = type_of(p_.board[to]);
     if (victim == 6) return;
     for (int k = 0; k < count; ++k) {
         if (full()) return;
@@ -421,9 +422,9 @@ inline void Generator<C, K>::append_promotions(int from, int to, int count, int 
 template <int C, Kind K>
 inline void Generator<C, K>::promotions(int from, int to) {
     if constexpr (K == Kind::NORMAL) {
-        append_promotions(from, to, ply < 3 ? 4 : 1, 20000, -1000);
+        append_promotions(from, to, p_.ply < 3 ? 4 : 1, 20000, -1000);
     } else if constexpr (K == Kind::EVASIONS) {
-        if (type_of(board[to]) == 6) return;
+        if (type_of(p_.board[to]) == 6) return;
         if (leaves_king_attacked(from, to)) return;
         append_promotions(from, to, 4, 100, 0);
     } else {
@@ -434,7 +435,8 @@ inline void Generator<C, K>::promotions(int from, int to) {
 template <int C, Kind K>
 inline void Generator<C, K>::en_passant(int from, int to, int pawn_square) {
     const int key = move_key(from, to);
-    const bool pv = (root_research == 1 || follow_pv == 1) && pv_move[ply][0] == from && pv_move[ply][1] == to;
+    const bool pv = o_ && (o_->root_research == 1 || p_.follow_pv == 1) && o_->pv_move[p_.ply][0] == from &&
+                    o_->pv_move[p_.ply][1] == to;
     if constexpr (K == Kind::NORMAL || K == Kind::EVASIONS) {
         constexpr int base = K == Kind::NORMAL ? 1200 : 30;
         if constexpr (K == Kind::EVASIONS)
@@ -448,8 +450,8 @@ inline void Generator<C, K>::en_passant(int from, int to, int pawn_square) {
         else if (key == hints_.killer2)
             s = 1500;
         else if (hints_.history)
-            s = static_cast<int16_t>(base + static_cast<int16_t>(history[ply][from][to]));
-        if (pv) s = follow_pv == 1 ? 25000 : 23000;
+            s = static_cast<int16_t>(base + static_cast<int16_t>(o_->history[p_.ply][from][to]));
+        if (pv) s = p_.follow_pv == 1 ? 25000 : 23000;
         put(s, from, to, 1, 0, pawn_square);
     } else {
         if (full()) return;
@@ -463,11 +465,11 @@ template <int C, Kind K>
 template <bool Hinted, int D>
 inline void Generator<C, K>::ray(int from) {
     int t = from + D;
-    while (board[t] == 0) {
+    while (p_.board[t] == 0) {
         if constexpr (K != Kind::CAPTURES) quiet<Hinted>(from, t);
         t += D;
     }
-    if (is_enemy<C>(board[t])) capture(from, t);
+    if (is_enemy<C>(p_.board[t])) capture(from, t);
 }
 
 // The steps of a knight or king, in the order given.
@@ -475,7 +477,7 @@ template <int C, Kind K>
 template <bool Hinted, int... D>
 inline void Generator<C, K>::steps(int from) {
     auto step = [this, from](int t) {
-        const int8_t c = board[t];
+        const int8_t c = p_.board[t];
         if (c == 0) {
             if constexpr (K != Kind::CAPTURES) quiet<Hinted>(from, t);
         } else if (is_enemy<C>(c)) {
@@ -492,7 +494,7 @@ inline void Generator<C, K>::castle(int king_from, int king_to, int special) {
         quiet<true>(king_from, king_to);
     else
         quiet<false>(king_from, king_to);
-    if (top_ != before) move_list[top_ - 1].special = static_cast<int8_t>(special);
+    if (top_ != before) p_.move_list[top_ - 1].special = static_cast<int8_t>(special);
 }
 
 // A slider's four rays: the walk over the board (rook +1, -1, +10, -10 and
@@ -528,22 +530,22 @@ inline void Generator<C, K>::man(int from, int type) {
     case 1: {
         const int up = 10 * C;
         const bool last_rank = C == 1 ? from >= 81 : from <= 38;
-        if (board[from + up] == 0) {
+        if (p_.board[from + up] == 0) {
             if (last_rank) {
                 promotions(from, from + up);
             } else if constexpr (K != Kind::CAPTURES) {
                 quiet<Hinted>(from, from + up);
                 const bool start_rank = C == 1 ? from <= 38 : from >= 81;
-                if (start_rank && board[from + 2 * up] == 0) {
+                if (start_rank && p_.board[from + 2 * up] == 0) {
                     const int before = top_;
                     quiet<Hinted>(from, from + 2 * up);
-                    if (top_ != before) move_list[top_ - 1].ep = static_cast<uint8_t>(from + up);
+                    if (top_ != before) p_.move_list[top_ - 1].ep = static_cast<uint8_t>(from + up);
                 }
             }
         }
         const int file_step = white_tables ? 1 : -1;
         for (int d : {up + file_step, up - file_step}) {
-            if (is_enemy<C>(board[from + d])) {
+            if (is_enemy<C>(p_.board[from + d])) {
                 if (last_rank)
                     promotions(from, from + d);
                 else
@@ -582,7 +584,7 @@ inline void Generator<C, K>::capture_rays(int from) {
     for (int k = First; k < First + 4; ++k) {
         const Bitboard ray = ray_masks[k][from];
         if (!(ray & their)) continue;
-        const Bitboard men_on_ray = ray & occupied;
+        const Bitboard men_on_ray = ray & p_.occupied;
         const int bit = k % 2 == 0 ? __builtin_ctzll(men_on_ray) : 63 - __builtin_clzll(men_on_ray);
         if (their & bit_mask[bit]) capture(from, bit_square[bit]);
     }
@@ -590,15 +592,15 @@ inline void Generator<C, K>::capture_rays(int from) {
 
 template <int C, Kind K>
 void Generator<C, K>::run() {
-    const int ep_target = ply == 0 ? root_ep_square : ep_square[ply];
-    const Bitboard all_men = C == 1 ? white_pieces : black_pieces;
+    const int ep_target = p_.ply == 0 ? p_.root_ep_square : p_.ep_square[p_.ply];
+    const Bitboard all_men = C == 1 ? p_.white_pieces : p_.black_pieces;
     Bitboard men = all_men;
     if constexpr (K == Kind::CAPTURES) {
         // Pawns without a capture or a promotion generate nothing here; the
         // walk skips them.  A white pawn on bit b takes on b + 7 (not from
         // the a-file) and b + 9 (not from the h-file), a black one on b - 9
         // and b - 7; promotions start from the seventh (second) rank.
-        const Bitboard pawns = C == 1 ? white_pawns : black_pawns;
+        const Bitboard pawns = C == 1 ? p_.white_pawns : p_.black_pawns;
         const Bitboard their = enemies();
         const Bitboard takers = C == 1 ? ((their & not_file_h) >> 7) | ((their & not_file_a) >> 9)
                                        : ((their & not_file_a) << 7) | ((their & not_file_h) << 9);
@@ -608,7 +610,7 @@ void Generator<C, K>::run() {
     while (men) {
         const int from = bit_square[__builtin_ctzll(men)];
         men &= men - 1;
-        const int type = C == 1 ? board[from] : -board[from];
+        const int type = C == 1 ? p_.board[from] : -p_.board[from];
         moving_ = type;
         if constexpr (K == Kind::CAPTURES) {
             man<false>(from, type);
@@ -620,62 +622,71 @@ void Generator<C, K>::run() {
         }
     }
     // moving_piece ends as the type of the last man of the walk, skipped or not.
-    if (K == Kind::CAPTURES && all_men) moving_ = C * board[bit_square[63 - __builtin_clzll(all_men)]];
+    if (K == Kind::CAPTURES && all_men) moving_ = C * p_.board[bit_square[63 - __builtin_clzll(all_men)]];
 
     // En passant only past an enemy pawn on an empty target: a target left
     // over for the wrong side (after take-backs or a side change) is ignored.
     const int t = ep_target;
-    if (t && board[t] == 0 && board[C == 1 ? t - 10 : t + 10] == -C) {
+    if (t && p_.board[t] == 0 && p_.board[C == 1 ? t - 10 : t + 10] == -C) {
         moving_ = 1;
         if (C == 1) {
-            if (board[t - 9] == 1) en_passant(t - 9, t, t - 10);
-            if (board[t - 11] == 1) en_passant(t - 11, t, t - 10);
+            if (p_.board[t - 9] == 1) en_passant(t - 9, t, t - 10);
+            if (p_.board[t - 11] == 1) en_passant(t - 11, t, t - 10);
         } else {
-            if (board[t + 9] == -1) en_passant(t + 9, t, t + 10);
-            if (board[t + 11] == -1) en_passant(t + 11, t, t + 10);
+            if (p_.board[t + 9] == -1) en_passant(t + 9, t, t + 10);
+            if (p_.board[t + 11] == -1) en_passant(t + 11, t, t + 10);
         }
     }
 
     if constexpr (K == Kind::NORMAL) {
         if (C == 1) {
-            if (castled[ply].white == 0 && white_king_sq == 25 && moved_count[25] == 0) {
-                if (board[28] == 4 && moved_count[28] == 0 && board[26] == 0 && board[27] == 0 &&
-                    black_attacks(25) == 0 && black_attacks(26) == 0 && black_attacks(27) == 0)
+            if (p_.castled[p_.ply].white == 0 && p_.white_king_sq == 25 && p_.moved_count[25] == 0) {
+                if (p_.board[28] == 4 && p_.moved_count[28] == 0 && p_.board[26] == 0 && p_.board[27] == 0 &&
+                    p_.black_attacks(25) == 0 && p_.black_attacks(26) == 0 && p_.black_attacks(27) == 0)
                     castle(25, 27, SPECIAL_CASTLE_KING);
-                if (board[21] == 4 && moved_count[21] == 0 && board[24] == 0 && board[23] == 0 && board[22] == 0 &&
-                    black_attacks(25) == 0 && black_attacks(24) == 0 && black_attacks(23) == 0)
+                if (p_.board[21] == 4 && p_.moved_count[21] == 0 && p_.board[24] == 0 && p_.board[23] == 0 &&
+                    p_.board[22] == 0 && p_.black_attacks(25) == 0 && p_.black_attacks(24) == 0 &&
+                    p_.black_attacks(23) == 0)
                     castle(25, 23, SPECIAL_CASTLE_QUEEN);
             }
         } else {
-            if (castled[ply].black == 0 && black_king_sq == 95 && moved_count[95] == 0) {
-                if (board[98] == -4 && moved_count[98] == 0 && board[96] == 0 && board[97] == 0 &&
-                    white_attacks(95) == 0 && white_attacks(96) == 0 && white_attacks(97) == 0)
+            if (p_.castled[p_.ply].black == 0 && p_.black_king_sq == 95 && p_.moved_count[95] == 0) {
+                if (p_.board[98] == -4 && p_.moved_count[98] == 0 && p_.board[96] == 0 && p_.board[97] == 0 &&
+                    p_.white_attacks(95) == 0 && p_.white_attacks(96) == 0 && p_.white_attacks(97) == 0)
                     castle(95, 97, SPECIAL_CASTLE_KING);
-                if (board[91] == -4 && moved_count[91] == 0 && board[94] == 0 && board[93] == 0 && board[92] == 0 &&
-                    white_attacks(95) == 0 && white_attacks(94) == 0 && white_attacks(93) == 0)
+                if (p_.board[91] == -4 && p_.moved_count[91] == 0 && p_.board[94] == 0 && p_.board[93] == 0 &&
+                    p_.board[92] == 0 && p_.white_attacks(95) == 0 && p_.white_attacks(94) == 0 &&
+                    p_.white_attacks(93) == 0)
                     castle(95, 93, SPECIAL_CASTLE_QUEEN);
             }
         }
     }
 
-    moving_piece = moving_;
-    moves_added = top_ - begin_;
-    move_top = top_;
+    p_.moving_piece = moving_;
+    p_.moves_added = top_ - begin_;
+    p_.move_top = top_;
 }
 
 // Flattened: with every step inlined, the generator's state lives in registers.
 template <Kind K>
-[[gnu::flatten]] void generate(HashMove hash_move, int32_t stand = 0, int32_t beta = 0) {
-    if (side == -1)
-        Generator<-1, K>(hash_move, stand, beta).run();
+[[gnu::flatten]] void generate(Position& p, const OrderingHints* o, HashMove hash_move, int32_t stand = 0,
+                               int32_t beta = 0) {
+    if (p.side == -1)
+        Generator<-1, K>(p, o, hash_move, stand, beta).run();
     else
-        Generator<1, K>(hash_move, stand, beta).run();
+        Generator<1, K>(p, o, hash_move, stand, beta).run();
 }
 
 }  // namespace
 
-void generate_moves(HashMove hash_move) { generate<Kind::NORMAL>(hash_move); }
+void Position::generate_moves(const OrderingHints* hints, HashMove hash_move) {
+    generate<Kind::NORMAL>(*this, hints, hash_move);
+}
 
-void generate_evasions(HashMove hash_move) { generate<Kind::EVASIONS>(hash_move); }
+void Position::generate_evasions(const OrderingHints* hints, HashMove hash_move) {
+    generate<Kind::EVASIONS>(*this, hints, hash_move);
+}
 
-void generate_captures(int32_t stand, int32_t beta) { generate<Kind::CAPTURES>(HashMove{}, stand, beta); }
+void Position::generate_captures(const OrderingHints* hints, int32_t stand, int32_t beta) {
+    generate<Kind::CAPTURES>(*this, hints, HashMove{}, stand, beta);
+}

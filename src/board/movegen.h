@@ -1,7 +1,6 @@
-// Move generation with ordering scores, check evasions, and attack tests.
+// Move generation with ordering scores, check evasions, and attack tests (the
+// members of Position declared in position.h).
 //
-// Generators append at `move_top`, advance it and set `moves_added`.  The
-// caller records `move_top` before the call as `ply_list_start[ply]`.
 // Lists never grow past MOVE_LIST_LIMIT: a move that would land there is
 // dropped (no legal position comes near it at the search's depth limits).
 #pragma once
@@ -9,25 +8,11 @@
 #include "board/ordering.h"
 #include "board/position.h"
 
-// The transposition table's best move for the position, as the search hands
-// it to the generators (ordering only; callers outside the search pass none).
-struct HashMove {
-    bool valid = false;
-    uint8_t from = 0, to = 0;
-};
-
-// ---- functions ----------------------------------------------------------------
-// All pseudo-legal moves of `side` except king captures; castling only through
-// unattacked squares.  Scores: PV, hash move, killers, history, exchange guess.
-void generate_moves(HashMove hash_move = {});
-// Exactly the legal moves of `side` (used when in check), with their scores.
-void generate_evasions(HashMove hash_move = {});
-
 // Does a pawn, knight, bishop, rook or queen of colour A (+1 White, -1
 // Black) attack `sq` (a real square) on a board whose occupied squares are
 // `occ`, leaving out A's men on `gone`?  A's men are read from its bitboards.
 template <int A>
-inline bool men_attack(int sq, Bitboard occ, Bitboard gone) {
+inline bool Position::men_attack(int sq, Bitboard occ, Bitboard gone) const {
     const Bitboard keep = ~gone;
     const Bitboard pawns = A == 1 ? white_pawns : black_pawns;
     const Bitboard pawn_squares = A == 1 ? white_pawn_attackers[sq] : black_pawn_attackers[sq];
@@ -50,18 +35,18 @@ inline bool men_attack(int sq, Bitboard occ, Bitboard gone) {
 // move would leave: `occ` the occupied squares after it, `gone` the squares
 // of A's men it takes.
 template <int A>
-inline int mailbox_answer(int sq, Bitboard occ, Bitboard gone) {
+inline int Position::mailbox_answer(int sq, Bitboard occ, Bitboard gone) const {
     if (men_attack<A>(sq, occ, gone)) return 1;
     return adjacent[A == 1 ? white_king_sq : black_king_sq][sq] ? 2 : 0;
 }
 
 // Bitboard attack tests: 2 when the kings touch (whatever the square),
 // 1 when a pawn, knight, bishop, rook or queen of the colour attacks `sq`.
-inline int white_attacks(int sq) {
+inline int Position::white_attacks(int sq) const {
     if (adjacent[white_king_sq][black_king_sq]) return 2;
     return men_attack<1>(sq, occupied, 0) ? 1 : 0;
 }
-inline int black_attacks(int sq) {
+inline int Position::black_attacks(int sq) const {
     if (adjacent[white_king_sq][black_king_sq]) return 2;
     return men_attack<-1>(sq, occupied, 0) ? 1 : 0;
 }
@@ -70,8 +55,8 @@ inline int black_attacks(int sq) {
 // looks for a pawn or knight on the squares from which they attack `sq` and
 // for the first man along each ray; the bitboards, kept in step with the
 // board, name the same men and the empty paths, so they answer instead.
-inline int white_attacks_mailbox(int sq) { return mailbox_answer<1>(sq, occupied, 0); }
-inline int black_attacks_mailbox(int sq) { return mailbox_answer<-1>(sq, occupied, 0); }
+inline int Position::white_attacks_mailbox(int sq) const { return mailbox_answer<1>(sq, occupied, 0); }
+inline int Position::black_attacks_mailbox(int sq) const { return mailbox_answer<-1>(sq, occupied, 0); }
 // Would move m, made on the mailbox `cells` (a game board), leave the mover's
 // king attacked or next to the other king?  Reads nothing else, so it can
 // judge a typed move while a search runs on the search position.
@@ -79,11 +64,18 @@ bool move_leaves_king_attacked(const int8_t* cells, const MoveEntry& m);
 
 // Is the king of colour `colour` attacked (bitboard test, nonzero also when
 // the kings touch)?
-inline int king_attacked(int colour) {
+inline int Position::king_attacked(int colour) const {
     return colour == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq);
 }
 
-// The quiescence search's captures of `side`: captures of every man but the
-// king, kept when stand - victim value < beta + 420, queen promotions (push
-// or capture) and en-passant captures, scored by victim and attacker.
-void generate_captures(int32_t stand, int32_t beta);
+// ---- transitional: the main position ---------------------------------------------
+inline void generate_moves(HashMove hash_move = {}) { main_position.generate_moves(&main_hints, hash_move); }
+inline void generate_evasions(HashMove hash_move = {}) { main_position.generate_evasions(&main_hints, hash_move); }
+inline void generate_captures(int32_t stand, int32_t beta) {
+    main_position.generate_captures(&main_hints, stand, beta);
+}
+inline int white_attacks(int sq) { return main_position.white_attacks(sq); }
+inline int black_attacks(int sq) { return main_position.black_attacks(sq); }
+inline int white_attacks_mailbox(int sq) { return main_position.white_attacks_mailbox(sq); }
+inline int black_attacks_mailbox(int sq) { return main_position.black_attacks_mailbox(sq); }
+inline int king_attacked(int colour) { return main_position.king_attacked(colour); }

@@ -6,14 +6,12 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 
-namespace {
-
 // Generates the node's moves at ply_list_start[ply] and adds the missing
 // under-promotions so that every promotion is counted four times.
-void generate_all() {
+void Position::generate_all() {
     move_top = ply_list_start[ply];
     in_check = king_attacked(side) == 1 ? 1 : 0;
-    generate_moves();
+    generate_moves(nullptr);
     if (ply >= 3) {
         const int end = move_top;
         for (int i = ply_list_start[ply]; i < end; ++i) {
@@ -29,8 +27,10 @@ void generate_all() {
     ply_list_start[ply + 1] = move_top;
 }
 
+namespace {
+
 // Did the move just made leave the mover (now the side not to move) in check?
-inline bool mover_in_check() { return king_attacked(-side) != 0; }
+inline bool mover_in_check(const Position& p) { return p.king_attacked(-p.side) != 0; }
 
 // The leaves of a perft only need the number of legal moves, so they are not
 // made.  leaves_king_attacked(e) answers what make_move, mover_in_check and
@@ -44,14 +44,15 @@ inline bool mover_in_check() { return king_attacked(-side) != 0; }
 // every other such move is legal without a test.
 class LeafTest {
   public:
-    LeafTest() : king_(side == 1 ? white_king_sq : black_king_sq), attacked_(king_attacked(side) != 0) {
-        const bool white = side == 1;
-        const Bitboard own = white ? white_pieces : black_pieces;
-        const Bitboard straight = white ? black_rooks | black_queens : white_rooks | white_queens;
-        const Bitboard diagonal = white ? black_bishops | black_queens : white_bishops | white_queens;
+    explicit LeafTest(const Position& p)
+        : p_(p), king_(p_.side == 1 ? p_.white_king_sq : p_.black_king_sq), attacked_(p_.king_attacked(p_.side) != 0) {
+        const bool white = p_.side == 1;
+        const Bitboard own = white ? p_.white_pieces : p_.black_pieces;
+        const Bitboard straight = white ? p_.black_rooks | p_.black_queens : p_.white_rooks | p_.white_queens;
+        const Bitboard diagonal = white ? p_.black_bishops | p_.black_queens : p_.white_bishops | p_.white_queens;
         Bitboard snipers = (straight & rook_lines[king_]) | (diagonal & bishop_lines[king_]);
         while (snipers) {
-            const Bitboard in_between = between[bit_square[__builtin_ctzll(snipers)]][king_] & occupied;
+            const Bitboard in_between = between[bit_square[__builtin_ctzll(snipers)]][king_] & p_.occupied;
             snipers &= snipers - 1;
             if (in_between && !(in_between & (in_between - 1)) && (in_between & own)) pinned_ |= in_between;
         }
@@ -59,9 +60,9 @@ class LeafTest {
 
     bool leaves_king_attacked(const MoveEntry& e) const {
         const int from = e.from, to = e.to;
-        const int8_t mover = board[from];
-        const bool king_move = mover == 6 * side;
-        const int victim_sq = e.ep != 0 && board[e.ep] != 0 ? e.ep : 0;
+        const int8_t mover = p_.board[from];
+        const bool king_move = mover == 6 * p_.side;
+        const int victim_sq = e.ep != 0 && p_.board[e.ep] != 0 ? e.ep : 0;
         if (!attacked_ && !king_move && victim_sq == 0 && !(pinned_ & square_bit[from])) return false;
 
         Bitboard emptied = square_bit[from] | square_bit[victim_sq];
@@ -70,53 +71,54 @@ class LeafTest {
             emptied |= square_bit[e.special == SPECIAL_CASTLE_KING ? to + 1 : to - 2];
             filled |= square_bit[e.special == SPECIAL_CASTLE_KING ? to - 1 : to + 1];
         }
-        const Bitboard occ = (occupied & ~emptied) | filled;
+        const Bitboard occ = (p_.occupied & ~emptied) | filled;
         const Bitboard taken = square_bit[to] | square_bit[victim_sq];
         const int sq = king_move ? to : king_;
-        return (side == 1 ? mailbox_answer<-1>(sq, occ, taken) : mailbox_answer<1>(sq, occ, taken)) != 0;
+        return (p_.side == 1 ? p_.mailbox_answer<-1>(sq, occ, taken) : p_.mailbox_answer<1>(sq, occ, taken)) != 0;
     }
 
   private:
+    const Position& p_;
     int king_;
     bool attacked_;
     Bitboard pinned_ = 0;
 };
 
-uint64_t perft_node(int depth) {
+}  // namespace
+
+uint64_t Position::perft_node(int depth) {
     generate_all();
     const int begin = ply_list_start[ply], end = ply_list_start[ply + 1];
     uint64_t nodes = 0;
     // Without both kings on the board the king squares mean nothing; such a
     // position takes the made moves all the way.
     if (depth <= 1 && white_king_bb && black_king_bb) {
-        const LeafTest test;
+        const LeafTest test(*this);
         for (int i = begin; i < end; ++i)
             if (!test.leaves_king_attacked(move_list[i])) ++nodes;
         return nodes;
     }
     for (int i = begin; i < end; ++i) {
         make_move(i);
-        if (!mover_in_check()) nodes += depth <= 1 ? 1 : perft_node(depth - 1);
+        if (!mover_in_check(*this)) nodes += depth <= 1 ? 1 : perft_node(depth - 1);
         unmake_move(i);
     }
     return nodes;
 }
 
-}  // namespace
-
-uint64_t perft(int depth) {
+uint64_t Position::perft(int depth) {
     if (depth <= 0) return 1;
     return perft_node(depth);
 }
 
-uint64_t perft_divide(int depth, void (*report)(const char* move, uint64_t nodes)) {
+uint64_t Position::perft_divide(int depth, void (*report)(const char* move, uint64_t nodes)) {
     if (depth <= 0) return 1;
     generate_all();
     const int begin = ply_list_start[ply], end = ply_list_start[ply + 1];
     uint64_t total = 0;
     for (int i = begin; i < end; ++i) {
         make_move(i);
-        if (!mover_in_check()) {
+        if (!mover_in_check(*this)) {
             uint64_t n = depth <= 1 ? 1 : perft_node(depth - 1);
             total += n;
             if (report) {

@@ -9,7 +9,7 @@ int32_t first_move_number = 1;
 
 Position main_position;
 
-void set_initial_position() {
+void Position::set_initial_position() {
     static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};
     game_side = 1;
     game_move_count = 0;
@@ -34,7 +34,7 @@ void set_initial_position() {
     fifty_move_count = 0;
 }
 
-void rebuild_bitboards() {
+void Position::rebuild_bitboards() {
     white_pawns = white_knights = white_bishops = white_rooks = white_queens = white_king_bb = 0;
     black_pawns = black_knights = black_bishops = black_rooks = black_queens = black_king_bb = 0;
     white_piece_count = black_piece_count = 0;
@@ -60,7 +60,7 @@ void rebuild_bitboards() {
     occupied = white_pieces | black_pieces;
 }
 
-void compute_keys() {
+void Position::compute_keys() {
     hash_lo = hash_hi = pawn_hash_lo = pawn_hash_hi = 0;
     for (int s = 21; s <= 98; ++s) {
         int c = board[s];
@@ -74,7 +74,7 @@ void compute_keys() {
     }
 }
 
-void compute_material() {
+void Position::compute_material() {
     piece_material[0] = 0;
     material[0] = 0;
     white_pawn_count = black_pawn_count = 0;
@@ -90,7 +90,7 @@ void compute_material() {
     if (side == -1) material[0] = -material[0];
 }
 
-void count_file_pawns() {
+void Position::count_file_pawns() {
     for (auto& fp : file_pawns) fp = {0, 0};
     for (int s = 21; s <= 98; ++s) {
         if (board[s] == 1) ++file_pawns[s % 10].white;
@@ -98,7 +98,7 @@ void count_file_pawns() {
     }
 }
 
-void setup_search_position() {
+void Position::setup_search_position() {
     std::memcpy(board, game_board, sizeof board);
     side = game_side;
     rebuild_bitboards();
@@ -121,3 +121,7 @@ int popcount64(Bitboard b) { return __builtin_popcountll(b); }
 // The 16-bit word tables give the same answers; the builtins are faster.
 int highest_square(Bitboard b) { return b ? bit_square[63 - __builtin_clzll(b)] : 0; }
 int lowest_square(Bitboard b) { return b ? bit_square[__builtin_ctzll(b)] : 0; }
+
+bool Position::has_castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag) const {
+    return castling_right(on, king, rook, code, castled_flag, moved_count[king], moved_count[rook]);
+}

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/geometry.h"
 #include "board/zobrist.h"
@@ -70,6 +71,14 @@ extern int32_t first_move_number;  // full-move number of the game's first half-
 inline constexpr uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
 inline uint32_t side_key(int32_t s) { return side_key_table[s + 1]; }
 
+// The transposition table's best move for the position, as the search hands
+// it to the generators (ordering only; callers outside the search pass none).
+struct HashMove {
+    bool valid = false;
+    uint8_t from = 0, to = 0;
+};
+struct OrderingHints;
+
 // ---- the search position ----------------------------------------------------------
 // One search board with everything kept in step with it.  A search owns one;
 // the functions below that read or change it are its members.
@@ -111,8 +120,94 @@ struct Position {
 
     // The move list of every ply.
     MoveEntry move_list[MOVE_LIST_SIZE];
-    int32_t move_top;     // next free index
-    int32_t moves_added;  // entries appended by the last generator call
+    int32_t move_top;      // next free index
+    int32_t moves_added;   // entries appended by the last generator call
+    int32_t moving_piece;  // type of the man whose moves were generated last
+
+    // ---- set-up (position.cpp) ----
+    // Game board and game state of a new game from the initial position.
+    void set_initial_position();
+    // From `board`: bitboards, king squares, piece counts.
+    void rebuild_bitboards();
+    // From `board`: the four key halves.
+    void compute_keys();
+    // From `board` and `side`: material[0], piece_material[0], pawn counts.
+    void compute_material();
+    // From `board`: file_pawns.
+    void count_file_pawns();
+    // Copies game_board into board, sets side from game_side and rebuilds all
+    // derived state for a search from ply 0.
+    void setup_search_position();
+    // Whether the side of `code` may still castle with the rook on `rook`
+    // (see castling_right), with the counts of moved_count.
+    bool has_castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag) const;
+
+    // ---- making and unmaking moves (makemove.cpp) ----
+    // Both keep every item of the position in step with `board`: the
+    // bitboards, king squares, counts, file_pawns, moved_count, the keys and
+    // the per-ply stacks.  Neither tests legality.  Calls must nest strictly.
+    // Plays move_list[index] (NULL_MOVE_INDEX passes the turn); ply + 1, side flips.
+    void make_move(int index);
+    // Takes back move_list[index], the move made last; ply - 1, clears follow_pv.
+    void unmake_move(int index);
+    // Undoes the moved_count changes of a move that was made and will never be
+    // unmade, because the position it was made on is rebuilt instead.
+    void forget_made_move(const MoveEntry& e);
+    // Compares all twelve piece bitboards and both colour unions against
+    // `board` and reports the last disagreement found in `bitboard_error_text`
+    // (headed by the caller's node count `nodes`); then rebuilds the twelve
+    // piece bitboards from the board.
+    void check_bitboards(int from, int to, int32_t nodes);
+    // Full recomputation of the position model compared with the
+    // incrementally kept one; returns nullptr when they agree, else a
+    // description.  Used by tests and by debug builds after every make and unmake.
+    const char* position_model_error();
+
+    // ---- move generation and attack tests (movegen.cpp, movegen.h) ----
+    // Generators append at `move_top`, advance it and set `moves_added`; the
+    // caller records `move_top` before the call as `ply_list_start[ply]`.
+    // All pseudo-legal moves of `side` except king captures; castling only
+    // through unattacked squares.  Scores: PV, hash move, killers, history,
+    // exchange guess.  `hints` may be null (no PV, killers or history).
+    void generate_moves(const OrderingHints* hints, HashMove hash_move = {});
+    // Exactly the legal moves of `side` (used when in check), with their scores.
+    void generate_evasions(const OrderingHints* hints, HashMove hash_move = {});
+    // The quiescence search's captures of `side`: captures of every man but
+    // the king, kept when stand - victim value < beta + 420, queen
+    // promotions (push or capture) and en-passant captures, scored by victim
+    // and attacker.
+    void generate_captures(const OrderingHints* hints, int32_t stand, int32_t beta);
+    template <int A>
+    bool men_attack(int sq, Bitboard occ, Bitboard gone) const;
+    template <int A>
+    int mailbox_answer(int sq, Bitboard occ, Bitboard gone) const;
+    int white_attacks(int sq) const;
+    int black_attacks(int sq) const;
+    int white_attacks_mailbox(int sq) const;
+    int black_attacks_mailbox(int sq) const;
+    int king_attacked(int colour) const;
+
+    // ---- FEN (fen.cpp) ----
+    // Sets up the game from a FEN (see fen.h).
+    bool set_position_from_full_fen(const std::string& fen, std::string* error);
+    void set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side, bool black_queen_side);
+    void settle_set_up_castling();
+    std::string position_to_fen() const;
+    std::string game_position_to_fen(const uint16_t* moved) const;
+
+    // ---- perft (perft.cpp) ----
+    uint64_t perft(int depth);
+    uint64_t perft_divide(int depth, void (*report)(const char* move, uint64_t nodes));
+
+  private:
+    void finish_make(int p, uint64_t key, uint64_t pawn_key, int colour);
+    template <int C>
+    void make_real_move(int p, const MoveEntry& e);
+    template <int C>
+    void unmake_real_move(int p, const MoveEntry& e);
+    void validate(const char* where);
+    void generate_all();
+    uint64_t perft_node(int depth);
 };
 
 // The search position the engine's single search runs on.  The names below
@@ -166,6 +261,15 @@ inline uint32_t (&saved_pawn_hash_hi)[MAX_PLY] = main_position.saved_pawn_hash_h
 inline int32_t (&ply_list_start)[MAX_PLY + 1] = main_position.ply_list_start;
 inline uint32_t (&position_history)[POSITION_HISTORY_SIZE] = main_position.position_history;
 inline MoveEntry (&move_list)[MOVE_LIST_SIZE] = main_position.move_list;
+inline void set_initial_position() { main_position.set_initial_position(); }
+inline void rebuild_bitboards() { main_position.rebuild_bitboards(); }
+inline void compute_keys() { main_position.compute_keys(); }
+inline void compute_material() { main_position.compute_material(); }
+inline void count_file_pawns() { main_position.count_file_pawns(); }
+inline void setup_search_position() { main_position.setup_search_position(); }
+inline bool has_castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag) {
+    return main_position.has_castling_right(on, king, rook, code, castled_flag);
+}
 
 // ---- functions ----------------------------------------------------------------
 // a1, h1, a8, h8: the rooks' home squares.  A capture there counts as a move
@@ -181,25 +285,6 @@ inline bool castling_right(const int8_t* on, int king, int rook, int code, int32
                            int rook_moves) {
     return castled_flag == 0 && on[king] == code * 6 && king_moves == 0 && on[rook] == code * 4 && rook_moves == 0;
 }
-// The same with the counts of moved_count.
-inline bool has_castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag) {
-    return castling_right(on, king, rook, code, castled_flag, moved_count[king], moved_count[rook]);
-}
-
-// Game board and game state of a new game from the initial position.
-void set_initial_position();
-// From `board`: bitboards, king squares, piece counts.
-void rebuild_bitboards();
-// From `board`: the four key halves.
-void compute_keys();
-// From `board` and `side`: material[0], piece_material[0], pawn counts.
-void compute_material();
-// From `board`: file_pawns.
-void count_file_pawns();
-// Copies game_board into board, sets side from game_side and rebuilds all
-// derived state for a search from ply 0.
-void setup_search_position();
-
 int popcount64(Bitboard b);
 // Squares of the most / least significant set bit; 0 for an empty set.
 int highest_square(Bitboard b);
