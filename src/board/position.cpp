@@ -7,8 +7,6 @@ int32_t game_side = 1;
 int32_t game_move_count, fifty_move_count;
 int32_t first_move_number = 1;
 
-Position main_position;
-
 void Position::set_initial_position() {
     static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};
     game_side = 1;

@@ -212,7 +212,7 @@ struct Position {
 
 // The search position the engine's single search runs on.  The names below
 // refer to its parts while the code moves onto owned positions.
-extern Position main_position;
+extern Position& main_position;
 inline int8_t (&board)[120] = main_position.board;
 inline Bitboard& white_pawns = main_position.white_pawns;
 inline Bitboard& white_knights = main_position.white_knights;

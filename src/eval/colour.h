@@ -10,31 +10,34 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "eval/square_tables.h"
 
 template <int C>
 struct Colour {
-    static Bitboard own_pawns() { return C == 1 ? white_pawns : black_pawns; }
-    static Bitboard own_knights() { return C == 1 ? white_knights : black_knights; }
-    static Bitboard own_bishops() { return C == 1 ? white_bishops : black_bishops; }
-    static Bitboard own_rooks() { return C == 1 ? white_rooks : black_rooks; }
-    static Bitboard own_queens() { return C == 1 ? white_queens : black_queens; }
-    static Bitboard enemy_pawns() { return C == 1 ? black_pawns : white_pawns; }
-    static Bitboard enemy_knights() { return C == 1 ? black_knights : white_knights; }
-    static Bitboard enemy_bishops() { return C == 1 ? black_bishops : white_bishops; }
-    static Bitboard enemy_rooks() { return C == 1 ? black_rooks : white_rooks; }
-    static Bitboard enemy_queens() { return C == 1 ? black_queens : white_queens; }
-    static Bitboard own_king_bb() { return C == 1 ? white_king_bb : black_king_bb; }
-    static Bitboard enemy_king_bb() { return C == 1 ? black_king_bb : white_king_bb; }
-    static int32_t enemy_piece_count() { return C == 1 ? black_piece_count : white_piece_count; }
+    Evaluation& e;
 
-    static Bitboard own_attacks() { return C == 1 ? white_pawn_attacks : black_pawn_attacks; }
-    static Bitboard enemy_attacks() { return C == 1 ? black_pawn_attacks : white_pawn_attacks; }
-    static Bitboard& passed() { return C == 1 ? white_passed_pawns : black_passed_pawns; }
-    static Bitboard& weak() { return C == 1 ? white_weak_pawns : black_weak_pawns; }
-    static Bitboard enemy_passed() { return C == 1 ? black_passed_pawns : white_passed_pawns; }
-    static Bitboard enemy_weak() { return C == 1 ? black_weak_pawns : white_weak_pawns; }
+    Bitboard own_pawns() const { return C == 1 ? e.white_pawns : e.black_pawns; }
+    Bitboard own_knights() const { return C == 1 ? e.white_knights : e.black_knights; }
+    Bitboard own_bishops() const { return C == 1 ? e.white_bishops : e.black_bishops; }
+    Bitboard own_rooks() const { return C == 1 ? e.white_rooks : e.black_rooks; }
+    Bitboard own_queens() const { return C == 1 ? e.white_queens : e.black_queens; }
+    Bitboard enemy_pawns() const { return C == 1 ? e.black_pawns : e.white_pawns; }
+    Bitboard enemy_knights() const { return C == 1 ? e.black_knights : e.white_knights; }
+    Bitboard enemy_bishops() const { return C == 1 ? e.black_bishops : e.white_bishops; }
+    Bitboard enemy_rooks() const { return C == 1 ? e.black_rooks : e.white_rooks; }
+    Bitboard enemy_queens() const { return C == 1 ? e.black_queens : e.white_queens; }
+    Bitboard own_king_bb() const { return C == 1 ? e.white_king_bb : e.black_king_bb; }
+    Bitboard enemy_king_bb() const { return C == 1 ? e.black_king_bb : e.white_king_bb; }
+    int32_t enemy_piece_count() const { return C == 1 ? e.black_piece_count : e.white_piece_count; }
+
+    Bitboard own_attacks() const { return C == 1 ? e.white_pawn_attacks : e.black_pawn_attacks; }
+    Bitboard enemy_attacks() const { return C == 1 ? e.black_pawn_attacks : e.white_pawn_attacks; }
+    Bitboard& passed() const { return C == 1 ? e.white_passed_pawns : e.black_passed_pawns; }
+    Bitboard& weak() const { return C == 1 ? e.white_weak_pawns : e.black_weak_pawns; }
+    Bitboard enemy_passed() const { return C == 1 ? e.black_passed_pawns : e.white_passed_pawns; }
+    Bitboard enemy_weak() const { return C == 1 ? e.black_weak_pawns : e.white_weak_pawns; }
 
     // The square and every square in front of it on its file.
     static Bitboard ahead(int32_t s) { return C == 1 ? file_up[s] : file_down[s]; }
@@ -59,7 +62,7 @@ struct Colour {
         return ((b & ~file_h) << 1) | ((b & ~file_a) >> 1);
     }
     // The squares the own pawns attack, worked out from the pawns themselves.
-    static Bitboard own_pawn_attacks_now() { return forward(beside(own_pawns())); }
+    Bitboard own_pawn_attacks_now() const { return forward(beside(own_pawns())); }
     // Bit of the square named from white's side (see rel).
     static constexpr Bitboard rel_bit(int32_t white_sq) {
         return Bitboard{1} << ((rel(white_sq) / 10 - 2) * 8 + rel(white_sq) % 10 - 1);
@@ -67,15 +70,15 @@ struct Colour {
     // The enemy's first two ranks (rel_rank 6 and 7).
     static constexpr Bitboard far_ranks() { return C == 1 ? 0xFFFF000000000000ull : 0xFFFFull; }
 
-    static int32_t own_on_file(int32_t f) { return C == 1 ? file_pawns[f].white : file_pawns[f].black; }
-    static int32_t enemy_on_file(int32_t f) { return C == 1 ? file_pawns[f].black : file_pawns[f].white; }
-    static int32_t own_king() { return C == 1 ? white_king_sq : black_king_sq; }
-    static int32_t enemy_king() { return C == 1 ? black_king_sq : white_king_sq; }
-    static int32_t castled_now() { return C == 1 ? castled[ply].white : castled[ply].black; }
+    int32_t own_on_file(int32_t f) const { return C == 1 ? e.file_pawns[f].white : e.file_pawns[f].black; }
+    int32_t enemy_on_file(int32_t f) const { return C == 1 ? e.file_pawns[f].black : e.file_pawns[f].white; }
+    int32_t own_king() const { return C == 1 ? e.white_king_sq : e.black_king_sq; }
+    int32_t enemy_king() const { return C == 1 ? e.black_king_sq : e.white_king_sq; }
+    int32_t castled_now() const { return C == 1 ? e.castled[e.ply].white : e.castled[e.ply].black; }
     // 1 when an enemy man other than the king attacks sq, 2 when only the
     // enemy king touches it, else 0.
-    static int enemy_attacks_square(int32_t sq) {
-        return C == 1 ? black_attacks_mailbox(sq) : white_attacks_mailbox(sq);
+    int enemy_attacks_square(int32_t sq) const {
+        return C == 1 ? e.black_attacks_mailbox(sq) : e.white_attacks_mailbox(sq);
     }
 
     // Rank of bitboard bit i counted from the own side.
@@ -98,8 +101,8 @@ struct Colour {
     // The most advanced of a non-empty set of enemy men on one file.
     static int32_t enemy_front_most(Bitboard b) { return C == 1 ? first_square(b) : last_square(b); }
 
-    static bool own_pawn_on(int32_t s) { return board[s] == C; }
-    static bool enemy_pawn_on(int32_t s) { return board[s] == -C; }
+    bool own_pawn_on(int32_t s) const { return e.board[s] == C; }
+    bool enemy_pawn_on(int32_t s) const { return e.board[s] == -C; }
     // Board code of the own man of a type (1..6).
     static constexpr int8_t own(int type) { return static_cast<int8_t>(type * C); }
 };

@@ -15,11 +15,7 @@ extern const int32_t rook_king_near[8];  // half-open-file rook by king distance
 // Positional score in white's view, pawn structure included.  In a mating
 // mode returns evaluate_mating() instead.  Probes (and on a miss fills) the
 // pawn table with an endgame entry; sets positional_score to the piece terms.
-int32_t evaluate_endgame();
 // King support and blockade of the colour's passed pawns (colour +1 / -1), in
 // that colour's favour; needs the pawn bitboards of this evaluation.
-int32_t passed_pawn_support(int32_t colour);
 // Penalty (<= 0) for the colour's weak pawns next to the enemy king.
-int32_t weak_pawns_near_king(int32_t colour);
 // Pawn race of a pawn ending, white's view: -400, -100, 0, 100 or 400.
-int32_t pawn_race();

@@ -8,15 +8,11 @@
 #include "eval/endgame.h"
 #include "eval/middlegame.h"
 
-PawnEntry* pawn_table = nullptr;
-uint32_t pawn_mask;
-int32_t pawn_store_flag = 1;
-int32_t endgame_mode, mate_mode, strong_side = 1, bishop_colour = 1;
-int32_t pawn_hits, pawn_probes;
-
-int32_t eval_piece_material;
-int32_t positional_score;
-int32_t cannot_win[2];
+namespace {
+Evaluation main_evaluation_object;
+}
+Evaluation& main_evaluation = main_evaluation_object;
+Position& main_position = main_evaluation_object;
 
 namespace {
 
@@ -37,28 +33,18 @@ constexpr std::array<Bitboard, 8> advanced_pawn_mask = [] {
 
 }  // namespace
 
-namespace {
+void Evaluation::pawn_table_written() { empty_table = nullptr; }
 
-// The table (with its mask) known to be empty: cleared, and nothing stored
-// into it since.  Only store_pawn_table writes entries, and a table comes
-// from the allocator zeroed, so clearing such a table again changes nothing.
-const PawnEntry* empty_table = nullptr;
-uint32_t empty_mask = 0;
-
-}  // namespace
-
-void pawn_table_written() { empty_table = nullptr; }
-
-void clear_pawn_table() {
+void Evaluation::clear_pawn_table() {
     if (!pawn_table || (pawn_table == empty_table && pawn_mask == empty_mask)) return;
     for (uint32_t i = 0; i <= pawn_mask; ++i) pawn_table[i].pawn_phase = 0;
     empty_table = pawn_table;
     empty_mask = pawn_mask;
 }
 
-void reset_pawn_stats() { pawn_hits = pawn_probes = 0; }
+void Evaluation::reset_pawn_stats() { pawn_hits = pawn_probes = 0; }
 
-bool lazy_exit_applies(int32_t m, int32_t t, int32_t alpha, int32_t beta) {
+bool Evaluation::lazy_exit_applies(int32_t m, int32_t t, int32_t alpha, int32_t beta) {
     if (t > 2780) return m < alpha - 220 || m > beta + 220;
     if (t <= 1800) return false;
     if (!(m < alpha - 365 || m > beta + 365)) return false;
@@ -69,13 +55,13 @@ bool lazy_exit_applies(int32_t m, int32_t t, int32_t alpha, int32_t beta) {
     return m < alpha - 965 || m > beta + 965;
 }
 
-int32_t drawish_correction(int32_t score) {
+int32_t Evaluation::drawish_correction(int32_t score) {
     if (cannot_win[0] && score * side > 0) score += side == 1 ? -170 : 170;
     if (cannot_win[1] && score * side < 0) score += side == -1 ? -170 : 170;
     return score;
 }
 
-int32_t evaluate(int32_t alpha, int32_t beta) {
+int32_t Evaluation::evaluate(int32_t alpha, int32_t beta) {
     const int32_t m = material[ply];
     const int32_t t = piece_material[ply];
     eval_piece_material = t;
@@ -91,4 +77,4 @@ int32_t evaluate(int32_t alpha, int32_t beta) {
     return drawish_correction(m + side * evaluate_endgame());
 }
 
-void reset_pawn_table_size() { pawn_mask = DEFAULT_PAWN_MASK; }
+void Evaluation::reset_pawn_table_size() { pawn_mask = DEFAULT_PAWN_MASK; }

@@ -50,24 +50,24 @@ bool on_edge_rank_or_h_file(int32_t s) { return file_of[s] == 8 || rank_of[s] ==
 
 // Lone rook or queen: both kings prefer the centre, the heavy piece stays near
 // the lone king, and the opposition is scored for the side not to move.
-int32_t mate_heavy_piece() {
+int32_t mate_heavy_piece(Evaluation& e) {
     int32_t v = 0;
-    for_each_square(white_pieces, [&](int32_t s) {
-        const int8_t code = board[s];
-        if (code == 4 || code == 5) v -= 2 * manhattan(s, black_king_sq);
+    for_each_square(e.white_pieces, [&](int32_t s) {
+        const int8_t code = e.board[s];
+        if (code == 4 || code == 5) v -= 2 * manhattan(s, e.black_king_sq);
         if (code == 6) {
             v += mate_centre_squares[s];
-            if (strong_side == -1) v -= 2 * manhattan(s, black_king_sq);
-            const int32_t gap = std::abs(s - black_king_sq);
-            if (gap == 20 || gap == 2) v += side == 1 ? -20 : 20;
+            if (e.strong_side == -1) v -= 2 * manhattan(s, e.black_king_sq);
+            const int32_t gap = std::abs(s - e.black_king_sq);
+            if (gap == 20 || gap == 2) v += e.side == 1 ? -20 : 20;
         }
     });
-    for_each_square(black_pieces, [&](int32_t s) {
-        const int8_t code = board[s];
-        if (code == -4 || code == -5) v += 2 * manhattan(s, white_king_sq);
+    for_each_square(e.black_pieces, [&](int32_t s) {
+        const int8_t code = e.board[s];
+        if (code == -4 || code == -5) v += 2 * manhattan(s, e.white_king_sq);
         if (code == -6) {
             v -= mate_centre_squares[s];
-            if (strong_side == 1) v += 2 * manhattan(s, white_king_sq);
+            if (e.strong_side == 1) v += 2 * manhattan(s, e.white_king_sq);
         }
     });
     return v;
@@ -80,58 +80,58 @@ int32_t mate_heavy_piece() {
 // when nothing stands between, which is what the mailbox scan along that line
 // finds first.
 template <int C>
-int attacks_by(int32_t sq) {
+int attacks_by(Evaluation& e, int32_t sq) {
     const bool white = C == 1;
     const Bitboard pawn_origins =
         white ? square_bit[sq - 9] | square_bit[sq - 11] : square_bit[sq + 9] | square_bit[sq + 11];
-    if ((white ? white_pawns : black_pawns) & pawn_origins) return 1;
-    if ((white ? white_knights : black_knights) & knight_attacks[sq]) return 1;
-    const Bitboard queens = white ? white_queens : black_queens;
-    Bitboard sliders = (((white ? white_bishops : black_bishops) | queens) & bishop_lines[sq]) |
-                       (((white ? white_rooks : black_rooks) | queens) & rook_lines[sq]);
+    if ((white ? e.white_pawns : e.black_pawns) & pawn_origins) return 1;
+    if ((white ? e.white_knights : e.black_knights) & knight_attacks[sq]) return 1;
+    const Bitboard queens = white ? e.white_queens : e.black_queens;
+    Bitboard sliders = (((white ? e.white_bishops : e.black_bishops) | queens) & bishop_lines[sq]) |
+                       (((white ? e.white_rooks : e.black_rooks) | queens) & rook_lines[sq]);
     for (; sliders; sliders &= sliders - 1)
-        if (!(between[first_square(sliders)][sq] & occupied)) return 1;
-    return adjacent[white ? white_king_sq : black_king_sq][sq] ? 2 : 0;
+        if (!(between[first_square(sliders)][sq] & e.occupied)) return 1;
+    return adjacent[white ? e.white_king_sq : e.black_king_sq][sq] ? 2 : 0;
 }
 
 // Bishop and knight, or two bishops: drive the lone king to a corner the
 // bishops can cover, keep the kings close and the knights near the lone king.
-int32_t mate_minor_pieces() {
+int32_t mate_minor_pieces(Evaluation& e) {
     int32_t v = 0;
-    for_each_square(white_knights, [&](int32_t s) { v += 4 * (8 - king_distance(s, black_king_sq)); });
+    for_each_square(e.white_knights, [&](int32_t s) { v += 4 * (8 - king_distance(s, e.black_king_sq)); });
     {
-        const int32_t s = white_king_sq;
-        v += 4 * (strong_side == 1 ? strong_king_squares[s] : lone_king_squares[s]);
-        const int32_t d = king_distance(white_king_sq, black_king_sq);
-        v += strong_side == 1 ? -8 * d : 8 * d;
-        if ((strong_side == 1 && file_of[s] == 1) || on_edge_rank_or_h_file(s)) v -= 80;
+        const int32_t s = e.white_king_sq;
+        v += 4 * (e.strong_side == 1 ? strong_king_squares[s] : lone_king_squares[s]);
+        const int32_t d = king_distance(e.white_king_sq, e.black_king_sq);
+        v += e.strong_side == 1 ? -8 * d : 8 * d;
+        if ((e.strong_side == 1 && file_of[s] == 1) || on_edge_rank_or_h_file(s)) v -= 80;
     }
-    for_each_square(black_knights, [&](int32_t s) { v -= 4 * (8 - king_distance(s, white_king_sq)); });
+    for_each_square(e.black_knights, [&](int32_t s) { v -= 4 * (8 - king_distance(s, e.white_king_sq)); });
     {
-        const int32_t s = black_king_sq;
-        v -= 4 * (strong_side == -1 ? strong_king_squares[s] : lone_king_squares[s]);
-        if ((strong_side == -1 && file_of[s] == 1) || on_edge_rank_or_h_file(s)) v += 80;
+        const int32_t s = e.black_king_sq;
+        v -= 4 * (e.strong_side == -1 ? strong_king_squares[s] : lone_king_squares[s]);
+        if ((e.strong_side == -1 && file_of[s] == 1) || on_edge_rank_or_h_file(s)) v += 80;
     }
 
-    const int32_t lone = strong_side == 1 ? black_king_sq : white_king_sq;
-    auto attacked = [](int32_t sq) { return strong_side == 1 ? attacks_by<1>(sq) : attacks_by<-1>(sq); };
+    const int32_t lone = e.strong_side == 1 ? e.black_king_sq : e.white_king_sq;
+    auto attacked = [&e](int32_t sq) { return e.strong_side == 1 ? attacks_by<1>(e, sq) : attacks_by<-1>(e, sq); };
     int32_t t = 0;  // in the strong side's favour
     // A check by a man other than the king costs the strong side 30 (20 for black).
-    if (attacked(lone) == 1) t -= strong_side == 1 ? 30 : 20;
+    if (attacked(lone) == 1) t -= e.strong_side == 1 ? 30 : 20;
     static constexpr int32_t around[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
     for (int32_t step : around) {
         const int32_t n = lone + step;
         // Border cells are not empty, so the attack test only sees real squares.
-        if (board[n] == 0 && attacked(n) == 0) --t;
+        if (e.board[n] == 0 && attacked(n) == 0) --t;
     }
-    const int32_t c = mating_corner_distance(lone);
+    const int32_t c = e.mating_corner_distance(lone);
     t -= 64 * c;
-    return v + (strong_side == 1 ? t : -t);
+    return v + (e.strong_side == 1 ? t : -t);
 }
 
 }  // namespace
 
-int32_t mating_corner_distance(int32_t lone) {
+int32_t Evaluation::mating_corner_distance(int32_t lone) {
     const int32_t d_h1 = king_distance(lone, H1), d_a7 = king_distance(lone, A7);
     const int32_t d_a1 = king_distance(lone, A1), d_h7 = king_distance(lone, H7);
     if (mate_mode == 2 && bishop_colour == 1) return std::min(d_h1, d_a7);
@@ -141,7 +141,7 @@ int32_t mating_corner_distance(int32_t lone) {
 
 int32_t square_colour(int32_t sq) { return ((file_of[sq] - 1 + rank_of[sq]) & 1) ? 1 : -1; }
 
-void classify_mate_position() {
+void Evaluation::classify_mate_position() {
     mate_mode = 0;
     if (count_of(white_pieces) > 1 && count_of(black_pieces) > 1) return;
     strong_side = count_of(white_pieces) == 1 ? -1 : 1;
@@ -159,4 +159,4 @@ void classify_mate_position() {
     if (r == 0 && q == 0 && b == 2) mate_mode = 3;
 }
 
-int32_t evaluate_mating() { return mate_mode == 1 ? mate_heavy_piece() : mate_minor_pieces(); }
+int32_t Evaluation::evaluate_mating() { return mate_mode == 1 ? mate_heavy_piece(*this) : mate_minor_pieces(*this); }

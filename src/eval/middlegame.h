@@ -17,7 +17,6 @@ extern const SquareTable outpost_squares_black;  // the same mirrored for black
 // Positional score of the search position in white's view, pawn structure
 // included.  Probes (and on a miss fills) the pawn table with a middlegame
 // entry; sets positional_score to the piece terms without the pawn score.
-int32_t evaluate_middlegame();
 
 // Bonus for heavy pieces on the seventh rank against a king on its last two
 // ranks: 12, 35 more with two or more rooks there, 20 more with a queen

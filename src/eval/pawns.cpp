@@ -34,33 +34,27 @@ const SquareTable king_squares = ranks_to_squares({
 });
 // clang-format on
 
-int32_t pawn_score;
-Bitboard white_passed_pawns, black_passed_pawns;
-Bitboard white_pawn_attacks, black_pawn_attacks;
-Bitboard white_weak_pawns, black_weak_pawns;
-int32_t pawn_miss;
-
 namespace {
 
 // Value of the shelter pawns in front of the king (middlegame).  The shelter
 // square is g1 while the king has neither castled nor moved, else the king's
 // square with c1 read as b1.
 template <int C>
-int32_t shelter_value() {
-    using K = Colour<C>;
+int32_t shelter_value(Evaluation& e) {
+    const Colour<C> K{e};
     const int32_t home = C == 1 ? 25 : 95;
-    int32_t q = K::own_king();
-    if (!K::castled_now() && moved_count[home] == 0)
+    int32_t q = K.own_king();
+    if (!K.castled_now() && e.moved_count[home] == 0)
         q = home + 2;
     else if (q == home - 2)
         q = home - 3;
     int32_t v = 0;
-    if (K::own_pawn_on(q + K::step(-1, 1))) v += 16;
-    if (K::own_pawn_on(q + K::step(0, 1))) v += 16;
-    if (K::own_pawn_on(q + K::step(1, 1))) v += 16;
-    if (K::own_pawn_on(q + K::step(-1, 2))) v += 6;
-    if (K::own_pawn_on(q + K::step(0, 2))) v += 6;
-    if (K::own_pawn_on(q + K::step(1, 2))) v += 8;
+    if (K.own_pawn_on(q + K.step(-1, 1))) v += 16;
+    if (K.own_pawn_on(q + K.step(0, 1))) v += 16;
+    if (K.own_pawn_on(q + K.step(1, 1))) v += 16;
+    if (K.own_pawn_on(q + K.step(-1, 2))) v += 6;
+    if (K.own_pawn_on(q + K.step(0, 2))) v += 6;
+    if (K.own_pawn_on(q + K.step(1, 2))) v += 8;
     return v;
 }
 
@@ -86,24 +80,24 @@ Bitboard file_span(Bitboard b) { return Colour<1>::fill_forward(Colour<1>::fill_
 //    squares beside the pawn.  Without enemy knights the knight count passes.
 template <int C>
 struct PawnFacts {
-    using K = Colour<C>;
     Bitboard passed, supported, isolated, doubled, open, weak;
 
-    PawnFacts() {
-        const Bitboard own = K::own_pawns(), enemy = K::enemy_pawns();
-        passed = own & ~K::fill_backward(enemy | K::enemy_attacks());
-        supported = own & (K::own_attacks() | K::backward(K::own_attacks()));
+    explicit PawnFacts(Evaluation& e) {
+        const Colour<C> K{e};
+        const Bitboard own = K.own_pawns(), enemy = K.enemy_pawns();
+        passed = own & ~K.fill_backward(enemy | K.enemy_attacks());
+        supported = own & (K.own_attacks() | K.backward(K.own_attacks()));
         const Bitboard span = file_span(own);
         isolated = own & ~(((span & not_file_h) << 1) | ((span & not_file_a) >> 1));
-        doubled = own & (K::fill_forward(K::forward(own)) | K::fill_backward(K::backward(own)));
+        doubled = own & (K.fill_forward(K.forward(own)) | K.fill_backward(K.backward(own)));
         open = own & ~file_span(enemy);
         const Bitboard unsupported = own & ~supported;
-        Bitboard defensible = unsupported & ~K::backward(enemy) & K::backward(K::beside(own));
-        if (K::enemy_knights()) {
+        Bitboard defensible = unsupported & ~K.backward(enemy) & K.backward(K.beside(own));
+        if (K.enemy_knights()) {
             for_each_square(defensible, [&](int32_t s) {
-                const int32_t stop = s + K::step(0, 1);
-                if (count_of_pair(K::enemy_knights() & K::front_pair(stop)) >
-                    count_of_pair(K::own_knights() & K::back_pair(stop)))
+                const int32_t stop = s + K.step(0, 1);
+                if (count_of_pair(K.enemy_knights() & K.front_pair(stop)) >
+                    count_of_pair(K.own_knights() & K.back_pair(stop)))
                     defensible &= square_clear[s];
             });
         }
@@ -163,19 +157,19 @@ struct PhaseNumbers {
 // and weak pawns.  The terms are summed set by set instead of pawn by pawn:
 // the same integer sum.
 template <int C, PhaseNumbers N>
-int32_t shared_terms(const PawnFacts<C>& p, Bitboard set) {
-    using K = Colour<C>;
+int32_t shared_terms(Evaluation& e, const PawnFacts<C>& p, Bitboard set) {
+    const Colour<C> K{e};
     int32_t v = by_rank<C>(set & p.supported, [](int32_t r) { return r >= 5 ? 2 * r : r; });
     for_each_bit(set & p.supported & p.passed, [&](int32_t i) {
-        const int32_t r = K::bit_rel_rank(i);
+        const int32_t r = K.bit_rel_rank(i);
         v += (r >= 5 ? N.high : N.low) * r;
     });
     const Bitboard isolated = set & p.isolated & ~p.supported;
     v -= N.weak * count_few(set & p.weak) + N.isolated_open * count_few(isolated & p.open) +
          N.isolated_doubled * count_few(isolated & p.doubled);
     v -= 10 * count_few(set & p.doubled);
-    K::passed() |= set & p.passed;
-    K::weak() |= set & p.weak;
+    K.passed() |= set & p.passed;
+    K.weak() |= set & p.weak;
     return v;
 }
 
@@ -183,10 +177,10 @@ int32_t shared_terms(const PawnFacts<C>& p, Bitboard set) {
 // the square table, a passed pawn 8 * r, passed and supported 2 * r (3 * r),
 // weak -11, isolated -9 on an open file and -8 when doubled.
 template <int C>
-int32_t pawns_middlegame_value(const PawnFacts<C>& p, Bitboard set) {
-    using K = Colour<C>;
-    int32_t v = shared_terms<C, PhaseNumbers{2, 3, 11, 9, 8}>(p, set) + pawn_table_sum<C>(set);
-    for_each_bit(set & p.passed, [&](int32_t i) { v += 8 * K::bit_rel_rank(i); });
+int32_t pawns_middlegame_value(Evaluation& e, const PawnFacts<C>& p, Bitboard set) {
+    const Colour<C> K{e};
+    int32_t v = shared_terms<C, PhaseNumbers{2, 3, 11, 9, 8}>(e, p, set) + pawn_table_sum<C>(set);
+    for_each_bit(set & p.passed, [&](int32_t i) { v += 8 * K.bit_rel_rank(i); });
     return v;
 }
 
@@ -196,16 +190,16 @@ int32_t pawns_middlegame_value(const PawnFacts<C>& p, Bitboard set) {
 // (4 * r from r = 5 on) with the own king next to it; passed and supported
 // 4 * r (8 * r); weak -10, isolated -7 on an open file and -6 when doubled.
 template <int C>
-int32_t pawns_endgame_value(const PawnFacts<C>& p, Bitboard set) {
-    using K = Colour<C>;
-    int32_t v = shared_terms<C, PhaseNumbers{4, 8, 10, 7, 6}>(p, set);
+int32_t pawns_endgame_value(Evaluation& e, const PawnFacts<C>& p, Bitboard set) {
+    const Colour<C> K{e};
+    int32_t v = shared_terms<C, PhaseNumbers{4, 8, 10, 7, 6}>(e, p, set);
     v += by_rank<C>(set & ~p.passed, [](int32_t r) { return 4 * r; });
     for_each_bit(set & p.passed, [&](int32_t i) {
-        const int32_t r = K::bit_rel_rank(i), s = bit_square[i];
-        const int32_t d_own = square_distance[s][K::own_king()];
-        const int32_t d_enemy = square_distance[s][K::enemy_king()];
+        const int32_t r = K.bit_rel_rank(i), s = bit_square[i];
+        const int32_t d_own = square_distance[s][K.own_king()];
+        const int32_t d_enemy = square_distance[s][K.enemy_king()];
         v += 20 * r - 2 * (d_own - d_enemy);
-        if (K::rel_rank(K::own_king()) >= r && d_own < d_enemy) v += 4 * r;
+        if (K.rel_rank(K.own_king()) >= r && d_own < d_enemy) v += 4 * r;
         if (d_own <= 1) v += r >= 5 ? 4 * r : 2 * r;
     });
     return v;
@@ -214,16 +208,16 @@ int32_t pawns_endgame_value(const PawnFacts<C>& p, Bitboard set) {
 // The middlegame pawn terms of the colour that depend on its king: the
 // king's square and the shelter.
 template <int C>
-int32_t king_terms() {
-    return -king_squares[Colour<C>::own_king()] + shelter_value<C>();
+int32_t king_terms(Evaluation& e) {
+    return -king_squares[Colour<C>{e}.own_king()] + shelter_value<C>(e);
 }
 
 template <int C>
-int32_t pawns_middlegame() {
-    using K = Colour<C>;
-    K::passed() = 0;
-    K::weak() = 0;
-    return king_terms<C>() + pawns_middlegame_value(PawnFacts<C>(), K::own_pawns());
+int32_t pawns_middlegame(Evaluation& e) {
+    const Colour<C> K{e};
+    K.passed() = 0;
+    K.weak() = 0;
+    return king_terms<C>(e) + pawns_middlegame_value(e, PawnFacts<C>(e), K.own_pawns());
 }
 
 // The squares on which the weak-pawn test of either colour reads the
@@ -231,127 +225,119 @@ int32_t pawns_middlegame() {
 // squares) and two ranks ahead of the enemy pawns, a file to either side
 // (diagonally ahead of their stop squares).
 template <int C>
-Bitboard knight_squares_read() {
-    using K = Colour<C>;
-    using E = Colour<-C>;
-    return K::beside(K::own_pawns()) | E::forward(E::forward(K::beside(K::enemy_pawns())));
+Bitboard knight_squares_read(Evaluation& e) {
+    const Colour<C> K{e};
+    const Colour<-C> E{e};
+    return K.beside(K.own_pawns()) | E.forward(E.forward(K.beside(K.enemy_pawns())));
 }
 
-// The king-independent part of the middlegame pawn structure, remembered by
-// its complete inputs: both colours' pawns and the knights on the squares the
-// weak-pawn test reads.  Nothing else enters the pawn values and the passed
-// and weak pawns (the pawn attacks follow from the pawns), so an entry whose
-// inputs equal the position's holds exactly what the computation would give.
-// The pawn table keys on pawns and kings and stores per side to move; a new
-// king square or side to move with the same pawns is common in a search, and
-// a few hundred entries catch most of it.
-struct StructureMemo {
-    Bitboard white_pawns, black_pawns, white_knights, black_knights;  // the inputs
-    Bitboard white_passed, black_passed, white_weak, black_weak;
-    int32_t white_value, black_value;  // pawns_middlegame_value of each colour
-};
-constexpr int MEMO_BITS = 8;
-StructureMemo structure_memo[1 << MEMO_BITS];  // all zero: the entry of no pawns and no knights, which is right
-
 template <int C>
-int32_t pawns_endgame() {
-    using K = Colour<C>;
-    K::passed() = 0;
-    K::weak() = 0;
-    int32_t acc = pawns_endgame_value(PawnFacts<C>(), K::own_pawns());
-    const int32_t king = king_squares[K::own_king()];
-    acc += K::passed() ? king / 4 : king;
+int32_t pawns_endgame(Evaluation& e) {
+    const Colour<C> K{e};
+    K.passed() = 0;
+    K.weak() = 0;
+    int32_t acc = pawns_endgame_value(e, PawnFacts<C>(e), K.own_pawns());
+    const int32_t king = king_squares[K.own_king()];
+    acc += K.passed() ? king / 4 : king;
     return acc;
 }
 
 // Inputs of the cached terms outside the pawn-and-king key: which shelter
 // rule each king uses (middlegame) or whether the pieces are all gone
 // (endgame, pawn race).
-uint8_t pawn_context(int32_t phase_unit) {
-    if (phase_unit == PAWN_PHASE_ENDGAME) return eval_piece_material == 0 ? 1 : 0;
+uint8_t pawn_context(Evaluation& e, int32_t phase_unit) {
+    if (phase_unit == PAWN_PHASE_ENDGAME) return e.eval_piece_material == 0 ? 1 : 0;
     uint8_t c = 0;
-    if (!castled[ply].white && moved_count[25] == 0) c |= 1;
-    if (!castled[ply].black && moved_count[95] == 0) c |= 2;
+    if (!e.castled[e.ply].white && e.moved_count[25] == 0) c |= 1;
+    if (!e.castled[e.ply].black && e.moved_count[95] == 0) c |= 2;
     return c;
 }
 
 // Signature of the knight placement, which the weak-pawn test reads.
-uint32_t knight_signature() {
-    const uint64_t h = white_knights * 0x9E3779B97F4A7C15ull ^ black_knights * 0xC2B2AE3D27D4EB4Full;
+uint32_t knight_signature(Evaluation& e) {
+    const uint64_t h = e.white_knights * 0x9E3779B97F4A7C15ull ^ e.black_knights * 0xC2B2AE3D27D4EB4Full;
     return static_cast<uint32_t>(h >> 32) ^ static_cast<uint32_t>(h);
 }
 
-PawnEntry& pawn_slot() { return pawn_table[(pawn_hash_lo ^ side_key(side)) & pawn_mask]; }
+PawnEntry& pawn_slot(Evaluation& e) { return e.pawn_table[(e.pawn_hash_lo ^ side_key(e.side)) & e.pawn_mask]; }
 
 }  // namespace
 
-bool probe_pawn_table(int32_t phase_unit) {
+bool Evaluation::probe_pawn_table(int32_t phase_unit) {
     pawn_miss = 1;
     pawn_score = 0;
     if (!pawn_table) return false;
     ++pawn_probes;
-    const PawnEntry& e = pawn_slot();
-    if (e.pawn_phase != side * phase_unit || e.pawn_check != pawn_hash_hi || e.pawn_key != pawn_hash_lo ||
-        e.pawn_context != pawn_context(phase_unit) || e.pawn_knights != knight_signature())
+    const PawnEntry& entry = pawn_slot(*this);
+    if (entry.pawn_phase != side * phase_unit || entry.pawn_check != pawn_hash_hi || entry.pawn_key != pawn_hash_lo ||
+        entry.pawn_context != pawn_context(*this, phase_unit) || entry.pawn_knights != knight_signature(*this))
         return false;
     ++pawn_hits;
     pawn_miss = 0;
-    pawn_score = e.pawn_score;
-    white_passed_pawns = e.white_passed_pawns;
-    black_passed_pawns = e.black_passed_pawns;
-    white_pawn_attacks = e.white_pawn_attacks;
-    black_pawn_attacks = e.black_pawn_attacks;
-    white_weak_pawns = e.white_weak_pawns;
-    black_weak_pawns = e.black_weak_pawns;
+    pawn_score = entry.pawn_score;
+    white_passed_pawns = entry.white_passed_pawns;
+    black_passed_pawns = entry.black_passed_pawns;
+    white_pawn_attacks = entry.white_pawn_attacks;
+    black_pawn_attacks = entry.black_pawn_attacks;
+    white_weak_pawns = entry.white_weak_pawns;
+    black_weak_pawns = entry.black_weak_pawns;
     return true;
 }
 
-void store_pawn_table(int32_t phase_unit) {
+void Evaluation::store_pawn_table(int32_t phase_unit) {
     if (!pawn_table || !pawn_store_flag) return;
     pawn_table_written();
-    PawnEntry& e = pawn_slot();
-    e.pawn_check = pawn_hash_hi;
-    e.pawn_key = pawn_hash_lo;
-    e.white_passed_pawns = white_passed_pawns;
-    e.black_passed_pawns = black_passed_pawns;
-    e.white_pawn_attacks = white_pawn_attacks;
-    e.black_pawn_attacks = black_pawn_attacks;
-    e.white_weak_pawns = white_weak_pawns;
-    e.black_weak_pawns = black_weak_pawns;
-    e.pawn_score = static_cast<int16_t>(pawn_score);
-    e.pawn_phase = static_cast<int8_t>(side * phase_unit);
-    e.pawn_context = pawn_context(phase_unit);
-    e.pawn_knights = knight_signature();
+    PawnEntry& entry = pawn_slot(*this);
+    entry.pawn_check = pawn_hash_hi;
+    entry.pawn_key = pawn_hash_lo;
+    entry.white_passed_pawns = white_passed_pawns;
+    entry.black_passed_pawns = black_passed_pawns;
+    entry.white_pawn_attacks = white_pawn_attacks;
+    entry.black_pawn_attacks = black_pawn_attacks;
+    entry.white_weak_pawns = white_weak_pawns;
+    entry.black_weak_pawns = black_weak_pawns;
+    entry.pawn_score = static_cast<int16_t>(pawn_score);
+    entry.pawn_phase = static_cast<int8_t>(side * phase_unit);
+    entry.pawn_context = pawn_context(*this, phase_unit);
+    entry.pawn_knights = knight_signature(*this);
 }
 
-void compute_pawn_attacks() {
+void Evaluation::compute_pawn_attacks() {
     white_pawn_attacks = ((white_pawns & not_file_a) << 7) | ((white_pawns & not_file_h) << 9);
     black_pawn_attacks = ((black_pawns & not_file_a) >> 9) | ((black_pawns & not_file_h) >> 7);
 }
 
-int32_t white_pawn_middlegame(int32_t s) { return pawns_middlegame_value(PawnFacts<1>(), square_bit[s]); }
-int32_t black_pawn_middlegame(int32_t s) { return pawns_middlegame_value(PawnFacts<-1>(), square_bit[s]); }
-int32_t white_pawn_endgame(int32_t s) { return pawns_endgame_value(PawnFacts<1>(), square_bit[s]); }
-int32_t black_pawn_endgame(int32_t s) { return pawns_endgame_value(PawnFacts<-1>(), square_bit[s]); }
-
-void eval_white_pawns() {
-    compute_pawn_attacks();
-    pawn_score += pawns_middlegame<1>();
+int32_t Evaluation::white_pawn_middlegame(int32_t s) {
+    return pawns_middlegame_value(*this, PawnFacts<1>(*this), square_bit[s]);
+}
+int32_t Evaluation::black_pawn_middlegame(int32_t s) {
+    return pawns_middlegame_value(*this, PawnFacts<-1>(*this), square_bit[s]);
+}
+int32_t Evaluation::white_pawn_endgame(int32_t s) {
+    return pawns_endgame_value(*this, PawnFacts<1>(*this), square_bit[s]);
+}
+int32_t Evaluation::black_pawn_endgame(int32_t s) {
+    return pawns_endgame_value(*this, PawnFacts<-1>(*this), square_bit[s]);
 }
 
-void eval_black_pawns() { pawn_score -= pawns_middlegame<-1>(); }
-
-void eval_pawns_middlegame() {
+void Evaluation::eval_white_pawns() {
     compute_pawn_attacks();
-    const Bitboard white_read = white_knights & knight_squares_read<1>();
-    const Bitboard black_read = black_knights & knight_squares_read<-1>();
+    pawn_score += pawns_middlegame<1>(*this);
+}
+
+void Evaluation::eval_black_pawns() { pawn_score -= pawns_middlegame<-1>(*this); }
+
+void Evaluation::eval_pawns_middlegame() {
+    compute_pawn_attacks();
+    const Bitboard white_read = white_knights & knight_squares_read<1>(*this);
+    const Bitboard black_read = black_knights & knight_squares_read<-1>(*this);
     const uint64_t mix = white_pawns * 0x9E3779B97F4A7C15ull ^ black_pawns * 0xC2B2AE3D27D4EB4Full;
     StructureMemo& m = structure_memo[mix >> (64 - MEMO_BITS)];
     if (m.white_pawns != white_pawns || m.black_pawns != black_pawns || m.white_knights != white_read ||
         m.black_knights != black_read) {
         white_passed_pawns = white_weak_pawns = black_passed_pawns = black_weak_pawns = 0;
-        const int32_t white_value = pawns_middlegame_value(PawnFacts<1>(), white_pawns);
-        const int32_t black_value = pawns_middlegame_value(PawnFacts<-1>(), black_pawns);
+        const int32_t white_value = pawns_middlegame_value(*this, PawnFacts<1>(*this), white_pawns);
+        const int32_t black_value = pawns_middlegame_value(*this, PawnFacts<-1>(*this), black_pawns);
         m = {.white_pawns = white_pawns,
              .black_pawns = black_pawns,
              .white_knights = white_read,
@@ -368,13 +354,13 @@ void eval_pawns_middlegame() {
         white_weak_pawns = m.white_weak;
         black_weak_pawns = m.black_weak;
     }
-    pawn_score += king_terms<1>() + m.white_value;
-    pawn_score -= king_terms<-1>() + m.black_value;
+    pawn_score += king_terms<1>(*this) + m.white_value;
+    pawn_score -= king_terms<-1>(*this) + m.black_value;
 }
 
-void eval_white_pawns_endgame() {
+void Evaluation::eval_white_pawns_endgame() {
     compute_pawn_attacks();
-    pawn_score += pawns_endgame<1>();
+    pawn_score += pawns_endgame<1>(*this);
 }
 
-void eval_black_pawns_endgame() { pawn_score -= pawns_endgame<-1>(); }
+void Evaluation::eval_black_pawns_endgame() { pawn_score -= pawns_endgame<-1>(*this); }
