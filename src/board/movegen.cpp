@@ -7,7 +7,6 @@
 
 #include "board/debug_assert.h"
 
-OrderingHints main_hints;
 
 // ---------------------------------------------------------------------------
 // Attack tests

@@ -8,11 +8,6 @@
 #include "eval/endgame.h"
 #include "eval/middlegame.h"
 
-namespace {
-Evaluation main_evaluation_object;
-}
-Evaluation& main_evaluation = main_evaluation_object;
-Position& main_position = main_evaluation_object;
 
 namespace {
 

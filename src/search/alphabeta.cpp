@@ -14,9 +14,7 @@
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
-int32_t ponder_move_pending;
-
-void forget_ponder_move() {
+void Worker::forget_ponder_move() {
     if (ponder_move_pending) {
         forget_made_move(ponder_move);
         ponder_move_pending = 0;
@@ -45,20 +43,20 @@ inline int32_t run_interpreter() {
 }
 
 // Abort of a ponder search: the predicted move the root made is forgotten.
-inline int32_t ponder_abort() {
-    forget_ponder_move();
+inline int32_t ponder_abort(Worker& w) {
+    w.forget_ponder_move();
     return ABORT_SCORE;
 }
 
-int32_t poll_normal() {
-    if (--poll_countdown > 0) return 0;
-    poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
+int32_t poll_normal(Worker& w) {
+    if (--w.poll_countdown > 0) return 0;
+    w.poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
     const int32_t elapsed_ms = timer(MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
     if (infinite_search != INFINITE_WAIT) {
-        if (move_limit_reached(elapsed_ms) || (e >= hard_limit && iteration_depth > min_depth) ||
-            (fixed_depth == 0 && root_fail_low == 0 && root_new_best == 0 && e > 2 * maxtzeit &&
-             iteration_depth > min_depth) ||
+        if (move_limit_reached(elapsed_ms) || (e >= hard_limit && w.iteration_depth > w.min_depth) ||
+            (fixed_depth == 0 && w.root_fail_low == 0 && w.root_new_best == 0 && e > 2 * maxtzeit &&
+             w.iteration_depth > w.min_depth) ||
             e >= 4 * maxtzeit) {
             abort_reason = ABORT_MOVE_NOW;
             return ABORT_SCORE;
@@ -81,12 +79,12 @@ int32_t poll_normal() {
     }
 }
 
-int32_t poll_ponder() {
+int32_t poll_ponder(Worker& w) {
     if (infinite_search == 0) {
-        if (--poll_countdown > 0) return 0;
+        if (--w.poll_countdown > 0) return 0;
     }
     for (;;) {
-        poll_countdown = infinite_search == INFINITE_WAIT ? 0 : poll_interval;
+        w.poll_countdown = infinite_search == INFINITE_WAIT ? 0 : w.poll_interval;
         if (!input_waiting()) {
             if (infinite_search == 0 && force_mode == 0) return 0;
             if (infinite_search == INFINITE_WAIT) {
@@ -97,54 +95,54 @@ int32_t poll_ponder() {
         }
         const int32_t was = infinite_search;
         const int32_t r = run_interpreter();
-        if ((illegal_root == 1 || force_mode == 1) && abort_reason == ABORT_NONE) {
+        if ((w.illegal_root == 1 || force_mode == 1) && abort_reason == ABORT_NONE) {
             abort_reason = ABORT_RESTART;
-            return ponder_abort();
+            return ponder_abort(w);
         }
-        if (r == ABORT_SCORE) return ponder_abort();
+        if (r == ABORT_SCORE) return ponder_abort(w);
         if (was == INFINITE_WAIT) {
             abort_reason = ABORT_RESTART;
             infinite_search = INFINITE_WAIT;
-            return ponder_abort();
+            return ponder_abort(w);
         }
         if (infinite_search != 0 || force_mode == 1) continue;
-        if (move_entered == 1 && ponder_search == 0 && root_new_best == 0 && root_fail_low == 0) {
-            if (iteration_depth > max_depth ||
-                (root_move_index == 0 && maxtzeit / 2 < opponent_move_time && iteration_depth > min_depth)) {
+        if (move_entered == 1 && ponder_search == 0 && w.root_new_best == 0 && w.root_fail_low == 0) {
+            if (w.iteration_depth > w.max_depth ||
+                (w.root_move_index == 0 && maxtzeit / 2 < opponent_move_time && w.iteration_depth > w.min_depth)) {
                 abort_reason = ABORT_MOVE_NOW;
-                return ponder_abort();
+                return ponder_abort(w);
             }
         }
         if (move_entered == 1 && timer_reading(MOVE_TIMER) / 1000 >= 4 * maxtzeit) {
             abort_reason = ABORT_MOVE_NOW;
-            return ponder_abort();
+            return ponder_abort(w);
         }
         return 0;
     }
 }
 
-inline int32_t pick_pre_search_move() {
-    const int32_t begin = ply_list_start[ply], end = ply_list_start[ply + 1];
+inline int32_t pick_pre_search_move(Worker& w) {
+    const int32_t begin = w.ply_list_start[w.ply], end = w.ply_list_start[w.ply + 1];
     int32_t best = -32100, index = PICK_NONE;
     for (int32_t i = begin; i < end; ++i)
-        if (pre_search_scores[ply][i] > best) {
-            best = pre_search_scores[ply][i];
+        if (w.pre_search_scores[w.ply][i] > best) {
+            best = w.pre_search_scores[w.ply][i];
             index = i;
         }
-    if (index != PICK_NONE) pre_search_scores[ply][index] = -32100;
+    if (index != PICK_NONE) w.pre_search_scores[w.ply][index] = -32100;
     return index;
 }
 
 }  // namespace
 
-bool pawnless_draw(int32_t own_check) {
+bool Worker::pawnless_draw(int32_t own_check) {
     if (endgame_mode != 1 || own_check != 0 || ply <= 4 || white_pawn_count + black_pawn_count != 0) return false;
     const int32_t t = piece_material[ply];
     const int32_t m = material[ply] < 0 ? -material[ply] : material[ply];
     return t <= 350 || t == 650 || (t <= 700 && m < 100);
 }
 
-bool king_en_prise_at_entry(int32_t* own_check) {
+bool Worker::king_en_prise_at_entry(int32_t* own_check) {
     // The row is cleared first: after a move that lets the king be taken no
     // line follows, not even one an earlier search left at this ply.
     pv[ply][ply].from = 0;
@@ -156,9 +154,9 @@ bool king_en_prise_at_entry(int32_t* own_check) {
     return false;
 }
 
-int32_t poll_search() { return ponder_search ? poll_ponder() : poll_normal(); }
+int32_t Worker::poll_search() { return ponder_search ? poll_ponder(*this) : poll_normal(*this); }
 
-int32_t pick_next_move(int32_t tried, int32_t& first_left) {
+int32_t Worker::pick_next_move(int32_t tried, int32_t& first_left) {
     const int32_t end = ply_list_start[ply + 1];
     ZAZA_ASSERT(ply_list_start[ply] <= first_left && first_left <= end && end <= MOVE_LIST_LIMIT);
     // Entries at the front that are picked (or were never pickable) can be
@@ -186,7 +184,7 @@ int32_t pick_next_move(int32_t tried, int32_t& first_left) {
     return index;
 }
 
-void update_pv(int32_t index) {
+void Worker::update_pv(int32_t index) {
     ZAZA_ASSERT(ply >= 0 && ply < MAX_PLY);
     pv[ply][ply] = move_list[index];
     if (ply + 1 >= MAX_PLY) return;
@@ -196,7 +194,7 @@ void update_pv(int32_t index) {
     }
 }
 
-int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext) {
+int32_t Worker::pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext) {
     const int32_t begin = ply_list_start[ply], end = ply_list_start[ply + 1];
     for (int32_t i = begin; i < end; ++i)
         if (move_list[i].score >= 20000) return 0;
@@ -204,7 +202,7 @@ int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext) {
     for (int32_t i = begin; i < end; ++i) pre_search_scores[ply][i] = move_list[i].score;
     int32_t best = -32100, best_index = -1;
     for (;;) {
-        const int32_t i = pick_pre_search_move();
+        const int32_t i = pick_pre_search_move(*this);
         if (i == PICK_NONE) break;
         make_move(i);
         const int32_t v = -alpha_beta(-beta, -alpha, depth - 3, ext);
@@ -219,7 +217,7 @@ int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext) {
     return 0;
 }
 
-int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
+int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     // 1. Poll the clock and the input.
     prefetch_pawn_slot();
     if (poll_search() == ABORT_SCORE) return ABORT_SCORE;
@@ -319,14 +317,14 @@ int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     HashMove hash_move;
     if (own_check) {
         hash_move = lookup_hash_move();
-        generate_evasions(hash_move);
+        generate_evasions(this, hash_move);
         if (moves_added == 0) return mated_in(ply);
         if (moves_added == 1 && ply + depth <= extension_limit && depth < 4) ext += 100;
     } else if (depth < 1) {
-        generate_captures(best, beta);
+        generate_captures(this, best, beta);
     } else {
         hash_move = lookup_hash_move();
-        generate_moves(hash_move);
+        generate_moves(this, hash_move);
     }
     move_top = ply_list_start[ply] + moves_added;
     ZAZA_ASSERT(move_top <= MOVE_LIST_LIMIT);

@@ -16,8 +16,6 @@ HashEntry* hash_table = nullptr;
 HashEntry* second_table = nullptr;
 uint32_t hash_mask;
 uint32_t second_mask;
-int32_t hash_new_entries, hash_moved_entries, hash_collisions, second_hits;
-int32_t probe_alpha, probe_beta;
 
 namespace {
 
@@ -88,15 +86,15 @@ void* allocate_table(size_t count, size_t size) {
     return p;
 }
 
-inline int32_t to_stored(int32_t score) {
-    if (score > MATE_THRESHOLD) return score + ply;
-    if (score < -MATE_THRESHOLD) return score - ply;
+inline int32_t to_stored(Worker& w, int32_t score) {
+    if (score > MATE_THRESHOLD) return score + w.ply;
+    if (score < -MATE_THRESHOLD) return score - w.ply;
     return score;
 }
 
-inline int32_t from_stored(int32_t score) {
-    if (score > MATE_THRESHOLD) return score - ply;
-    if (score < -MATE_THRESHOLD) return score + ply;
+inline int32_t from_stored(Worker& w, int32_t score) {
+    if (score > MATE_THRESHOLD) return score - w.ply;
+    if (score < -MATE_THRESHOLD) return score + w.ply;
     return score;
 }
 
@@ -106,16 +104,16 @@ inline int32_t pulled(int32_t s) {
     return s;
 }
 
-inline void write_entry(HashEntry* e, int32_t index, int32_t score, int32_t depth, int32_t type) {
-    e->check = hash_hi;
-    e->key = hash_lo;
-    e->score = static_cast<int16_t>(to_stored(score));
+inline void write_entry(Worker& w, HashEntry* e, int32_t index, int32_t score, int32_t depth, int32_t type) {
+    e->check = w.hash_hi;
+    e->key = w.hash_lo;
+    e->score = static_cast<int16_t>(to_stored(w, score));
     e->depth = static_cast<int8_t>(depth);
-    e->from = move_list[index].from;
-    e->to = move_list[index].to;
+    e->from = w.move_list[index].from;
+    e->to = w.move_list[index].to;
     e->age = static_cast<uint8_t>(search_id);
     e->type = static_cast<int8_t>(type);
-    e->side = static_cast<int8_t>(side);
+    e->side = static_cast<int8_t>(w.side);
 }
 
 }  // namespace
@@ -166,7 +164,7 @@ void free_hash() {
     second_table = nullptr;
 }
 
-void clear_history() { std::memset(history, 0, sizeof history); }
+void Worker::clear_history() { std::memset(history, 0, sizeof history); }
 
 void clear_hash(int type) {
     static const char marker[9] = {'H', 'a', 's', 'h', 'l', static_cast<char>(148), 's', 'c', 'h'};
@@ -194,12 +192,12 @@ void clear_hash(int type) {
 
 void reset_table_sizes() { hash_mask = second_mask = DEFAULT_HASH_MASK; }
 
-HashMove lookup_hash_move() {
+HashMove Worker::lookup_hash_move() {
     if (!hash_table || !second_table) return {};
     uint32_t base = hash_lo ^ side_key(side);
     const uint32_t slot = base & hash_mask, second_slot = base & second_mask;
     // A slot offers its move when it holds this position with a lower or exact bound.
-    const auto offers_move = [](const uint64_t* bits, uint32_t i, const HashEntry& e) {
+    const auto offers_move = [this](const uint64_t* bits, uint32_t i, const HashEntry& e) {
         return in_use(bits, i) && e.side == side && e.type >= BOUND_LOWER && e.check == hash_hi && e.key == hash_lo;
     };
     const HashEntry* e = &hash_table[slot];
@@ -210,7 +208,7 @@ HashMove lookup_hash_move() {
     return {true, e->from, e->to};
 }
 
-int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
+int32_t Worker::hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
     probe_alpha = alpha;
     probe_beta = beta;
     if (!hash_table) return NO_HIT;
@@ -220,7 +218,7 @@ int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
     const HashEntry& e = hash_table[slot];
     if (e.check == hash_hi && e.key == hash_lo) {
         if (depth > e.depth || e.side != side) return NO_HIT;
-        const int32_t s = from_stored(e.score);
+        const int32_t s = from_stored(*this, e.score);
         if (e.type == BOUND_LOWER && s < beta) return NO_HIT;
         if (e.type == BOUND_UPPER) {
             if (s < alpha) return pulled(s);
@@ -233,7 +231,7 @@ int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
     if (!in_use(second_in_use, second_slot)) return NO_HIT;  // type < BOUND_UPPER
     const HashEntry& f = second_table[second_slot];
     if (depth > f.depth || f.side != side || f.check != hash_hi || f.key != hash_lo) return NO_HIT;
-    const int32_t s = from_stored(f.score);
+    const int32_t s = from_stored(*this, f.score);
     if (f.type == BOUND_LOWER && s < beta) return NO_HIT;
     if (f.type == BOUND_UPPER && s >= alpha) {
         if (s < beta) probe_beta = s;
@@ -248,7 +246,7 @@ int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
     return s;
 }
 
-void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
+void Worker::hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
     if (!hash_table) return;
     tables_cleared = false;
     const uint32_t base = hash_lo ^ side_key(side);
@@ -256,11 +254,11 @@ void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
     HashEntry* e = &hash_table[slot];
     HashEntry* f = &second_table[second_slot];
     const auto put_main = [&] {
-        write_entry(e, index, score, depth, type);
+        write_entry(*this, e, index, score, depth, type);
         set_in_use(main_in_use, slot, type);
     };
     const auto put_second = [&] {
-        write_entry(f, index, score, depth, type);
+        write_entry(*this, f, index, score, depth, type);
         set_in_use(second_in_use, second_slot, type);
     };
     // A main slot not in use holds type 0 (fresh, or emptied after a
@@ -317,7 +315,7 @@ void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
         put_second();
 }
 
-void forget_main_slot() {
+void Worker::forget_main_slot() {
     if (!hash_table) return;
     tables_cleared = false;
     const uint32_t slot = (hash_lo ^ side_key(side)) & hash_mask;
@@ -331,7 +329,7 @@ void rebuild_hash_in_use() {
     if (second_table) rebuild_in_use(second_in_use, second_table, second_mask);
 }
 
-void reset_hash_stats() {
+void Worker::reset_hash_stats() {
     hash_new_entries = hash_moved_entries = hash_collisions = second_hits = 0;
     reset_pawn_stats();
 }

@@ -6,6 +6,7 @@
 
 #include "board/movegen.h"
 #include "eval/evaluate.h"
+#include "search/worker.h"
 
 // ---- transposition entry ------------------------------------------------------
 // One 16-byte slot of the main and second-level tables.
@@ -33,11 +34,6 @@ extern HashEntry* second_table;                  // second-level table, second_m
 extern uint32_t hash_mask;                       // index mask of the main table
 extern uint32_t second_mask;                     // index mask of the second table
 constexpr uint32_t DEFAULT_HASH_MASK = 1048575;  // HASH and HASHSECOND without velkch.ini
-extern int32_t hash_new_entries;                 // stores into empty main slots
-extern int32_t hash_moved_entries;               // entries moved to the second table
-extern int32_t hash_collisions;                  // stores with both slots occupied
-extern int32_t second_hits;                      // probe answers from the second table
-extern int32_t probe_alpha, probe_beta;          // window left by the last hash_probe
 
 // ---- functions ----------------------------------------------------------------
 // Start sizes of the main and second-level tables.
@@ -50,29 +46,10 @@ void free_hash();
 // Logs the clear marker, empties the pawn table, sets every main and second
 // entry to depth -40 and the given type, and clears the history.
 void clear_hash(int type);
-// All history counters to 0.
-void clear_history();
-// The best move stored for this position in the main or the second table
-// (entries with a lower or exact bound), for the generators' ordering.
-HashMove lookup_hash_move();
-// Probe: a score that settles the node, or NO_HIT (9999); sets probe_alpha /
-// probe_beta (an upper bound can lower beta).
-int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth);
-// Starts loading the pawn-table slot of the current position, which the
-// evaluation reads later in the node: the load overlaps the node's work.
-inline void prefetch_pawn_slot() {
-    if (pawn_table) __builtin_prefetch(&pawn_table[(pawn_hash_lo ^ side_key(side)) & pawn_mask]);
-}
-// Stores move_list[index] with its score, depth and bound type.
-void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type);
-// Marks the current position's main slot empty (type 0).
-void forget_main_slot();
 // Recomputes which slots are in use from the tables' types and forgets that
 // the tables are freshly cleared; code that writes entries directly instead
 // of through hash_store (tests) calls it after its writes.
 void rebuild_hash_in_use();
-// Resets the hash and pawn statistics counters.
-void reset_hash_stats();
 // Number of main entries with type above 1 (computed on request).
 int64_t hash_used_entries();
 // Per mille of the first 1000 main entries that are in use (a cheap sample).

@@ -10,23 +10,24 @@
 extern int32_t maxtzeit;    // target thinking time of this decision
 extern int32_t hard_limit;  // hard limit of this decision
 
-// ---- root decision ------------------------------------------------------------------
-extern MoveEntry best_move_backup;  // pv[0][0] before each root move
-extern int32_t root_move_index;     // root move being searched (-1 before the first)
-extern int32_t iteration_depth;     // depth of the running iteration
-extern int32_t illegal_root;        // the root position lets the king be taken
-extern int32_t root_fail_low;       // the first root move failed low in this iteration
-extern int32_t root_new_best;       // the root move being searched is re-searched as a new best
-extern int32_t new_best_count;      // best-move changes in this iteration
-extern int32_t queens_at_root;      // a queen stood on the board at the root
-extern int32_t null_move_allowed;   // both sides have pieces at the root
-extern int32_t search_id;           // age stamp of this decision's hash entries
-extern int32_t min_depth, max_depth;
-extern int32_t poll_interval, poll_countdown;  // nodes between input polls, nodes to the next
-extern int32_t node_count;                     // nodes of the current search
-extern int32_t sel_depth;                      // deepest ply a node was entered at
+extern int32_t search_id;  // age stamp of this decision's hash entries
 
-// ---- node search ------------------------------------------------------------------
-extern int32_t null_depth;  // null moves on the current path
-extern int32_t threat_extensions[MAX_PLY];
-extern int32_t pre_search_scores[MAX_PLY][MOVE_LIST_SIZE];  // move scores saved by pre_search
+// ---- transitional: the main worker's parts -----------------------------------------
+#include "search/worker.h"
+inline MoveEntry& best_move_backup = main_worker.best_move_backup;
+inline int32_t& root_move_index = main_worker.root_move_index;
+inline int32_t& iteration_depth = main_worker.iteration_depth;
+inline int32_t& illegal_root = main_worker.illegal_root;
+inline int32_t& root_fail_low = main_worker.root_fail_low;
+inline int32_t& root_new_best = main_worker.root_new_best;
+inline int32_t& new_best_count = main_worker.new_best_count;
+inline int32_t& queens_at_root = main_worker.queens_at_root;
+inline int32_t& null_move_allowed = main_worker.null_move_allowed;
+inline int32_t& min_depth = main_worker.min_depth;
+inline int32_t& max_depth = main_worker.max_depth;
+inline int32_t& poll_interval = main_worker.poll_interval;
+inline int32_t& poll_countdown = main_worker.poll_countdown;
+inline int32_t& node_count = main_worker.node_count;
+inline int32_t& sel_depth = main_worker.sel_depth;
+inline int32_t& null_depth = main_worker.null_depth;
+inline int32_t (&threat_extensions)[MAX_PLY] = main_worker.threat_extensions;

@@ -8,7 +8,7 @@
 #include "search/hashtable.h"
 #include "search/state.h"
 
-int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) {
+int32_t Worker::quiesce(int32_t alpha, int32_t beta, int32_t depth) {
     prefetch_pawn_slot();
     if (poll_search() == ABORT_SCORE) return ABORT_SCORE;
     int32_t own_check;
@@ -26,7 +26,7 @@ int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) {
     if (depth <= -12 || ply >= 35) return stand;
 
     move_top = ply_list_start[ply];
-    generate_captures(stand, beta);
+    generate_captures(this, stand, beta);
     move_top = ply_list_start[ply] + moves_added;
     ZAZA_ASSERT(ply + 1 < MAX_PLY && move_top <= MOVE_LIST_LIMIT);
     ply_list_start[ply + 1] = move_top;

@@ -7,6 +7,6 @@
 // Decides the engine's move (left in move_list[0]) or searches on the
 // opponent's time.  Returns the score, 32000 for an illegal root, 0 with
 // no_move_flag / book_move_found, or ABORT_SCORE with abort_reason.
-int32_t computer_denken();
 // Resets the per-run and per-game state of the decision to its start values.
-void reset_search_state();
+
+#include "search/worker.h"

@@ -10,45 +10,45 @@
 namespace {
 
 // Does move_list[index] keep the mover's king out of reach?
-bool leaves_king_safe(int index) {
-    make_move(index);
-    const bool safe = king_attacked(-side) == 0;
-    unmake_move(index);
+bool leaves_king_safe(Worker& w, int index) {
+    w.make_move(index);
+    const bool safe = w.king_attacked(-w.side) == 0;
+    w.unmake_move(index);
     return safe;
 }
 
 // The moves of the position, generated at `begin`; returns the list's end.
-int generate_at(int begin) {
-    move_top = begin;
-    in_check = king_attacked(side) == 1 ? 1 : 0;
-    generate_moves();
-    ZAZA_ASSERT(move_top <= MOVE_LIST_LIMIT);
-    return move_top;
+int generate_at(Worker& w, int begin) {
+    w.move_top = begin;
+    w.in_check = w.king_attacked(w.side) == 1 ? 1 : 0;
+    w.generate_moves(&w);
+    ZAZA_ASSERT(w.move_top <= MOVE_LIST_LIMIT);
+    return w.move_top;
 }
 
 // Index of the legal move that `m` names (squares and promotion piece),
 // generated at `begin`; -1 when there is none.
-int find_legal(const MoveEntry& m, int begin) {
-    const int end = generate_at(begin);
+int find_legal(Worker& w, const MoveEntry& m, int begin) {
+    const int end = generate_at(w, begin);
     for (int i = begin; i < end; ++i) {
-        const MoveEntry& g = move_list[i];
-        if (g.from == m.from && g.to == m.to && g.special == m.special && leaves_king_safe(i)) return i;
+        const MoveEntry& g = w.move_list[i];
+        if (g.from == m.from && g.to == m.to && g.special == m.special && leaves_king_safe(w, i)) return i;
     }
     return -1;
 }
 
-bool has_legal_move(int begin) {
-    const int end = generate_at(begin);
+bool has_legal_move(Worker& w, int begin) {
+    const int end = generate_at(w, begin);
     for (int i = begin; i < end; ++i)
-        if (leaves_king_safe(i)) return true;
+        if (leaves_king_safe(w, i)) return true;
     return false;
 }
 
 // Half-moves without capture or pawn move at the root.  A ponder search's
 // root lies one move, the predicted one, past the game position.
-int root_halfmoves() {
-    if (!ponder_move_pending) return fifty_move_count;
-    const int man = board[ponder_move.to];
+int root_halfmoves(Worker& w) {
+    if (!w.ponder_move_pending) return fifty_move_count;
+    const int man = w.board[ponder_move.to];
     const bool resets = ponder_move.captured != 0 || man == 1 || man == -1 || is_promotion(ponder_move.special);
     return resets ? 0 : fifty_move_count + 1;
 }
@@ -57,20 +57,20 @@ int root_halfmoves() {
 // move, among the `window` half-moves before it.  Entry i of the history is
 // the position after the game's (i + 1)th half-move; the position before the
 // first one is known only when it is the root (`root_key`).
-int earlier_occurrences(int window, int root_index, uint32_t root_key) {
-    const int now = position_count - 1;
+int earlier_occurrences(Worker& w, int window, int root_index, uint32_t root_key) {
+    const int now = w.position_count - 1;
     ZAZA_ASSERT(now >= 0 && now < POSITION_HISTORY_SIZE);
-    const uint32_t key = position_history[now];
+    const uint32_t key = w.position_history[now];
     int count = 0;
     for (int i = now - 2; i >= now - window && i >= -1; i -= 2) {
-        if (i >= 0 ? position_history[i] == key : root_index == -1 && root_key == key) ++count;
+        if (i >= 0 ? w.position_history[i] == key : root_index == -1 && root_key == key) ++count;
     }
     return count;
 }
 
 }  // namespace
 
-int shown_line_length(int limit) {
+int Worker::shown_line_length(int limit) {
     ZAZA_ASSERT(ply == 0);
     if (limit > MAX_PLY - 2) limit = MAX_PLY - 2;
     const int32_t saved_top = move_top, saved_added = moves_added, saved_check = in_check, saved_follow = follow_pv;
@@ -80,10 +80,10 @@ int shown_line_length(int limit) {
     // Each made move keeps its entry just above the root's list; the
     // generators work above the entries kept.
     int top = ply_list_start[1];
-    int halfmoves = root_halfmoves();
+    int halfmoves = root_halfmoves(*this);
     int shown = 0;
     while (shown < limit && pv[0][shown].from != 0 && position_count < POSITION_HISTORY_SIZE) {
-        const int i = find_legal(pv[0][shown], top);
+        const int i = find_legal(*this, pv[0][shown], top);
         if (i < 0) break;
         move_list[top] = move_list[i];
         const MoveEntry& m = move_list[top];
@@ -91,8 +91,8 @@ int shown_line_length(int limit) {
         halfmoves = resets ? 0 : halfmoves + 1;
         make_move(top);
         made[shown++] = top++;
-        if (halfmoves >= FIFTY_MOVE_PLIES || earlier_occurrences(halfmoves, root_index, root_key) >= 2 ||
-            !has_legal_move(top))
+        if (halfmoves >= FIFTY_MOVE_PLIES || earlier_occurrences(*this, halfmoves, root_index, root_key) >= 2 ||
+            !has_legal_move(*this, top))
             break;
     }
     for (int k = shown - 1; k >= 0; --k) unmake_move(made[k]);

@@ -17,4 +17,4 @@ constexpr int FIFTY_MOVE_PLIES = 100;  // half-moves without capture or pawn mov
 // pawn move), or the fiftieth move of each side without a capture or a pawn
 // move.  The search position must stand at the root (ply 0); it is left as it
 // was, and so are the root's move list and the move-ordering state.
-int shown_line_length(int limit);
+#include "search/worker.h"

@@ -11,11 +11,8 @@ int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level
 int32_t white_clock = 2400, black_clock = 2400;
 int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 
-MoveEntry root_moves[MOVE_LIST_LIMIT];
-int32_t root_move_count;
 MoveEntry ponder_move;
-MoveEntry pv[MAX_PLY][MAX_PLY];
-int32_t no_move_flag, extension_limit;
+int32_t no_move_flag;
 int32_t draw_claimed;
 int32_t poll_interval_cap;
 int32_t ponder_miss, book_move_found;

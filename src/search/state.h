@@ -38,18 +38,14 @@ extern int32_t white_clock, black_clock;
 extern int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 
 // ---- root decision ------------------------------------------------------------------
-extern MoveEntry root_moves[MOVE_LIST_LIMIT];  // copy of the whole root list after generation
-extern int32_t root_move_count;                // number of root moves
-extern MoveEntry ponder_move;                  // predicted opponent move
-extern MoveEntry pv[MAX_PLY][MAX_PLY];         // triangular principal-variation table
-extern int32_t no_move_flag;                   // the decision found no legal move
-extern int32_t draw_claimed;                   // the engine claimed a draw (RESULT 1/2 1/2) in this game
-extern int32_t extension_limit;                // deepest ply (ply + depth) that extensions reach
-extern int32_t ponder_miss;                    // the opponent did not play the predicted move
-extern int32_t book_move_found;                // the decision played a book move
-extern int32_t last_clear_length;              // game length at the last table clear
-extern int32_t previous_score;                 // remembered score of the previous search (-1 = none)
-extern int32_t poll_interval_cap;              // largest poll interval a decision starts with (0 = no cap)
+extern MoveEntry ponder_move;      // predicted opponent move
+extern int32_t no_move_flag;       // the decision found no legal move
+extern int32_t draw_claimed;       // the engine claimed a draw (RESULT 1/2 1/2) in this game
+extern int32_t ponder_miss;        // the opponent did not play the predicted move
+extern int32_t book_move_found;    // the decision played a book move
+extern int32_t last_clear_length;  // game length at the last table clear
+extern int32_t previous_score;     // remembered score of the previous search (-1 = none)
+extern int32_t poll_interval_cap;  // largest poll interval a decision starts with (0 = no cap)
 
 // ---- root restriction (UCI searchmoves) -------------------------------------------
 constexpr int SEARCH_MOVES_LIMIT = 256;
@@ -68,3 +64,5 @@ extern unsigned (*input_available_hook)();
 extern void (*input_wait_hook)(int ms);
 // Reads and acts on one input line; returns 0 or ABORT_SCORE.
 extern int32_t (*command_interpreter_hook)();
+
+#include "search/worker.h"

@@ -38,10 +38,10 @@ void lower_files(std::string& text) {
 
 // The first `moves` moves of the PV as the interface sees them, with the
 // ponder move in parentheses.
-std::string line_text(int moves) {
+std::string line_text(Worker& w, int moves) {
     std::string text;
     if (ponder_search == 1) text += "(" + move_pair(ponder_move, ponder_move.captured ? "*" : "-") + ") ";
-    for (int k = 0; k < moves; ++k) text += move_pair(pv[0][k], "") + " ";
+    for (int k = 0; k < moves; ++k) text += move_pair(w.pv[0][k], "") + " ";
     lower_files(text);
     return text;
 }
@@ -90,34 +90,34 @@ int32_t xboard_score(int32_t score) {
 
 // The UCI info line of the first `moves` moves of the principal variation
 // (the position the GUI sent, so a predicted ponder move is not part of it).
-void emit_uci(int32_t score, int32_t ms, int moves) {
+void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
     std::string line;
-    for (int k = 0; k < moves; ++k) line += " " + uci_move_text(pv[0][k]);
-    const long nodes = node_count;
+    for (int k = 0; k < moves; ++k) line += " " + uci_move_text(w.pv[0][k]);
+    const long nodes = w.node_count;
     const long nps = static_cast<long>(static_cast<int64_t>(nodes) * 1000 / (ms > 0 ? ms : 1));
     std::printf("info depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld pv%s\n",
-                static_cast<long>(iteration_depth),
-                static_cast<long>(sel_depth > iteration_depth ? sel_depth : iteration_depth),
+                static_cast<long>(w.iteration_depth),
+                static_cast<long>(w.sel_depth > w.iteration_depth ? w.sel_depth : w.iteration_depth),
                 uci_score_text(score).c_str(), nodes, nps, static_cast<long>(ms), static_cast<long>(hash_permill()),
                 line.c_str());
 }
 
 // The thinking line of `text` (the xboard form) or of the first `moves`
 // moves of the PV (the UCI form).
-void emit(int32_t score, const std::string& text, int moves) {
+void emit(Worker& w, int32_t score, const std::string& text, int moves) {
     const int32_t ms = timer(MOVE_TIMER, TIMER_READ);
     if (uci_mode) {
-        emit_uci(score, ms, moves);
+        emit_uci(w, score, ms, moves);
     } else {
-        std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(iteration_depth),
-                    static_cast<long>(xboard_score(score)), static_cast<long>(ms / 10), static_cast<long>(node_count),
+        std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(w.iteration_depth),
+                    static_cast<long>(xboard_score(score)), static_cast<long>(ms / 10), static_cast<long>(w.node_count),
                     text.c_str());
     }
     std::fflush(stdout);
     if (debug_enabled)
-        debug_log("%2ld %7ld %7.1f %7ld %s\n", static_cast<long>(iteration_depth),
-                  static_cast<long>(xboard_score(score)), static_cast<double>(ms / 100), static_cast<long>(node_count),
-                  text.c_str());
+        debug_log("%2ld %7ld %7.1f %7ld %s\n", static_cast<long>(w.iteration_depth),
+                  static_cast<long>(xboard_score(score)), static_cast<double>(ms / 100),
+                  static_cast<long>(w.node_count), text.c_str());
 }
 
 // A root move that leaves the king en prise scores mated_in(0) (the first
@@ -133,32 +133,32 @@ int32_t shown_score(int32_t score) {
     return score;
 }
 
-void print_pv(int32_t score) {
+void Worker::print_pv(int32_t score) {
     if (lets_king_be_taken(score)) return;
     const int moves = shown_line_length(uci_mode ? MAX_PLY : MAX_LINE_MOVES);
-    const std::string text = line_text(moves);
+    const std::string text = line_text(*this, moves);
     // A UCI line needs a move.
     if (text.empty() || (uci_mode && moves == 0)) return;
-    emit(score, text, moves);
+    emit(*this, score, text, moves);
 }
 
-void print_root_move(int32_t score, int32_t i) {
+void Worker::print_root_move(int32_t score, int32_t i) {
     if (uci_mode || (!frit_mode && time_left == 0)) return;
     if (iteration_depth <= 2) return;
     std::string text = move_pair(move_list[i], "") + " ";
     lower_files(text);
-    emit(score, text, 0);
+    emit(*this, score, text, 0);
 }
 
-void whisper_pv(int32_t score) {
+void Worker::whisper_pv(int32_t score) {
     if (lets_king_be_taken(score)) return;
-    const std::string text = line_text(shown_line_length(MAX_LINE_MOVES));
+    const std::string text = line_text(*this, shown_line_length(MAX_LINE_MOVES));
     if (text.empty()) return;
     std::printf("tellics whisper %ld %s\n", static_cast<long>(xboard_score(score)), text.c_str());
     std::fflush(stdout);
 }
 
-void log_move(int32_t score, int32_t depth) {
+void Worker::log_move(int32_t score, int32_t depth) {
     if (!debug_enabled) return;
     debug_log("** Zug:%3i Wert: %6ld (%2i) Zeit: %6ld sec Knoten: %8ld Rest:%ld\r\n", game_move_count / 2 + 1,
               static_cast<long>(score), depth, static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),

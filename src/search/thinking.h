@@ -6,13 +6,13 @@
 
 // ---- functions ----------------------------------------------------------------
 // Score as shown: mate scores moved out by 767 (a mate at ply p shows 32766 - p).
-int32_t shown_score(int32_t score);
 // "%2ld %7ld %7ld %7ld %s\n" with depth, score, centiseconds, nodes, line.
-void print_pv(int32_t score);
 // One-move line for root move i (fail-high / fail-low), frit mode or TIME only.
-void print_root_move(int32_t score, int32_t i);
 // "tellics whisper %ld %s\n".
-void whisper_pv(int32_t score);
 // Per-move record in the debug log (DEBUG on only); makes move_list[0] the
 // first PV entry.
-void log_move(int32_t score, int32_t depth);
+
+// Score as shown: mate scores moved out by 767 (a mate at ply p shows 32766 - p).
+int32_t shown_score(int32_t score);
+
+#include "search/worker.h"

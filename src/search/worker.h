@@ -1,0 +1,152 @@
+// A search worker: one search position with its evaluation state, its move
+// ordering, its principal variations and everything the node search and the
+// root iteration write.  The hash tables, the tablebases, the book and the
+// settings are shared and live elsewhere.
+#pragma once
+
+#include <cstdint>
+
+#include "board/movegen.h"
+#include "board/ordering.h"
+#include "eval/evaluate.h"
+
+struct Worker : Evaluation, OrderingHints {
+    // ---- the root ----
+    MoveEntry root_moves[MOVE_LIST_LIMIT];  // copy of the whole root list after generation
+    int32_t root_move_count = 0;            // number of root moves
+    MoveEntry pv[MAX_PLY][MAX_PLY];         // triangular principal-variation table
+    MoveEntry best_move_backup{};           // pv[0][0] before each root move
+    int32_t root_move_index = -1;           // root move being searched (-1 before the first)
+    int32_t iteration_depth = 0;            // depth of the running iteration
+    int32_t illegal_root = 0;               // the root position lets the king be taken
+    int32_t root_fail_low = 0;              // the first root move failed low in this iteration
+    int32_t root_new_best = 0;              // the root move being searched is re-searched as a new best
+    int32_t new_best_count = 0;             // best-move changes in this iteration
+    int32_t queens_at_root = 0;             // a queen stood on the board at the root
+    int32_t null_move_allowed = 0;          // both sides have pieces at the root
+    int32_t min_depth = 0, max_depth = 0;
+    int32_t extension_limit = 9;      // deepest ply (ply + depth) that extensions reach
+    int32_t ponder_move_pending = 0;  // the root's ponder move is made and its moved_count not yet undone
+
+    // ---- the node search ----
+    int32_t poll_interval = 20000, poll_countdown = 20000;  // nodes between input polls, nodes to the next
+    int32_t node_count = 0;                                 // nodes of the current search
+    int32_t sel_depth = 0;                                  // deepest ply a node was entered at
+    int32_t null_depth = 0;                                 // null moves on the current path
+    int32_t threat_extensions[MAX_PLY] = {};
+    int32_t pre_search_scores[MAX_PLY][MOVE_LIST_SIZE];  // move scores saved by pre_search
+
+    // ---- hash table use ----
+    int32_t probe_alpha = 0, probe_beta = 0;  // window left by the last hash_probe
+    int32_t hash_new_entries = 0;             // stores into empty main slots
+    int32_t hash_moved_entries = 0;           // entries moved to the second table
+    int32_t hash_collisions = 0;              // stores with both slots occupied
+    int32_t second_hits = 0;                  // probe answers from the second table
+
+    // ---- alphabeta.cpp ----
+    // Score of the node reached by the move just made, from the side to
+    // move's view; ABORT_SCORE when the thinking must stop (abort_reason says why).
+    int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext);
+    // The poll at the top of every node: clock tests and input handling.
+    // 0 to go on, ABORT_SCORE to unwind.
+    int32_t poll_search();
+    // Node entry shared by the full-width and the quiescence search: clears
+    // the node's PV row; true when the previous move left its king en prise
+    // (the node then scores MATE_SCORE - ply); otherwise sets in_check and
+    // `own_check` and counts the node.
+    bool king_en_prise_at_entry(int32_t* own_check);
+    // Bare minor pieces without pawns, deep enough in the tree: a draw.
+    bool pawnless_draw(int32_t own_check);
+    // Picks the best remaining move of the node's range (full scan for the
+    // first ten picks, then list order); PICK_NONE when none is left.
+    // `first_left` starts at the range's first entry and is kept by the
+    // caller between picks: the scans begin there.
+    int32_t pick_next_move(int32_t tried, int32_t& first_left);
+    // Copies move_list[index] and the child's line into this ply's PV row.
+    void update_pv(int32_t index);
+    // Searches every move of a PV node 3 plies shallower to find the move to
+    // try first; 0 or ABORT_SCORE.
+    int32_t pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t ext);
+    // The root's ponder move is made on the search board and never unmade:
+    // once it is given up, its moved_count changes are undone (nothing when
+    // none is made).
+    void forget_ponder_move();
+
+    // ---- quiesce.cpp ----
+    int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth);
+
+    // ---- hashtable.cpp: this worker's probes and stores ----
+    // The best move stored for this position in the main or the second table
+    // (entries with a lower or exact bound), for the generators' ordering.
+    HashMove lookup_hash_move();
+    // Probe: a score that settles the node, or NO_HIT (9999); sets
+    // probe_alpha / probe_beta (an upper bound can lower beta).
+    int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth);
+    // Stores move_list[index] with its score, depth and bound type.
+    void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type);
+    // Marks the current position's main slot empty (type 0).
+    void forget_main_slot();
+    // All history counters to 0.
+    void clear_history();
+    // Resets the hash and pawn statistics counters.
+    void reset_hash_stats();
+    // Starts loading the pawn-table slot of the current position, which the
+    // evaluation reads later in the node: the load overlaps the node's work.
+    void prefetch_pawn_slot() const {
+        if (pawn_table) __builtin_prefetch(&pawn_table[(pawn_hash_lo ^ side_key(side)) & pawn_mask]);
+    }
+
+    // ---- thinking.cpp ----
+    void print_pv(int32_t score);
+    void print_root_move(int32_t score, int32_t i);
+    void whisper_pv(int32_t score);
+    void log_move(int32_t score, int32_t depth);
+
+    // ---- shown_line.cpp ----
+    // How many moves of pv[0] a GUI may be shown (see shown_line.h).
+    int shown_line_length(int limit);
+
+    // ---- root.cpp ----
+    // The engine's decision in the game position: book, tablebases or the
+    // iterative deepening; returns the score (ABORT_SCORE when aborted).
+    int32_t computer_denken();
+    void reset_search_state();
+};
+
+// ---- transitional: the main worker ------------------------------------------------
+extern Worker main_worker;
+inline MoveEntry (&root_moves)[MOVE_LIST_LIMIT] = main_worker.root_moves;
+inline int32_t& root_move_count = main_worker.root_move_count;
+inline MoveEntry (&pv)[MAX_PLY][MAX_PLY] = main_worker.pv;
+inline int32_t& extension_limit = main_worker.extension_limit;
+inline int32_t& ponder_move_pending = main_worker.ponder_move_pending;
+inline int32_t& probe_alpha = main_worker.probe_alpha;
+inline int32_t& probe_beta = main_worker.probe_beta;
+inline int32_t& hash_new_entries = main_worker.hash_new_entries;
+inline int32_t& hash_moved_entries = main_worker.hash_moved_entries;
+inline int32_t& hash_collisions = main_worker.hash_collisions;
+inline int32_t& second_hits = main_worker.second_hits;
+inline int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
+    return main_worker.alpha_beta(alpha, beta, depth, ext);
+}
+inline int32_t poll_search() { return main_worker.poll_search(); }
+inline void update_pv(int32_t index) { main_worker.update_pv(index); }
+inline void forget_ponder_move() { main_worker.forget_ponder_move(); }
+inline int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) { return main_worker.quiesce(alpha, beta, depth); }
+inline HashMove lookup_hash_move() { return main_worker.lookup_hash_move(); }
+inline int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
+    return main_worker.hash_probe(alpha, beta, depth);
+}
+inline void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
+    main_worker.hash_store(index, score, depth, type);
+}
+inline void forget_main_slot() { main_worker.forget_main_slot(); }
+inline void clear_history() { main_worker.clear_history(); }
+inline void reset_hash_stats() { main_worker.reset_hash_stats(); }
+inline void print_pv(int32_t score) { main_worker.print_pv(score); }
+inline void print_root_move(int32_t score, int32_t i) { main_worker.print_root_move(score, i); }
+inline void whisper_pv(int32_t score) { main_worker.whisper_pv(score); }
+inline void log_move(int32_t score, int32_t depth) { main_worker.log_move(score, depth); }
+inline int shown_line_length(int limit) { return main_worker.shown_line_length(limit); }
+inline int32_t computer_denken() { return main_worker.computer_denken(); }
+inline void reset_search_state() { main_worker.reset_search_state(); }
