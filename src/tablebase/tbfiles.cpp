@@ -143,7 +143,6 @@ void tb_close_files() {
 }
 
 int tb_register_files(const char* path) {
-    tb_index_init();
     tb_close_files();
     if (!path) return 0;
     int highest = 0;
