@@ -52,9 +52,6 @@ using TbIndexFunction = uint64_t (*)(const int* first_list, const int* second_li
 extern const std::array<TbCombination, TB_COMBINATIONS> tb_combinations;
 
 // ---- functions ----------------------------------------------------------------
-// Nothing left to build: the tables are constant.  Kept for the callers that
-// still call it first.
-inline void tb_index_init() {}
 // Number of the combination called `name` (lower case), or -1.
 int tb_find_name(const char* name);
 // From counts (white P, N, B, R, Q, then black): the matching combination
