@@ -21,7 +21,6 @@
 #include "log/debug_log.h"
 #include "records/game_moves.h"
 #include "search/hashtable.h"
-#include "tablebase/tbindex.h"
 
 namespace {
 
@@ -59,11 +58,6 @@ std::string fuzz_write_file(const std::string& name, const void* bytes, std::siz
 }
 
 void fuzz_fresh_engine() {
-    static bool tables_built = false;
-    if (!tables_built) {
-        tb_index_init();
-        tables_built = true;
-    }
     close_book();
     free_hash();
     reset_engine_state();

@@ -43,7 +43,6 @@ bool collect(const std::string& name, std::vector<int>* tables) {
 
 int tbgen_tool(int argc, char** argv) {
     if (argc < 4) return usage();
-    tb_index_init();
     const std::string dir = argv[2];
     std::vector<int> tables;
     for (int i = 3; i < argc; ++i) {

@@ -3,40 +3,27 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "log/debug_log.h"
-#include "tablebase/tbindex.h"
-
-namespace {
-
-struct TableFile {
-    std::FILE* file = nullptr;
-    std::string path;
-};
-
-TableFile files[TB_COMBINATIONS][2];
 
 // A cache entry: this header, then one block of a file at DATA_OFFSET.
-struct EntryHead {
+struct TablebaseFiles::EntryHead {
     int32_t key;     // table * 2 + side, -1 when free
     uint32_t block;  // block number in the file
     uint32_t stamp;  // last use, for replacing the oldest entry
     int32_t next;    // next entry of the same hash chain, -1 at the end
     int32_t length;  // valid bytes of the block
 };
+
+namespace {
+
 constexpr int DATA_OFFSET = 64;
-static_assert(sizeof(EntryHead) <= DATA_OFFSET, "entry header fits");
 static_assert(DATA_OFFSET + TB_BLOCK_BYTES <= TB_CACHE_ENTRY_BYTES, "entry holds a block");
 
-constexpr int HASH_SLOTS = 512;
-unsigned char* cache = nullptr;
-int cache_count = 0;
-uint32_t cache_clock = 0;
-uint64_t cache_hit_count = 0;
-int32_t hash_head[HASH_SLOTS];
+// The engine's files: what the tb_* functions work on.
+constinit TablebaseFiles engine_files;
 
 [[noreturn]] void fail(const char* fmt, const char* name, const char* detail = "") {
     std::printf(fmt, name);
@@ -45,42 +32,13 @@ int32_t hash_head[HASH_SLOTS];
     std::exit(1);
 }
 
-EntryHead* head_of(int e) {
-    return reinterpret_cast<EntryHead*>(cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES);
-}
-unsigned char* data_of(int e) { return cache + static_cast<std::size_t>(e) * TB_CACHE_ENTRY_BYTES + DATA_OFFSET; }
-
-int hash_slot(int key, uint32_t block) {
-    return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u + block * 40503u) % HASH_SLOTS);
-}
-
-void clear_cache() {
-    for (int s = 0; s < HASH_SLOTS; ++s) hash_head[s] = -1;
-    for (int e = 0; e < cache_count; ++e) {
-        EntryHead* h = head_of(e);
-        h->key = -1;
-        h->next = -1;
-        h->stamp = 0;
-    }
-    cache_clock = 0;
-}
-
-void unlink_entry(int e) {
-    EntryHead* h = head_of(e);
-    if (h->key < 0) return;
-    int32_t* link = &hash_head[hash_slot(h->key, h->block)];
-    while (*link != -1 && *link != e) link = &head_of(*link)->next;
-    if (*link == e) *link = h->next;
-    h->key = -1;
-}
-
-// Reads `length` bytes at `offset` of a registered file, or ends the program.
-void read_bytes(const TableFile& tf, uint64_t offset, unsigned char* out, std::size_t length) {
-    if (std::fseek(tf.file, static_cast<long>(offset), SEEK_SET) != 0) fail("*** Seek in %s failed\n", tf.path.c_str());
-    std::size_t got = std::fread(out, 1, length, tf.file);
+// Reads `length` bytes at `offset` of an open file, or ends the program.
+void read_bytes(std::FILE* file, const std::string& path, uint64_t offset, unsigned char* out, std::size_t length) {
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) fail("*** Seek in %s failed\n", path.c_str());
+    std::size_t got = std::fread(out, 1, length, file);
     if (got != length) {
-        if (std::ferror(tf.file)) fail("*** Unable to read %s - ", tf.path.c_str(), "read error\n");
-        fail("*** Unable to read %s - ", tf.path.c_str(), "file broken\n");
+        if (std::ferror(file)) fail("*** Unable to read %s - ", path.c_str(), "read error\n");
+        fail("*** Unable to read %s - ", path.c_str(), "file broken\n");
     }
 }
 
@@ -89,8 +47,55 @@ bool regular_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string trimmed(const char* begin, const char* end) {
+    while (begin < end && static_cast<unsigned char>(*begin) <= ' ') ++begin;
+    while (end > begin && static_cast<unsigned char>(end[-1]) <= ' ') --end;
+    return std::string(begin, end);
+}
+
+}  // namespace
+
+TablebaseFiles::~TablebaseFiles() {
+    for (auto& pair : files_)
+        for (TableFile& tf : pair)
+            if (tf.file) std::fclose(tf.file);
+}
+
+int TablebaseFiles::hash_slot(int key, uint32_t block) {
+    return static_cast<int>((static_cast<uint32_t>(key) * 2654435761u + block * 40503u) % HASH_SLOTS);
+}
+
+TablebaseFiles::EntryHead* TablebaseFiles::head_of(int entry) const {
+    static_assert(sizeof(EntryHead) <= DATA_OFFSET, "entry header fits");
+    return reinterpret_cast<EntryHead*>(cache_ + static_cast<std::size_t>(entry) * TB_CACHE_ENTRY_BYTES);
+}
+
+unsigned char* TablebaseFiles::data_of(int entry) const {
+    return cache_ + static_cast<std::size_t>(entry) * TB_CACHE_ENTRY_BYTES + DATA_OFFSET;
+}
+
+void TablebaseFiles::clear_cache() {
+    for (int s = 0; s < HASH_SLOTS; ++s) hash_head_[s] = -1;
+    for (int e = 0; e < cache_count_; ++e) {
+        EntryHead* h = head_of(e);
+        h->key = -1;
+        h->next = -1;
+        h->stamp = 0;
+    }
+    cache_clock_ = 0;
+}
+
+void TablebaseFiles::unlink_entry(int entry) {
+    EntryHead* h = head_of(entry);
+    if (h->key < 0) return;
+    int32_t* link = &hash_head_[hash_slot(h->key, h->block)];
+    while (*link != -1 && *link != entry) link = &head_of(*link)->next;
+    if (*link == entry) *link = h->next;
+    h->key = -1;
+}
+
 // Tries the name variants of one table file in one directory.
-bool register_one(const std::string& dir, int table, int side) {
+bool TablebaseFiles::register_one(const std::string& dir, int table, int side) {
     const TbCombination& c = tb_combinations[table];
     std::string base = dir;
     if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
@@ -119,21 +124,13 @@ bool register_one(const std::string& dir, int table, int side) {
         std::fclose(f);
         fail("*** %s corrupted\n", plain.c_str());
     }
-    files[table][side].file = f;
-    files[table][side].path = plain;
+    files_[table][side].file = f;
+    files_[table][side].path = plain;
     return true;
 }
 
-std::string trimmed(const char* begin, const char* end) {
-    while (begin < end && static_cast<unsigned char>(*begin) <= ' ') ++begin;
-    while (end > begin && static_cast<unsigned char>(end[-1]) <= ' ') --end;
-    return std::string(begin, end);
-}
-
-}  // namespace
-
-void tb_close_files() {
-    for (auto& pair : files)
+void TablebaseFiles::close_locked() {
+    for (auto& pair : files_)
         for (TableFile& tf : pair) {
             if (tf.file) std::fclose(tf.file);
             tf.file = nullptr;
@@ -142,9 +139,14 @@ void tb_close_files() {
     clear_cache();
 }
 
-int tb_register_files(const char* path) {
-    tb_index_init();
-    tb_close_files();
+void TablebaseFiles::close_files() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    close_locked();
+}
+
+int TablebaseFiles::register_files(const char* path) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    close_locked();
     if (!path) return 0;
     int highest = 0;
     const char* p = path;
@@ -155,7 +157,7 @@ int tb_register_files(const char* path) {
         if (!dir.empty()) {
             for (int table = 1; table < TB_COMBINATIONS; ++table)
                 for (int side = 0; side < 2; ++side)
-                    if (!files[table][side].file && register_one(dir, table, side) && table > highest) highest = table;
+                    if (!files_[table][side].file && register_one(dir, table, side) && table > highest) highest = table;
         }
         if (!*end) break;
         p = end + 1;
@@ -163,37 +165,44 @@ int tb_register_files(const char* path) {
     return highest >= 36 ? 5 : highest >= 6 ? 4 : highest >= 1 ? 3 : 0;
 }
 
-bool tb_registered(int table, int side) {
-    return table > 0 && table < TB_COMBINATIONS && (side == 0 || side == 1) && files[table][side].file != nullptr;
+bool TablebaseFiles::registered_locked(int table, int side) const {
+    return table > 0 && table < TB_COMBINATIONS && (side == 0 || side == 1) && files_[table][side].file != nullptr;
 }
 
-std::string tb_registered_path(int table, int side) {
-    return tb_registered(table, side) ? files[table][side].path : std::string();
+bool TablebaseFiles::registered(int table, int side) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return registered_locked(table, side);
 }
 
-int8_t tb_read_value(int table, int side, uint64_t index) {
-    if (!tb_registered(table, side) || index >= tb_combinations[table].size) return TB_VALUE_BROKEN;
-    const TableFile& tf = files[table][side];
-    if (cache_count == 0) {
+std::string TablebaseFiles::registered_path(int table, int side) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return registered_locked(table, side) ? files_[table][side].path : std::string();
+}
+
+int8_t TablebaseFiles::read_value(int table, int side, uint64_t index) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!registered_locked(table, side) || index >= tb_combinations[table].size) return TB_VALUE_BROKEN;
+    const TableFile& tf = files_[table][side];
+    if (cache_count_ == 0) {
         unsigned char byte = 0;
-        read_bytes(tf, index, &byte, 1);
+        read_bytes(tf.file, tf.path, index, &byte, 1);
         return static_cast<int8_t>(byte);
     }
     const int key = table * 2 + side;
     const uint32_t block = static_cast<uint32_t>(index / TB_BLOCK_BYTES);
     const int offset = static_cast<int>(index % TB_BLOCK_BYTES);
     const int slot = hash_slot(key, block);
-    for (int e = hash_head[slot]; e != -1; e = head_of(e)->next) {
+    for (int e = hash_head_[slot]; e != -1; e = head_of(e)->next) {
         EntryHead* h = head_of(e);
         if (h->key == key && h->block == block) {
-            h->stamp = ++cache_clock;
-            ++cache_hit_count;
+            h->stamp = ++cache_clock_;
+            ++cache_hit_count_;
             return static_cast<int8_t>(data_of(e)[offset]);
         }
     }
     // Miss: take a free entry or the one used longest ago.
     int victim = 0;
-    for (int e = 0; e < cache_count; ++e) {
+    for (int e = 0; e < cache_count_; ++e) {
         if (head_of(e)->key < 0) {
             victim = e;
             break;
@@ -204,29 +213,46 @@ int8_t tb_read_value(int table, int side, uint64_t index) {
     uint64_t start = static_cast<uint64_t>(block) * TB_BLOCK_BYTES;
     uint64_t left = tb_combinations[table].size - start;
     int length = left < TB_BLOCK_BYTES ? static_cast<int>(left) : TB_BLOCK_BYTES;
-    read_bytes(tf, start, data_of(victim), static_cast<std::size_t>(length));
+    read_bytes(tf.file, tf.path, start, data_of(victim), static_cast<std::size_t>(length));
     EntryHead* h = head_of(victim);
     h->key = key;
     h->block = block;
     h->length = length;
-    h->stamp = ++cache_clock;
-    h->next = hash_head[slot];
-    hash_head[slot] = victim;
+    h->stamp = ++cache_clock_;
+    h->next = hash_head_[slot];
+    hash_head_[slot] = victim;
     return static_cast<int8_t>(data_of(victim)[offset]);
 }
 
-int tb_use_cache(void* buffer, int32_t size) {
+int TablebaseFiles::use_cache(void* buffer, int32_t size) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (!buffer || size < 32) {
-        cache = nullptr;
-        cache_count = 0;
+        cache_ = nullptr;
+        cache_count_ = 0;
         clear_cache();
         return 0;
     }
-    cache = static_cast<unsigned char*>(buffer);
-    cache_count = size / TB_CACHE_ENTRY_BYTES;
+    cache_ = static_cast<unsigned char*>(buffer);
+    cache_count_ = size / TB_CACHE_ENTRY_BYTES;
     clear_cache();
     return 1;
 }
 
-int tb_cache_entries() { return cache_count; }
-uint64_t tb_cache_hits() { return cache_hit_count; }
+int TablebaseFiles::cache_entries() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return cache_count_;
+}
+
+uint64_t TablebaseFiles::cache_hits() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return cache_hit_count_;
+}
+
+void tb_close_files() { engine_files.close_files(); }
+int tb_register_files(const char* path) { return engine_files.register_files(path); }
+bool tb_registered(int table, int side) { return engine_files.registered(table, side); }
+std::string tb_registered_path(int table, int side) { return engine_files.registered_path(table, side); }
+int8_t tb_read_value(int table, int side, uint64_t index) { return engine_files.read_value(table, side, index); }
+int tb_use_cache(void* buffer, int32_t size) { return engine_files.use_cache(buffer, size); }
+int tb_cache_entries() { return engine_files.cache_entries(); }
+uint64_t tb_cache_hits() { return engine_files.cache_hits(); }

@@ -4,16 +4,71 @@
 // docs/tablebase-format.md).  Files are read in blocks of 8192 bytes through
 // the cache handed over by tb_set_cache; without a cache single bytes are
 // read straight from the file.
+//
+// The registered files, the cache and its counters belong to one
+// TablebaseFiles object, guarded by its mutex: several search threads may
+// probe at once.  The tb_* functions work on the engine's object.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <string>
+
+#include "tablebase/tbindex.h"
 
 // ---- constants --------------------------------------------------------------
 constexpr int TB_BLOCK_BYTES = 8192;        // bytes of a file held by one cache entry
 constexpr int TB_CACHE_ENTRY_BYTES = 8260;  // cache entry: header and one block
 constexpr int8_t TB_VALUE_BROKEN = -128;    // stored for indices that are no legal position
 constexpr int8_t TB_VALUE_UNKNOWN = -127;   // stored when the table cannot tell
+
+// ---- the files and their cache ------------------------------------------------------
+class TablebaseFiles {
+  public:
+    constexpr TablebaseFiles() {
+        for (int32_t& head : hash_head_) head = -1;
+    }
+    ~TablebaseFiles();  // closes the files; the cache buffer is not touched
+    TablebaseFiles(const TablebaseFiles&) = delete;
+    TablebaseFiles& operator=(const TablebaseFiles&) = delete;
+
+    // Each does what the tb_* function of the same name below says.
+    int register_files(const char* path);
+    void close_files();
+    bool registered(int table, int side) const;
+    std::string registered_path(int table, int side) const;
+    int8_t read_value(int table, int side, uint64_t index);
+    int use_cache(void* buffer, int32_t size);
+    int cache_entries() const;
+    uint64_t cache_hits() const;
+
+  private:
+    static constexpr int HASH_SLOTS = 512;  // hash chains of the cache
+    struct TableFile {
+        std::FILE* file = nullptr;
+        std::string path;
+    };
+    struct EntryHead;
+
+    // The helpers expect the mutex held.
+    void close_locked();
+    bool registered_locked(int table, int side) const;
+    bool register_one(const std::string& dir, int table, int side);
+    EntryHead* head_of(int entry) const;
+    unsigned char* data_of(int entry) const;
+    void clear_cache();
+    void unlink_entry(int entry);
+    static int hash_slot(int key, uint32_t block);
+
+    mutable std::mutex mutex_;
+    TableFile files_[TB_COMBINATIONS][2];
+    unsigned char* cache_ = nullptr;  // the buffer handed over, not owned
+    int cache_count_ = 0;             // entries in it
+    uint32_t cache_clock_ = 0;        // stamp of the last use
+    uint64_t cache_hit_count_ = 0;
+    int32_t hash_head_[HASH_SLOTS];  // first entry of each chain, -1 when empty
+};
 
 // ---- functions ----------------------------------------------------------------
 // Closes the registered files and registers every table file found in the

@@ -20,49 +20,56 @@ constexpr int MAX_WIN = 125;         // longest win a byte can hold
 constexpr int MAX_LOSS_BYTE = 127;   // longest loss a byte can hold
 
 // ---- attack tables on squares 0..63 ----------------------------------------
-uint64_t knight_att[64], king_att[64], pawn_att[2][64];
-uint64_t rook_ray[64], bishop_ray[64];
-uint64_t between_sq[64][64];
-bool attacks_ready = false;
+constexpr uint64_t bit(int s) { return uint64_t{1} << s; }
 
-inline uint64_t bit(int s) { return uint64_t{1} << s; }
+struct AttackTables {
+    uint64_t knight[64] = {}, king[64] = {}, pawn[2][64] = {};
+    uint64_t rook_ray[64] = {}, bishop_ray[64] = {};
+    uint64_t between[64][64] = {};  // squares strictly between two squares of a line
+};
 
-void init_attacks() {
-    if (attacks_ready) return;
+constexpr AttackTables make_attacks() {
+    AttackTables a;
+    constexpr int kn[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     for (int s = 0; s < 64; ++s) {
         const int f = s & 7, r = s >> 3;
-        knight_att[s] = king_att[s] = pawn_att[0][s] = pawn_att[1][s] = rook_ray[s] = bishop_ray[s] = 0;
-        static const int kn[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
         for (auto& d : kn) {
             int ff = f + d[0], rr = r + d[1];
-            if (ff >= 0 && ff < 8 && rr >= 0 && rr < 8) knight_att[s] |= bit(rr * 8 + ff);
+            if (ff >= 0 && ff < 8 && rr >= 0 && rr < 8) a.knight[s] |= bit(rr * 8 + ff);
         }
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
                 int ff = f + df, rr = r + dr;
-                if ((df || dr) && ff >= 0 && ff < 8 && rr >= 0 && rr < 8) king_att[s] |= bit(rr * 8 + ff);
+                if ((df || dr) && ff >= 0 && ff < 8 && rr >= 0 && rr < 8) a.king[s] |= bit(rr * 8 + ff);
             }
         for (int df = -1; df <= 1; df += 2) {
             if (f + df < 0 || f + df > 7) continue;
-            if (r < 7) pawn_att[0][s] |= bit((r + 1) * 8 + f + df);
-            if (r > 0) pawn_att[1][s] |= bit((r - 1) * 8 + f + df);
+            if (r < 7) a.pawn[0][s] |= bit((r + 1) * 8 + f + df);
+            if (r > 0) a.pawn[1][s] |= bit((r - 1) * 8 + f + df);
         }
         for (int t = 0; t < 64; ++t) {
             const int tf = t & 7, tr = t >> 3;
-            between_sq[s][t] = 0;
             if (t == s) continue;
             int df = (tf > f) - (tf < f), dr = (tr > r) - (tr < r);
             bool line = (f == tf || r == tr);
             bool diag = (tf - f == tr - r) || (tf - f == r - tr);
-            if (line) rook_ray[s] |= bit(t);
-            if (diag) bishop_ray[s] |= bit(t);
+            if (line) a.rook_ray[s] |= bit(t);
+            if (diag) a.bishop_ray[s] |= bit(t);
             if (line || diag)
                 for (int x = f + df, y = r + dr; x != tf || y != tr; x += df, y += dr)
-                    between_sq[s][t] |= bit(y * 8 + x);
+                    a.between[s][t] |= bit(y * 8 + x);
         }
     }
-    attacks_ready = true;
+    return a;
 }
+
+constexpr AttackTables attacks = make_attacks();
+constexpr const auto& knight_att = attacks.knight;
+constexpr const auto& king_att = attacks.king;
+constexpr const auto& pawn_att = attacks.pawn;
+constexpr const auto& rook_ray = attacks.rook_ray;
+constexpr const auto& bishop_ray = attacks.bishop_ray;
+constexpr const auto& between_sq = attacks.between;
 
 // ---- positions of the generator -----------------------------------------------
 // A TbPosition plus which men are still on the board.
@@ -217,36 +224,6 @@ struct Values {
 };
 std::map<int, Values> tables_in_memory;
 std::set<int> generated_this_run;
-TbPosition men_template[TB_COMBINATIONS];  // men order of each table
-int8_t material_lookup[1 << 20];           // counts in base 4 -> signed combination
-bool lookup_ready = false;
-
-int counts_key(const int* counts) {
-    int key = 0;
-    for (int i = 9; i >= 0; --i) key = key * 4 + (counts[i] & 3);
-    return key;
-}
-
-void init_lookup() {
-    if (lookup_ready) return;
-    tb_index_init();
-    init_attacks();
-    std::memset(material_lookup, 0, sizeof material_lookup);
-    for (int t = 1; t < TB_COMBINATIONS; ++t) {
-        tb_decode(t, 0, &men_template[t]);
-        int counts[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        int swapped[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        for (int m = 0; m < men_template[t].count; ++m) {
-            const TbMan& man = men_template[t].man[m];
-            if (man.type == 6) continue;
-            ++counts[man.type - 1 + 5 * man.colour];
-            ++swapped[man.type - 1 + 5 * (1 - man.colour)];
-        }
-        material_lookup[counts_key(swapped)] = static_cast<int8_t>(-t);
-        material_lookup[counts_key(counts)] = static_cast<int8_t>(t);  // symmetric tables stay positive
-    }
-    lookup_ready = true;
-}
 
 // Value, for the side that moved, of a position that left the table through
 // a capture or a promotion; `mover` is the colour that made the move.
@@ -254,11 +231,11 @@ int8_t converted_value(const Board& b, int mover, uint64_t* anomalies) {
     int counts[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int m = 0; m < b.pos.count; ++m)
         if ((b.alive & (1u << m)) && b.pos.man[m].type != 6) ++counts[b.pos.man[m].type - 1 + 5 * b.pos.man[m].colour];
-    int t = material_lookup[counts_key(counts)];
+    int t = tb_find_material(counts);
     if (t == 0) return 0;  // bare kings
     const bool swap = t < 0;
     if (swap) t = -t;
-    const TbPosition& tpl = men_template[t];
+    const TbPosition& tpl = tb_men(t);
     TbPosition p = tpl;
     unsigned used = 0;
     for (int k = 0; k < tpl.count; ++k) {
@@ -338,12 +315,12 @@ bool write_file(const std::string& path, const std::vector<int8_t>& data) {
 // Tables reached from `table` by one capture or promotion.
 std::vector<int> dependencies(int table) {
     std::set<int> out;
-    const TbPosition& tpl = men_template[table];
+    const TbPosition& tpl = tb_men(table);
     int base[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int m = 0; m < tpl.count; ++m)
         if (tpl.man[m].type != 6) ++base[tpl.man[m].type - 1 + 5 * tpl.man[m].colour];
     auto note = [&](const int* counts) {
-        int t = material_lookup[counts_key(counts)];
+        int t = tb_find_material(counts);
         if (t < 0) t = -t;
         if (t != 0 && t != table) out.insert(t);
     };
@@ -776,7 +753,6 @@ bool ensure_table(const std::string& dir, int table, bool regenerate, std::FILE*
 
 bool tb_generate(const std::string& dir, int table, std::FILE* progress, std::vector<TbGenReport>* reports,
                  std::string* error) {
-    init_lookup();
     if (table < 1 || table >= TB_COMBINATIONS) {
         if (error) *error = "no such table";
         return false;

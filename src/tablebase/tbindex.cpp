@@ -1,13 +1,18 @@
 #include "tablebase/tbindex.h"
 
-#include <array>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
-TbCombination tb_combinations[TB_COMBINATIONS];
-
 namespace {
+
+constexpr int8_t PAWN_TYPE = 1;
+constexpr int8_t KING_TYPE = 6;
+constexpr int TYPE_LETTERS = 5;        // pawn .. queen
+constexpr char LETTERS[] = " pnbrqk";  // type letters, by type number
+constexpr int KING_PAIRS = 462;        // canonical king pairs of a pawnless table
+constexpr int LEAD_PAWN_CODES = 24;    // a2-d7
+constexpr int PAWN_SQUARES = 48;       // ranks 2-7
+constexpr int LEAD_PAIR_CODES = PAWN_SQUARES * (PAWN_SQUARES - 1) / 2;
 
 // How the men of a table are turned into one number.  A table is a list of
 // items, most significant first; each item places one or two men.
@@ -21,93 +26,108 @@ enum ItemKind : int8_t {
 };
 
 struct Item {
-    ItemKind kind;
-    int8_t man[2];   // positions in the men order
-    uint64_t radix;  // number of codes
+    ItemKind kind = KING_PAIR;
+    int8_t man[2] = {0, 0};  // positions in the men order
+    uint64_t radix = 0;      // number of codes
 };
 
 struct Layout {
-    int item_count;
-    Item item[TB_MAX_MEN];
-    TbMan men[TB_MAX_MEN];  // colour and type in men order (squares unused)
-    int men_count;
+    int item_count = 0;
+    Item item[TB_MAX_MEN] = {};
+    TbPosition men = {};  // colour and type in men order (squares 0)
 };
-
-Layout layouts[TB_COMBINATIONS];
-
-// King pairs of pawnless tables.
-int16_t king_pair_code[64][64];  // -1 for pairs outside the canonical set
-int8_t king_pair_first[462], king_pair_second[462];
-
-const char LETTERS[] = " pnbrqk";
 
 constexpr int file_of_sq(int s) { return s & 7; }
 constexpr int rank_of_sq(int s) { return s >> 3; }
 constexpr int flip_diagonal(int s) { return (file_of_sq(s) << 3) | rank_of_sq(s); }
 
-bool kings_touch(int a, int b) {
+constexpr bool kings_touch(int a, int b) {
     int df = file_of_sq(a) - file_of_sq(b), dr = rank_of_sq(a) - rank_of_sq(b);
     return df >= -1 && df <= 1 && dr >= -1 && dr <= 1;
 }
 
-void build_king_pairs() {
+// King pairs of pawnless tables: the code of each pair and the pair of each code.
+struct KingPairTable {
+    int16_t code[64][64] = {};  // -1 for pairs outside the canonical set
+    int8_t first[KING_PAIRS] = {}, second[KING_PAIRS] = {};
+};
+
+constexpr KingPairTable make_king_pairs() {
+    KingPairTable t;
     int n = 0;
     for (int a = 0; a < 64; ++a)
-        for (int b = 0; b < 64; ++b) king_pair_code[a][b] = -1;
+        for (int b = 0; b < 64; ++b) t.code[a][b] = -1;
     for (int a = 0; a < 64; ++a) {
         int f = file_of_sq(a), r = rank_of_sq(a);
         if (f > 3 || r > f) continue;  // the a1-d1-d4 triangle
         for (int b = 0; b < 64; ++b) {
             if (b == a || kings_touch(a, b)) continue;
             if (f == r && rank_of_sq(b) > file_of_sq(b)) continue;  // a1-h1-h8 triangle
-            king_pair_code[a][b] = static_cast<int16_t>(n);
-            king_pair_first[n] = static_cast<int8_t>(a);
-            king_pair_second[n] = static_cast<int8_t>(b);
+            t.code[a][b] = static_cast<int16_t>(n);
+            t.first[n] = static_cast<int8_t>(a);
+            t.second[n] = static_cast<int8_t>(b);
             ++n;
         }
     }
+    return t;
 }
 
-void add_combination(int number, const char* first, const char* second) {
-    TbCombination& c = tb_combinations[number];
-    std::memset(&c, 0, sizeof c);
-    std::snprintf(c.name, sizeof c.name, "k%sk%s", first, second);
-    c.men = 2;
-    for (int i = 0; first[i]; ++i, ++c.men) c.first[i] = static_cast<int8_t>(std::strchr(LETTERS, first[i]) - LETTERS);
-    for (int i = 0; second[i]; ++i, ++c.men)
-        c.second[i] = static_cast<int8_t>(std::strchr(LETTERS, second[i]) - LETTERS);
-    c.has_pawns = c.first[0] == 1 || c.first[1] == 1 || c.second[0] == 1;
+constexpr KingPairTable king_pairs = make_king_pairs();
+static_assert(king_pairs.second[KING_PAIRS - 1] != 0, "every king pair code is used");
 
+constexpr int8_t type_of_letter(char letter) {
+    for (int8_t t = 1; t <= KING_TYPE; ++t)
+        if (LETTERS[t] == letter) return t;
+    return 0;
+}
+
+// The combination named k<first>k<second>.
+constexpr TbCombination make_combination(const char* first, const char* second) {
+    TbCombination c{};
+    int at = 0;
+    c.name[at++] = 'k';
+    for (int i = 0; first[i]; ++i) c.name[at++] = first[i];
+    c.name[at++] = 'k';
+    for (int i = 0; second[i]; ++i) c.name[at++] = second[i];
+    c.men = 2;
+    for (int i = 0; first[i]; ++i, ++c.men) c.first[i] = type_of_letter(first[i]);
+    for (int i = 0; second[i]; ++i, ++c.men) c.second[i] = type_of_letter(second[i]);
+    c.has_pawns = c.first[0] == PAWN_TYPE || c.first[1] == PAWN_TYPE || c.second[0] == PAWN_TYPE;
+    return c;
+}
+
+// The items of a combination.
+constexpr Layout make_layout(const TbCombination& c) {
     // Men order: the two kings, the first side's men, the second side's men.
-    Layout& l = layouts[number];
-    l.men_count = 0;
-    l.men[l.men_count++] = {0, 6, 0};
-    l.men[l.men_count++] = {1, 6, 0};
-    for (int i = 0; i < 2 && c.first[i]; ++i) l.men[l.men_count++] = {0, c.first[i], 0};
-    for (int i = 0; i < 1 && c.second[i]; ++i) l.men[l.men_count++] = {1, c.second[i], 0};
+    Layout l;
+    TbPosition& men = l.men;
+    men.man[men.count++] = {0, KING_TYPE, 0};
+    men.man[men.count++] = {1, KING_TYPE, 0};
+    for (int i = 0; i < 2 && c.first[i]; ++i) men.man[men.count++] = {0, c.first[i], 0};
+    for (int i = 0; i < 1 && c.second[i]; ++i) men.man[men.count++] = {1, c.second[i], 0};
 
     // Items: pawns first in pawn tables, else the king pair; then the rest.
-    l.item_count = 0;
     int placed = 0;
-    auto add = [&](ItemKind kind, int m0, int m1, uint64_t radix) {
+    auto add = [&l](ItemKind kind, int m0, int m1, uint64_t radix) {
         l.item[l.item_count++] = {kind, {static_cast<int8_t>(m0), static_cast<int8_t>(m1)}, radix};
     };
-    auto pair_after = [&](int m) {
-        return m + 1 < l.men_count && l.men[m + 1].colour == l.men[m].colour && l.men[m + 1].type == l.men[m].type;
+    auto pair_after = [&men](int m) {
+        return m + 1 < men.count && men.man[m + 1].colour == men.man[m].colour &&
+               men.man[m + 1].type == men.man[m].type;
     };
     if (c.has_pawns) {
         bool lead_done = false;
-        for (int m = 2; m < l.men_count; ++m) {
-            if (l.men[m].type != 1) continue;
+        for (int m = 2; m < men.count; ++m) {
+            if (men.man[m].type != PAWN_TYPE) continue;
             if (!lead_done && pair_after(m)) {
-                add(LEAD_PAIR, m, m + 1, 48 * 47 / 2);
+                add(LEAD_PAIR, m, m + 1, LEAD_PAIR_CODES);
                 placed += 2;
                 ++m;
             } else if (!lead_done) {
-                add(LEAD_PAWN, m, -1, 24);
+                add(LEAD_PAWN, m, -1, LEAD_PAWN_CODES);
                 placed += 1;
             } else {
-                add(PAWN, m, -1, static_cast<uint64_t>(48 - placed));
+                add(PAWN, m, -1, static_cast<uint64_t>(PAWN_SQUARES - placed));
                 placed += 1;
             }
             lead_done = true;
@@ -115,11 +135,11 @@ void add_combination(int number, const char* first, const char* second) {
         add(MAN, 0, -1, static_cast<uint64_t>(64 - placed++));
         add(MAN, 1, -1, static_cast<uint64_t>(64 - placed++));
     } else {
-        add(KING_PAIR, 0, 1, 462);
+        add(KING_PAIR, 0, 1, KING_PAIRS);
         placed = 2;
     }
-    for (int m = 2; m < l.men_count; ++m) {
-        if (l.men[m].type == 1) continue;
+    for (int m = 2; m < men.count; ++m) {
+        if (men.man[m].type == PAWN_TYPE) continue;
         if (pair_after(m)) {
             uint64_t free = static_cast<uint64_t>(64 - placed);
             add(MAN_PAIR, m, m + 1, free * (free - 1) / 2);
@@ -129,9 +149,108 @@ void add_combination(int number, const char* first, const char* second) {
             add(MAN, m, -1, static_cast<uint64_t>(64 - placed++));
         }
     }
-    c.size = 1;
-    for (int i = 0; i < l.item_count; ++i) c.size *= l.item[i].radix;
+    return l;
 }
+
+// Every combination, numbered: "kk", the 3-men tables, the 4-men tables with
+// one man a side, those with two men against a bare king, then the 5-men
+// tables.
+constexpr std::array<TbCombination, TB_COMBINATIONS> make_combinations() {
+    std::array<TbCombination, TB_COMBINATIONS> list{};
+    int n = 0;
+    auto add = [&list, &n](const char* first, const char* second) {
+        TbCombination& c = list[n++];
+        c = make_combination(first, second);
+        const Layout l = make_layout(c);
+        c.size = 1;
+        for (int i = 0; i < l.item_count; ++i) c.size *= l.item[i].radix;
+    };
+    const char none[1] = {0};
+    char one[2] = {0, 0}, other[2] = {0, 0}, pair[3] = {0, 0, 0};
+    add(none, none);
+    for (int x = 1; x <= TYPE_LETTERS; ++x) {
+        one[0] = LETTERS[x];
+        add(one, none);
+    }
+    for (int x = 1; x <= TYPE_LETTERS; ++x)
+        for (int y = 1; y <= x; ++y) {
+            one[0] = LETTERS[x];
+            other[0] = LETTERS[y];
+            add(one, other);
+        }
+    for (int x = 1; x <= TYPE_LETTERS; ++x)
+        for (int y = 1; y <= x; ++y) {
+            pair[0] = LETTERS[x];
+            pair[1] = LETTERS[y];
+            add(pair, none);
+        }
+    for (int x = 1; x <= TYPE_LETTERS; ++x)
+        for (int y = 1; y <= x; ++y)
+            for (int z = 1; z <= TYPE_LETTERS; ++z) {
+                pair[0] = LETTERS[x];
+                pair[1] = LETTERS[y];
+                other[0] = LETTERS[z];
+                add(pair, other);
+            }
+    if (n != TB_COMBINATIONS) throw "the combination list does not fill the table";
+    return list;
+}
+
+}  // namespace
+
+constexpr std::array<TbCombination, TB_COMBINATIONS> tb_combinations = make_combinations();
+
+namespace {
+
+constexpr std::array<Layout, TB_COMBINATIONS> make_layouts() {
+    std::array<Layout, TB_COMBINATIONS> list{};
+    for (std::size_t t = 0; t < list.size(); ++t) list[t] = make_layout(tb_combinations[t]);
+    return list;
+}
+
+constexpr std::array<Layout, TB_COMBINATIONS> layouts = make_layouts();
+
+// Material as a key: the non-king men (1 .. 10, white pawn .. black queen)
+// of at most three, in falling order, as digits of base 11 (0 = none).
+constexpr int MATERIAL_DIGITS = 11;
+constexpr int MATERIAL_KEYS = MATERIAL_DIGITS * MATERIAL_DIGITS * MATERIAL_DIGITS;
+constexpr int MAX_TABLE_MEN = TB_MAX_MEN - 2;  // men besides the kings
+
+// Key of counts (white P N B R Q, then black), or -1 when they hold more men
+// than any table or a negative count.
+constexpr int material_key(const int* counts) {
+    int key = 0, men = 0;
+    for (int kind = 10; kind >= 1; --kind) {
+        const int n = counts[kind - 1];
+        if (n < 0 || men + n > MAX_TABLE_MEN) return -1;
+        for (int i = 0; i < n; ++i) key = key * MATERIAL_DIGITS + kind;
+        men += n;
+    }
+    for (; men < MAX_TABLE_MEN; ++men) key *= MATERIAL_DIGITS;
+    return key;
+}
+
+// Signed combination of each material key (see tb_find_material).
+constexpr std::array<int8_t, MATERIAL_KEYS> make_material_table() {
+    std::array<int8_t, MATERIAL_KEYS> table{};
+    for (int t = TB_COMBINATIONS - 1; t >= 1; --t) {
+        const TbCombination& c = tb_combinations[t];
+        int same[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, exchanged[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 2 && c.first[i]; ++i) {
+            ++same[c.first[i] - 1];
+            ++exchanged[c.first[i] + 4];
+        }
+        if (c.second[0]) {
+            ++same[c.second[0] + 4];
+            ++exchanged[c.second[0] - 1];
+        }
+        table[material_key(exchanged)] = static_cast<int8_t>(-t);
+        table[material_key(same)] = static_cast<int8_t>(t);  // symmetric tables stay positive
+    }
+    return table;
+}
+
+constexpr std::array<int8_t, MATERIAL_KEYS> material_table = make_material_table();
 
 // Code of square s among the squares of its domain that `placed` leaves free.
 inline int skip_code(int s, uint64_t placed, int domain_start) {
@@ -172,7 +291,7 @@ void pair_decode(uint64_t code, int* x, int* y) {
 // stay on a-d when mirrored); `other` then receives it.
 bool normalize(int table, int* sq, int* other) {
     const Layout& l = layouts[table];
-    const int n = l.men_count;
+    const int n = l.men.count;
     if (tb_combinations[table].has_pawns) {
         // Mirror the files so that the lowest leading pawn stands on a-d.
         const Item& lead = l.item[0];
@@ -211,7 +330,7 @@ uint64_t raw_index(int table, const int* sq) {
         uint64_t code = 0;
         switch (it.kind) {
         case KING_PAIR: {
-            int c = king_pair_code[a][sq[it.man[1]]];
+            int c = king_pairs.code[a][sq[it.man[1]]];
             code = c < 0 ? 0 : static_cast<uint64_t>(c);
             placed |= uint64_t{1} << sq[it.man[1]];
             break;
@@ -269,64 +388,27 @@ constexpr auto make_function_table(std::index_sequence<I...>) {
     return std::array<TbIndexFunction, sizeof...(I)>{&index_function<static_cast<int>(I)>...};
 }
 
-const std::array<TbIndexFunction, TB_COMBINATIONS> index_functions =
+constexpr std::array<TbIndexFunction, TB_COMBINATIONS> index_functions =
     make_function_table(std::make_index_sequence<TB_COMBINATIONS>{});
 
 }  // namespace
 
-void tb_index_init() {
-    static const char* const TYPES[5] = {"p", "n", "b", "r", "q"};
-    build_king_pairs();
-    int n = 0;
-    add_combination(n++, "", "");
-    for (int x = 0; x < 5; ++x) add_combination(n++, TYPES[x], "");
-    for (int x = 0; x < 5; ++x)
-        for (int y = 0; y <= x; ++y) add_combination(n++, TYPES[x], TYPES[y]);
-    char pair[3] = {0, 0, 0};
-    for (int x = 0; x < 5; ++x)
-        for (int y = 0; y <= x; ++y) {
-            pair[0] = TYPES[x][0];
-            pair[1] = TYPES[y][0];
-            add_combination(n++, pair, "");
-        }
-    for (int x = 0; x < 5; ++x)
-        for (int y = 0; y <= x; ++y)
-            for (int z = 0; z < 5; ++z) {
-                pair[0] = TYPES[x][0];
-                pair[1] = TYPES[y][0];
-                add_combination(n++, pair, TYPES[z]);
-            }
-}
-
 int tb_find_name(const char* name) {
-    if (!tb_combinations[0].name[0]) tb_index_init();
     for (int t = 0; t < TB_COMBINATIONS; ++t)
         if (std::strcmp(tb_combinations[t].name, name) == 0) return t;
     return -1;
 }
 
 int tb_find_material(const int* counts) {
-    if (!tb_combinations[0].name[0]) tb_index_init();
-    for (int t = 1; t < TB_COMBINATIONS; ++t) {
-        const TbCombination& c = tb_combinations[t];
-        int first[6] = {0, 0, 0, 0, 0, 0}, second[6] = {0, 0, 0, 0, 0, 0};
-        for (int i = 0; i < 2; ++i) ++first[c.first[i]];
-        ++second[c.second[0]];
-        ++second[c.second[1]];
-        bool same = true, exchanged = true;
-        for (int type = 1; type <= 5; ++type) {
-            same = same && counts[type - 1] == first[type] && counts[type + 4] == second[type];
-            exchanged = exchanged && counts[type + 4] == first[type] && counts[type - 1] == second[type];
-        }
-        if (same) return t;
-        if (exchanged) return -t;
-    }
-    return 0;
+    const int key = material_key(counts);
+    return key < 0 ? 0 : material_table[key];
 }
+
+const TbPosition& tb_men(int table) { return layouts[table].men; }
 
 TbIndexFunction tb_index_function(int table, int) {
     if (table < 0 || table >= TB_COMBINATIONS) return nullptr;
-    return index_functions[static_cast<std::size_t>(table)];
+    return index_functions[table];
 }
 
 uint64_t tb_index_of(int table, const TbPosition& pos) {
@@ -355,16 +437,15 @@ bool tb_decode(int table, uint64_t index, TbPosition* pos) {
         code[i] = index % l.item[i].radix;
         index /= l.item[i].radix;
     }
-    pos->count = l.men_count;
-    for (int m = 0; m < l.men_count; ++m) pos->man[m] = l.men[m];
+    *pos = l.men;
     uint64_t placed = 0;
     for (int i = 0; i < l.item_count; ++i) {
         const Item& it = l.item[i];
         int a = 0, b = -1;
         switch (it.kind) {
         case KING_PAIR:
-            a = king_pair_first[code[i]];
-            b = king_pair_second[code[i]];
+            a = king_pairs.first[code[i]];
+            b = king_pairs.second[code[i]];
             break;
         case LEAD_PAWN: a = 8 + static_cast<int>(code[i] / 4) * 8 + static_cast<int>(code[i] % 4); break;
         case LEAD_PAIR: {

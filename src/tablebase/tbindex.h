@@ -11,6 +11,7 @@
 // (slots 0-2, 3-5, 6-8, 9-11, 12-14) and the king in slot 15.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // ---- constants --------------------------------------------------------------
@@ -45,12 +46,12 @@ struct TbPosition {
 
 using TbIndexFunction = uint64_t (*)(const int* first_list, const int* second_list, int ep_square, int invert);
 
-// ---- globals ----------------------------------------------------------------
-extern TbCombination tb_combinations[TB_COMBINATIONS];  // filled by tb_index_init
+// ---- constant tables -----------------------------------------------------------
+// Every combination, built at compile time like the index tables behind the
+// functions below: nothing needs initialising and every thread may read them.
+extern const std::array<TbCombination, TB_COMBINATIONS> tb_combinations;
 
 // ---- functions ----------------------------------------------------------------
-// Builds the combination list and the index tables; safe to call again.
-void tb_index_init();
 // Number of the combination called `name` (lower case), or -1.
 int tb_find_name(const char* name);
 // From counts (white P, N, B, R, Q, then black): the matching combination
@@ -60,6 +61,9 @@ int tb_find_material(const int* counts);
 // The index function of a combination; the same function serves both sides
 // to move.
 TbIndexFunction tb_index_function(int table, int side);
+// The men of a table in its men order, every square 0 (the colours and
+// types a position of the table has).
+const TbPosition& tb_men(int table);
 // Index of `pos` (table view, any square arrangement) in the table; the
 // symmetries are applied here.
 uint64_t tb_index_of(int table, const TbPosition& pos);

@@ -42,7 +42,6 @@ std::string last_score(const std::string& out) {
 // table of the position after the step does not know: that node is searched,
 // not read from the table.
 TEST(TablebaseSearch, ADoubleStepPastAPawnIsJudgedWithItsCaptureEnPassant) {
-    tb_index_init();
     const std::string& dir = table_dir_with({tb_find_name("kpkp")});
     struct Case {
         const char* fen;

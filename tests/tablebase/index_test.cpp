@@ -1,8 +1,11 @@
 // Combination numbering, material lookup and the index functions.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <random>
 #include <set>
+#include <string>
 
 #include "tablebase/tbindex.h"
 
@@ -40,7 +43,6 @@ TbPosition random_position(int table, std::mt19937& rng) {
 }  // namespace
 
 TEST(TablebaseIndex, CombinationNumbersNamesAndSizes) {
-    tb_index_init();
     struct Case {
         int number;
         const char* name;
@@ -81,7 +83,6 @@ TEST(TablebaseIndex, CombinationNumbersNamesAndSizes) {
 }
 
 TEST(TablebaseIndex, FindMaterialSignsExchangedColours) {
-    tb_index_init();
     struct Case {
         int counts[10];  // white P N B R Q, black P N B R Q
         const char* name;
@@ -104,8 +105,70 @@ TEST(TablebaseIndex, FindMaterialSignsExchangedColours) {
     for (const auto& counts : none) EXPECT_EQ(tb_find_material(counts), 0);
 }
 
+// Every material of up to four men besides the kings against the plain
+// definition: the combination whose men it counts, with the colours as
+// named or exchanged (a table with equal sides as named).
+TEST(TablebaseIndex, FindMaterialAgreesWithTheCombinationListForEveryMaterial) {
+    auto counts_of = [](int t, bool exchanged) {
+        std::array<int, 10> counts{};
+        for (int m = 2; m < tb_men(t).count; ++m) {
+            const TbMan& man = tb_men(t).man[m];
+            ++counts[static_cast<std::size_t>(man.type - 1 + 5 * (exchanged ? 1 - man.colour : man.colour))];
+        }
+        return counts;
+    };
+    std::array<int, 10> counts{};
+    int checked = 0;
+    // Every way to put `left` more men on kinds from `kind` on.
+    std::function<void(int, int)> walk = [&](int kind, int left) {
+        if (kind == 10) {
+            int expected = 0;
+            for (int t = TB_COMBINATIONS - 1; t >= 1; --t) {
+                if (counts_of(t, true) == counts) expected = -t;
+                if (counts_of(t, false) == counts) expected = t;
+            }
+            EXPECT_EQ(tb_find_material(counts.data()), expected)
+                << counts[0] << counts[1] << counts[2] << counts[3] << counts[4] << "/" << counts[5] << counts[6]
+                << counts[7] << counts[8] << counts[9];
+            ++checked;
+            return;
+        }
+        for (int n = 0; n <= left; ++n) {
+            counts[static_cast<std::size_t>(kind)] = n;
+            walk(kind + 1, left - n);
+        }
+        counts[static_cast<std::size_t>(kind)] = 0;
+    };
+    walk(0, 4);
+    EXPECT_EQ(checked, 1001);  // the materials of at most four men of ten kinds
+}
+
+// The men order of each table: the kings, the first side's men as named,
+// then the second side's, as decoded positions list them.
+TEST(TablebaseIndex, MenOrderFollowsTheName) {
+    const char letters[] = " pnbrqk";
+    for (int t = 0; t < TB_COMBINATIONS; ++t) {
+        const TbPosition& men = tb_men(t);
+        std::string name;
+        for (int colour = 0; colour < 2; ++colour) {
+            name += 'k';
+            for (int m = 2; m < men.count; ++m)
+                if (men.man[m].colour == colour) name += letters[men.man[m].type];
+        }
+        EXPECT_EQ(name, tb_combinations[t].name);
+        EXPECT_EQ(men.man[0].type, 6);
+        EXPECT_EQ(men.man[1].type, 6);
+        TbPosition decoded;
+        ASSERT_TRUE(tb_decode(t, 0, &decoded));
+        ASSERT_EQ(decoded.count, men.count) << name;
+        for (int m = 0; m < men.count; ++m) {
+            EXPECT_EQ(decoded.man[m].colour, men.man[m].colour) << name;
+            EXPECT_EQ(decoded.man[m].type, men.man[m].type) << name;
+        }
+    }
+}
+
 TEST(TablebaseIndex, DecodedPositionsIndexBackIntoTheirClass) {
-    tb_index_init();
     for (const char* name : {"kqk", "kpk", "kbbk", "kppk", "kpkp", "knkp", "krpkr", "kppkn", "kqqkq"}) {
         const int t = tb_find_name(name);
         const uint64_t size = tb_combinations[t].size;
@@ -134,7 +197,6 @@ TEST(TablebaseIndex, DecodedPositionsIndexBackIntoTheirClass) {
 }
 
 TEST(TablebaseIndex, SymmetricImagesShareTheirIndices) {
-    tb_index_init();
     std::mt19937 rng(7);
     for (const char* name : {"krk", "kbnk", "kbbk", "kqrkr", "kpk", "kppk", "kpkp", "kppkr"}) {
         const int t = tb_find_name(name);
@@ -156,7 +218,6 @@ TEST(TablebaseIndex, SymmetricImagesShareTheirIndices) {
 }
 
 TEST(TablebaseIndex, InvertReadsExchangedColoursWithFlippedRanks) {
-    tb_index_init();
     std::mt19937 rng(11);
     for (const char* name : {"kpk", "krpkr", "kbnk", "kppkp"}) {
         const int t = tb_find_name(name);

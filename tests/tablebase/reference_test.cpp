@@ -52,7 +52,6 @@ int table_of(const std::string& fen) {
 }  // namespace
 
 TEST(TablebaseReference, EveryPositionAgreesWithSyzygyDoubleStepsPastAPawnIncluded) {
-    tb_index_init();
     const std::vector<ReferenceLine> lines = read_reference(std::string(ZAZA_TESTDATA_DIR) + "/tablebase-wdl.txt");
     ASSERT_FALSE(lines.empty());
     std::set<int> needed;

@@ -38,7 +38,6 @@ std::string fresh_temp_dir() {
 
 const std::string& generated_table_dir() {
     static const std::string dir = [] {
-        tb_index_init();
         std::string d = fresh_temp_dir();
         std::vector<TbGenReport> made;
         for (const char* name : {"kqk", "krk", "kpk", "kbnk", "kbbk"}) {
@@ -58,10 +57,7 @@ const TbGenReport& generated_report(const char* name) {
 }
 
 const std::string& table_dir_with(const std::vector<int>& tables) {
-    static const std::string dir = [] {
-        tb_index_init();
-        return fresh_temp_dir();
-    }();
+    static const std::string dir = fresh_temp_dir();
     bool generated = false;
     for (int t : tables) {
         const std::string base = dir + "/" + tb_combinations[t].name;
