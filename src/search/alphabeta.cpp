@@ -11,6 +11,7 @@
 #include "search/internals.h"
 #include "search/quiesce.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
@@ -53,13 +54,14 @@ inline int32_t ponder_abort() {
 int32_t poll_normal() {
     if (--poll_countdown > 0) return 0;
     poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
+    poll_countdown = strength_poll_interval(poll_countdown);
     const int32_t elapsed_ms = timer(MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
     if (infinite_search != INFINITE_WAIT) {
         if (move_limit_reached(elapsed_ms) || (e >= hard_limit && iteration_depth > min_depth) ||
             (fixed_depth == 0 && root_fail_low == 0 && root_new_best == 0 && e > 2 * maxtzeit &&
              iteration_depth > min_depth) ||
-            e >= 4 * maxtzeit) {
+            e >= 4 * maxtzeit || (iteration_depth > 1 && strength_budget_used(node_count, 2))) {
             abort_reason = ABORT_MOVE_NOW;
             return ABORT_SCORE;
         }
