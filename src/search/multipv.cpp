@@ -119,6 +119,10 @@ void print_root_lines() {
 }
 
 void print_first_line(int32_t score) {
+    // With several lines the first one is shown already when it is the last
+    // complete iteration's first line.
+    const RootLine& shown = lines.last[0];
+    if (lines.searched > 1 && lines.complete > 0 && same_move(pv[0][0], shown.move) && score == shown.score) return;
     lines.tag = lines.shown > 1 ? 1 : 0;
     print_pv(score);
     lines.tag = 0;

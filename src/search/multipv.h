@@ -58,7 +58,8 @@ void restore_root_lines(int32_t count, int32_t done);
 // Prints the shown lines of the last complete iteration (with print_pv),
 // and leaves pv[0] with the first line's PV.
 void print_root_lines();
-// Prints pv[0] with `score` as the first line (tagged as such when several are shown).
+// Prints pv[0] with `score` as the first line (tagged as such when several
+// are shown), unless it is the first line print_root_lines showed last.
 void print_first_line(int32_t score);
 // The first line after an iteration: its score and bound.
 int32_t first_line_score();

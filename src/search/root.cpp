@@ -589,8 +589,11 @@ Next search_lines(Decision& d) {
         const Next next = search_iteration(d);
         d.count = count;
         if (next != Next::go_on) {
+            // The best move so far is at the front; the searches after it
+            // cleared the first entry of its line.
             restore_root_lines(count, j);
             if (j > 0) d.best = first_score;
+            pv[0][0] = move_list[0];
             return next;
         }
         keep_root_line(j, count - j, d.best, d.alpha);

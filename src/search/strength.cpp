@@ -12,11 +12,13 @@ StrengthSettings strength_settings;
 
 namespace {
 
-// The node budget halves every ELO_PER_DOUBLING below the top, from FULL_NODES
-// there; it never falls below MIN_NODES (a few plies of search).
-constexpr double FULL_NODES = 1000000.0;
+// The node budget doubles every ELO_PER_DOUBLING, through ANCHOR_NODES at
+// ANCHOR_ELO (fitted to matches against Stockfish's limited levels); it
+// never falls below MIN_NODES (a few plies of search).
+constexpr double ANCHOR_ELO = 1700.0;
+constexpr double ANCHOR_NODES = 22000.0;
 constexpr double ELO_PER_DOUBLING = 100.0;
-constexpr int32_t MIN_NODES = 2000;
+constexpr int32_t MIN_NODES = 1000;
 // The choice's tolerance grows linearly to MAX_TOLERANCE at the weakest setting.
 constexpr int32_t MAX_TOLERANCE = 80;
 // A limited search polls at least this often, so it notices its budget.
@@ -37,8 +39,8 @@ bool own_search() { return !ponder_search && !analyze_mode; }
 bool strength_limited() { return strength_settings.limit && strength_settings.elo < STRENGTH_ELO_MAX; }
 
 int32_t strength_node_budget(int32_t elo) {
-    const double nodes = FULL_NODES * std::exp2((elo - STRENGTH_ELO_MAX) / ELO_PER_DOUBLING);
-    return std::max(MIN_NODES, static_cast<int32_t>(std::min(nodes, FULL_NODES)));
+    const double nodes = ANCHOR_NODES * std::exp2((std::min(elo, STRENGTH_ELO_MAX) - ANCHOR_ELO) / ELO_PER_DOUBLING);
+    return std::max(MIN_NODES, static_cast<int32_t>(nodes));
 }
 
 bool strength_budget_used(int32_t nodes, int32_t share) {
