@@ -8,7 +8,9 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
+#include "search/multipv.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "tablebase/tablebase.h"
 
 namespace {
@@ -71,13 +73,23 @@ bool copy_path(const char* option, const std::string& value, char (&target)[N], 
     return true;
 }
 
-void set_hash(const std::string& value, Say say) {
+// A spin value: a whole number from `min` to `max`; otherwise `option` is
+// refused (its range in `unit`) and false.
+bool parse_spin(const char* option, const std::string& value, long min, long max, const char* unit, long* number,
+                Say say) {
     char* end = nullptr;
-    const long mb = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != 0 || mb < HASH_MIN_MB || mb > HASH_MAX_MB) {
-        say("Hash takes " + std::to_string(HASH_MIN_MB) + " to " + std::to_string(HASH_MAX_MB) + " MB, not " + value);
-        return;
+    *number = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != 0 || *number < min || *number > max) {
+        say(std::string(option) + " takes " + std::to_string(min) + " to " + std::to_string(max) + unit + ", not " +
+            value);
+        return false;
     }
+    return true;
+}
+
+void set_hash(const std::string& value, Say say) {
+    long mb = 0;
+    if (!parse_spin("Hash", value, HASH_MIN_MB, HASH_MAX_MB, " MB", &mb, say)) return;
     uint32_t main_entries, second_entries, pawn_entries;
     hash_entries_for(static_cast<int>(mb), &main_entries, &second_entries, &pawn_entries);
     const uint32_t old_masks[3] = {hash_mask, second_mask, pawn_mask};
@@ -164,6 +176,11 @@ void print_uci_options() {
     std::printf("option name BookPath type string default %s\n", book_path[0] ? book_path : "<empty>");
     std::printf("option name TablebasePath type string default %s\n", tb_path[0] ? tb_path : "<empty>");
     std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n", tablebase_men);
+    std::printf("option name MultiPV type spin default %d min %d max %d\n", multi_pv_settings.lines, MULTI_PV_MIN,
+                MULTI_PV_MAX);
+    std::printf("option name UCI_LimitStrength type check default %s\n", strength_settings.limit ? "true" : "false");
+    std::printf("option name UCI_Elo type spin default %d min %d max %d\n", strength_settings.elo, STRENGTH_ELO_MIN,
+                STRENGTH_ELO_MAX);
 }
 
 void set_uci_option(const std::string& name, const std::string& value, Say say) {
@@ -193,6 +210,19 @@ void set_uci_option(const std::string& name, const std::string& value, Say say) 
         set_tablebase_path(value, say);
     } else if (key == "tablebasemen") {
         set_tablebase_men(value, say);
+    } else if (key == "multipv") {
+        long lines = 0;
+        if (parse_spin("MultiPV", value, MULTI_PV_MIN, MULTI_PV_MAX, "", &lines, say))
+            multi_pv_settings.lines = static_cast<int32_t>(lines);
+    } else if (key == "uci_limitstrength") {
+        if (parse_check(value, &on))
+            strength_settings.limit = on;
+        else
+            say("UCI_LimitStrength takes true or false, not " + value);
+    } else if (key == "uci_elo") {
+        long elo = 0;
+        if (parse_spin("UCI_Elo", value, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, "", &elo, say))
+            strength_settings.elo = static_cast<int32_t>(elo);
     } else {
         say("unknown option " + name);
     }

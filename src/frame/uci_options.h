@@ -1,7 +1,7 @@
-// The options the UCI front end offers, each one a view of a setting the
+// The options the UCI front end offers: Hash, Clear Hash, Ponder, OwnBook,
+// BookPath, TablebasePath and TablebaseMen are views of settings the
 // configuration file gives (velkch.ini sets the defaults, setoption changes
-// them): Hash, Clear Hash, Ponder, OwnBook, BookPath, TablebasePath and
-// TablebaseMen.
+// them); MultiPV, UCI_LimitStrength and UCI_Elo are the search's own.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include "frame/startup.h"
 #include "frame/uci_options.h"
 #include "log/debug_log.h"
+#include "search/multipv.h"
+#include "search/strength.h"
 #include "tablebase/tablebase.h"  // tb_path
 
 namespace {
@@ -67,6 +69,15 @@ void set_option(const std::string& name, const std::string& value, bool has_valu
         set_uci_option("TablebasePath", value, tell_user);
     } else if (key == "tablebase men") {
         set_uci_option("TablebaseMen", value, tell_user);
+    } else if (key == "multipv") {
+        set_uci_option("MultiPV", value, tell_user);
+    } else if (key == "limit strength") {
+        if (parse_check(value, &on))
+            set_uci_option("UCI_LimitStrength", on ? "true" : "false", tell_user);
+        else
+            tell_user("Limit strength takes 0 or 1, not " + value);
+    } else if (key == "elo") {
+        set_uci_option("UCI_Elo", value, tell_user);
     } else if (key == "debug log") {
         if (parse_check(value, &on))
             debug_enabled = on ? 1 : 0;
@@ -99,6 +110,9 @@ void print_xboard_option_features() {
     std::printf("feature option=\"Tablebase men -combo %s0 /// %s3 /// %s4 /// %s5\"\n", men == 0 ? "*" : "",
                 men == 3 ? "*" : "", men == 4 ? "*" : "", men == 5 ? "*" : "");
     std::printf("feature option=\"Clear hash -button\"\n");
+    std::printf("feature option=\"MultiPV -spin %d %d %d\"\n", multi_pv_settings.lines, MULTI_PV_MIN, MULTI_PV_MAX);
+    std::printf("feature option=\"Limit strength -check %d\"\n", strength_settings.limit ? 1 : 0);
+    std::printf("feature option=\"Elo -spin %d %d %d\"\n", strength_settings.elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
     std::printf("feature option=\"Debug log -check %d\"\n", debug_enabled == 1 ? 1 : 0);
 }
 

@@ -11,6 +11,7 @@
 #include "search/internals.h"
 #include "search/quiesce.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
@@ -51,13 +52,14 @@ inline int32_t ponder_abort(Worker& w) {
 int32_t poll_normal(Worker& w) {
     if (--w.poll_countdown > 0) return 0;
     w.poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
+    w.poll_countdown = strength_poll_interval(w.poll_countdown);
     const int32_t elapsed_ms = timer(MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
     if (infinite_search != INFINITE_WAIT) {
         if (move_limit_reached(elapsed_ms) || (e >= hard_limit && w.iteration_depth > w.min_depth) ||
             (fixed_depth == 0 && w.root_fail_low == 0 && w.root_new_best == 0 && e > 2 * maxtzeit &&
              w.iteration_depth > w.min_depth) ||
-            e >= 4 * maxtzeit) {
+            e >= 4 * maxtzeit || (w.iteration_depth > 1 && strength_budget_used(w.node_count, 2))) {
             abort_reason = ABORT_MOVE_NOW;
             return ABORT_SCORE;
         }

@@ -1,5 +1,6 @@
 #include "search/root.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,9 @@
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/mate.h"
+#include "search/multipv.h"
 #include "search/state.h"
+#include "search/strength.h"
 #include "search/thinking.h"
 #include "search/timecontrol.h"
 
@@ -168,6 +171,7 @@ void reset_for_decision(Worker& w) {
     if (hard_limit < 2) w.poll_interval = 5000;
     if (frit_mode && force_mode) w.poll_interval = 1;
     if (poll_interval_cap > 0 && w.poll_interval > poll_interval_cap) w.poll_interval = poll_interval_cap;
+    w.poll_interval = strength_poll_interval(w.poll_interval);
     w.poll_countdown = w.poll_interval;
     if (analyze_mode) maxtzeit = 30000;
     std::memset(w.killers, 0, sizeof w.killers);
@@ -371,6 +375,10 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     search_id = game_move_count + ponder_search < 255 ? game_move_count + ponder_search : 255;
     d.start_maxtzeit = maxtzeit;
     d.first_move_depth = 0;
+    // Several lines: those asked for, and those a limited strength chooses among.
+    const int32_t shown = multi_pv_settings.lines;
+    const int32_t searched = strength_limited() && !analyze_mode ? std::max(shown, STRENGTH_LINES) : shown;
+    start_root_lines(searched, shown, searched > 1 ? legal_root_moves(w) : 1);
 }
 
 // ---- iterative deepening ----------------------------------------------------------
@@ -389,6 +397,8 @@ bool deepening_ends(Worker& w, const Decision& d) {
     if (fixed_depth != 0 && iteration > fixed_depth) return true;
     // The millisecond limit holds below the minimum depth and with a fixed depth too.
     if (infinite_search == 0 && !force_mode && !ponder_search && move_limit_half_used()) return true;
+    // A limited strength starts no iteration after half its node budget.
+    if (iteration > 1 && strength_budget_used(w.node_count, 1)) return true;
     if (depth_limit != 0 && iteration > depth_limit) {
         // A bounded driver: the own move is decided, any other search waits for input.
         if (!ponder_search && !analyze_mode) return true;
@@ -501,7 +511,7 @@ void record_best(Worker& w, int i, int32_t score, Decision& d) {
     d.best = score;
     w.update_pv(i);
     w.best_move_backup = w.pv[0][0];
-    if (post_mode) w.print_pv(d.best);
+    if (post_mode && root_lines_searched() == 1) w.print_pv(d.best);
 }
 
 // The first root move, searched until its score is exact; it sets the null
@@ -537,13 +547,13 @@ Next search_later_move(Worker& w, int i, Decision& d) {
     if (v <= d.alpha) return Next::go_on;
     ++w.new_best_count;
     w.root_new_best = 1;
-    if (post_mode) w.print_root_move(v, i);
+    if (post_mode && root_lines_searched() == 1) w.print_root_move(v, i);
     const int32_t old_alpha = d.alpha;
     if (const Next next = widen_fail_high(w, i, d, v); next != Next::go_on) return next;
     w.root_research = 0;
     if (v <= old_alpha) {
         // Not taken: the window of the re-search stays for the next moves.
-        if (post_mode) w.print_root_move(old_alpha, 0);
+        if (post_mode && root_lines_searched() == 1) w.print_root_move(old_alpha, 0);
         return Next::go_on;
     }
     d.alpha = v;
@@ -563,6 +573,41 @@ Next search_iteration(Worker& w, Decision& d) {
     return Next::go_on;
 }
 
+// One iteration of several lines: line j is an iteration of the single-line
+// search over the root moves the lines before it left.  The lines are shown
+// together, best first, once all are searched; an abort leaves the first
+// line, when it is searched, as the best move.
+Next search_lines(Worker& w, Decision& d) {
+    const int32_t count = d.count, searched = root_lines_searched();
+    int32_t first_score = d.best;
+    for (int32_t j = 0; j < searched; ++j) {
+        int32_t bound = 0;
+        if (j > 0) {
+            const bool known = prepare_root_line(j, count - j, &bound);
+            d.alpha = known ? bound - ASPIRATION : -MATE_SCORE;
+            d.beta = known ? bound + ASPIRATION : MATE_SCORE;
+        }
+        d.count = count - j;
+        const Next next = search_iteration(w, d);
+        d.count = count;
+        if (next != Next::go_on) {
+            // The best move so far is at the front; the searches after it
+            // cleared the first entry of its line.
+            restore_root_lines(count, j);
+            if (j > 0) d.best = first_score;
+            w.pv[0][0] = w.move_list[0];
+            return next;
+        }
+        keep_root_line(j, count - j, d.best, d.alpha);
+        if (j == 0) first_score = d.best;
+    }
+    finish_root_lines(count);
+    d.best = first_line_score();
+    d.alpha = first_line_bound();
+    if (post_mode) print_root_lines();
+    return Next::go_on;
+}
+
 // Iterative deepening until a stop test finishes it or an abort asks for
 // a restart, the best move now, or the main loop.
 Next deepen(Worker& w, Decision& d) {
@@ -573,19 +618,28 @@ Next deepen(Worker& w, Decision& d) {
         d.inside_iteration = false;
         if (deepening_ends(w, d)) return Next::finish;
         open_iteration(w, d, prev);
-        if (const Next next = search_iteration(w, d); next != Next::go_on) return next;
+        const Next next = root_lines_searched() > 1 ? search_lines(w, d) : search_iteration(w, d);
+        if (next != Next::go_on) return next;
         prev = d.alpha;
     }
 }
 
 // ---- the end of a decision -----------------------------------------------------
 
+// A limited strength plays one of the last complete iteration's lines,
+// chosen by their scores and the Elo set.
+void choose_weaker_move(Worker& w, Decision& d) {
+    if (!strength_limited() || complete_root_line_count() < 2) return;
+    const int32_t line = pick_weaker_line(complete_root_lines(), complete_root_line_count());
+    if (line > 0) d.best = choose_root_line(line, w.ply_list_start[1]);
+}
+
 // The engine's own decision is made: the clocks are charged, the final line,
 // the whisper and the log record written.
 int32_t finish_decision(Worker& w, const Decision& d) {
     charge_clock();
     w.iteration_depth = d.inside_iteration ? d.iteration : d.iteration - 1;
-    if (post_mode) w.print_pv(d.best);
+    if (post_mode) print_first_line(d.best);
     if (whisper_mode) w.whisper_pv(d.best);
     w.log_move(d.best, d.first_move_depth);  // "Rest:" shows the time before this move is charged
     charge_time_left();
@@ -643,6 +697,7 @@ int32_t Worker::computer_denken() {
             if (wait_for_command(*this) == Next::leave) return ABORT_SCORE;
             continue;
         }
+        choose_weaker_move(*this, d);
         return finish_decision(*this, d);
     }
 }

@@ -1,5 +1,7 @@
 #include "search/state.h"
 
+#include "search/multipv.h"
+#include "search/strength.h"
 #include "search/timecontrol.h"
 
 int32_t computer_white, computer_black;
@@ -38,6 +40,8 @@ void reset_search_settings() {
     uci_mode = 0;
     protocol_version = 0;
     search_moves_count = 0;
+    multi_pv_settings = MultiPvSettings{};
+    strength_settings = StrengthSettings{};
     seconds_per_move = 40;
     level_moves = level_moves_given = 60;
     level_increment = 0;

@@ -10,6 +10,7 @@
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/mate.h"
+#include "search/multipv.h"
 #include "search/shown_line.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
@@ -95,7 +96,9 @@ void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
     for (int k = 0; k < moves; ++k) line += " " + uci_move_text(w.pv[0][k]);
     const long nodes = w.node_count;
     const long nps = static_cast<long>(static_cast<int64_t>(nodes) * 1000 / (ms > 0 ? ms : 1));
-    std::printf("info depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld pv%s\n",
+    // One of several lines: its number comes first.
+    const std::string head = root_line_tag() > 0 ? "info multipv " + std::to_string(root_line_tag()) : "info";
+    std::printf("%s depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld pv%s\n", head.c_str(),
                 static_cast<long>(w.iteration_depth),
                 static_cast<long>(w.sel_depth > w.iteration_depth ? w.sel_depth : w.iteration_depth),
                 uci_score_text(score).c_str(), nodes, nps, static_cast<long>(ms), static_cast<long>(hash_permill()),

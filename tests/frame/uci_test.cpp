@@ -78,7 +78,10 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
           "option name Threads type spin default 1 min 1 max 1", "option name Clear Hash type button",
           "option name Ponder type check default true", "option name OwnBook type check default true",
           "option name BookPath type string default <empty>", "option name TablebasePath type string default <empty>",
-          "option name TablebaseMen type combo default 0 var 0 var 3 var 4 var 5"})
+          "option name TablebaseMen type combo default 0 var 0 var 3 var 4 var 5",
+          "option name MultiPV type spin default 1 min 1 max 256",
+          "option name UCI_LimitStrength type check default false",
+          "option name UCI_Elo type spin default 1950 min 1350 max 1950"})
         EXPECT_NE(options.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << options;
     e.send("setoption name Hash value 8");
     e.send("setoption name Clear Hash");

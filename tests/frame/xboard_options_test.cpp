@@ -18,6 +18,8 @@
 #include "frame/uci_options.h"
 #include "log/debug_log.h"
 #include "search/hashtable.h"
+#include "search/multipv.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ TEST(XboardOptions, FeatureLinesAreWellFormedAndEndWithDone) {
     // Each option is NAME -TYPE [value]; a combo lists values split by ///
     // with one marked * as the current one.
     const std::regex option_line(
-        R"re(feature option="[A-Za-z][A-Za-z ]*[a-z] -(button|check [01]|string [^"]*|path [^"]*|spin -?\d+ -?\d+ -?\d+|combo \*?\w+( /// \*?\w+)*)")re");
+        R"re(feature option="[A-Za-z][A-Za-z ]*[A-Za-z] -(button|check [01]|string [^"]*|path [^"]*|spin -?\d+ -?\d+ -?\d+|combo \*?\w+( /// \*?\w+)*)")re");
     std::istringstream lines(e.output());
     std::string line, names;
     int features_line = 0;
@@ -43,7 +45,9 @@ TEST(XboardOptions, FeatureLinesAreWellFormedAndEndWithDone) {
             EXPECT_NE(line.find(" memory=1 "), std::string::npos) << line;
         }
     }
-    EXPECT_EQ(names, "Resign threshold,Own book,Book path,Tablebase path,Tablebase men,Clear hash,Debug log,");
+    EXPECT_EQ(names,
+              "Resign threshold,Own book,Book path,Tablebase path,Tablebase men,Clear hash,MultiPV,Limit strength,Elo,"
+              "Debug log,");
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);
 }
@@ -74,6 +78,16 @@ TEST_F(XboardOptionCommands, EachOptionChangesItsSetting) {
         {"option Tablebase men=7", [] { return tablebase_men_setting() == 0; },
          "telluser TablebaseMen takes 0, 3, 4 or 5, not 7\n"},
         {"option Clear hash", [] { return true; }, ""},
+        {"option MultiPV=3", [] { return multi_pv_settings.lines == 3; }, ""},
+        {"option MultiPV=300", [] { return multi_pv_settings.lines == 3; },
+         "telluser MultiPV takes 1 to 256, not 300\n"},
+        {"option Limit strength=1", [] { return strength_settings.limit; }, ""},
+        {"option Limit strength=on", [] { return strength_settings.limit; },
+         "telluser Limit strength takes 0 or 1, not on\n"},
+        {"option Elo=1500", [] { return strength_settings.elo == 1500; }, ""},
+        {"option Elo=1000", [] { return strength_settings.elo == 1500; },
+         "telluser UCI_Elo takes 1350 to 1950, not 1000\n"},
+        {"option Limit strength=0", [] { return !strength_settings.limit; }, ""},
         {"option Style=wild", [] { return true; }, "telluser unknown option Style\n"},
         {"memory 64",
          [] {

@@ -121,7 +121,8 @@ std::string uci_output_faults(const RuleBoard& start, const std::string& output)
                 }
             const std::string fault = shown_line_fault(start, moves, mate, value);
             if (!fault.empty()) faults += line + ": " + fault + "\n";
-            last_first = moves[0];
+            // Of several lines ("info multipv i ..."), the first is the best.
+            if (w[1] != "multipv" || w.size() < 3 || w[2] == "1") last_first = moves[0];
         } else if (w.size() >= 2 && w[0] == "bestmove") {
             const std::string& best = w[1];
             RuleBoard after = start;

@@ -26,7 +26,8 @@ std::string mate_fault(RuleBoard start, const std::vector<std::string>& moves, i
 // The faults of the UCI output of one search from `start`, one per line:
 // each "info ... score ... pv ..." line (the line, its mate or centipawns),
 // and "bestmove" (legal, or 0000 without a legal move; the first move of the
-// last line shown; the ponder move legal after it while the game goes on).
+// last line shown, of the last first line when several are shown ("info
+// multipv 1 ..."); the ponder move legal after it while the game goes on).
 std::string uci_output_faults(const RuleBoard& start, const std::string& output);
 
 // The same for the xboard thinking lines ("depth score time nodes moves", a

@@ -135,6 +135,13 @@ TEST(LineCheck, JudgesWholeOutputsOfBothProtocols) {
               "");                                                                     // not the line's move
     EXPECT_NE(uci_output_faults(start, "info depth 2 score cp 31487 pv a1a2\n"), "");  // centipawns that big
     EXPECT_NE(uci_output_faults(start, "bestmove a1a8 ponder g8h8\n"), "");            // after the mate
+    // Several lines: the move is the last first line's, every line is judged.
+    const char* const multipv =
+        "info multipv 1 depth 2 score mate 1 pv a1a8\n"
+        "info multipv 2 depth 2 score cp 400 pv a1a7\n";
+    EXPECT_EQ(uci_output_faults(start, std::string(multipv) + "bestmove a1a8\n"), "");
+    EXPECT_NE(uci_output_faults(start, std::string(multipv) + "bestmove a1a7\n"), "");
+    EXPECT_NE(uci_output_faults(start, "info multipv 2 depth 2 score cp 400 pv a1a9\nbestmove a1a8\n"), "");
     EXPECT_EQ(xboard_output_faults(start, " 2   32765       0      10 a1a8 \nmove a1a8\n", false), "");
     EXPECT_EQ(xboard_output_faults(start, " 2  100001       0      10 a1a8 \nmove a1a8\n", true), "");
     EXPECT_NE(xboard_output_faults(start, " 2   32765       0      10 a1a8 \n", true), "");  // centipawns that big
