@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
+#include "search/move_overhead.h"
 #include "search/state.h"
 #include "tablebase/tablebase.h"
 
@@ -96,6 +98,18 @@ void set_hash(const std::string& value, Say say) {
     clear_hash(-100);
 }
 
+// Move Overhead in whole milliseconds; anything else is refused with its range.
+void set_move_overhead(const std::string& value, Say say) {
+    char* end = nullptr;
+    const long long ms = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || *end != 0 || ms < MOVE_OVERHEAD_MIN_MS || ms > MOVE_OVERHEAD_MAX_MS) {
+        say("Move Overhead takes " + std::to_string(MOVE_OVERHEAD_MIN_MS) + " to " +
+            std::to_string(MOVE_OVERHEAD_MAX_MS) + " ms, not " + value);
+        return;
+    }
+    move_overhead.ms = ms;
+}
+
 void set_book_path(const std::string& value, Say say) {
     if (!copy_path("BookPath", value, book_path, say)) return;
     if (configured_book_mode != 2) return;  // book.dat is read from the program's directory
@@ -164,6 +178,9 @@ void print_uci_options() {
     std::printf("option name BookPath type string default %s\n", book_path[0] ? book_path : "<empty>");
     std::printf("option name TablebasePath type string default %s\n", tb_path[0] ? tb_path : "<empty>");
     std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n", tablebase_men);
+    std::printf("option name Move Overhead type spin default %lld min %lld max %lld\n",
+                static_cast<long long>(move_overhead.ms), static_cast<long long>(MOVE_OVERHEAD_MIN_MS),
+                static_cast<long long>(MOVE_OVERHEAD_MAX_MS));
 }
 
 void set_uci_option(const std::string& name, const std::string& value, Say say) {
@@ -193,6 +210,8 @@ void set_uci_option(const std::string& name, const std::string& value, Say say) 
         set_tablebase_path(value, say);
     } else if (key == "tablebasemen") {
         set_tablebase_men(value, say);
+    } else if (key == "move overhead") {
+        set_move_overhead(value, say);
     } else {
         say("unknown option " + name);
     }

@@ -1,7 +1,7 @@
 // The options the UCI front end offers, each one a view of a setting the
 // configuration file gives (velkch.ini sets the defaults, setoption changes
 // them): Hash, Clear Hash, Ponder, OwnBook, BookPath, TablebasePath and
-// TablebaseMen.
+// TablebaseMen; and Move Overhead, the UCI mode's own (search/move_overhead.h).
 #pragma once
 
 #include <cstdint>

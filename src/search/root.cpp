@@ -18,6 +18,7 @@
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/mate.h"
+#include "search/mate_goal.h"
 #include "search/state.h"
 #include "search/thinking.h"
 #include "search/timecontrol.h"
@@ -500,6 +501,7 @@ void record_best(int i, int32_t score, Decision& d) {
     update_pv(i);
     best_move_backup = pv[0][0];
     if (post_mode) print_pv(d.best);
+    note_root_score(score);
 }
 
 // The first root move, searched until its score is exact; it sets the null

@@ -1,5 +1,6 @@
 #include "search/state.h"
 
+#include "search/move_overhead.h"
 #include "search/timecontrol.h"
 
 int32_t computer_white, computer_black;
@@ -50,4 +51,5 @@ void reset_search_settings() {
     report_clock(-1, 0);
     set_time_per_move(0);
     set_move_limit_ms(0);
+    move_overhead = MoveOverhead{};
 }
