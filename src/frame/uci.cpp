@@ -64,7 +64,7 @@ std::deque<std::string> held_lines;  // commands that came during a search; run 
 // State of the running search, read by the hooks.
 struct Search {
     bool pondering = false;      // go ponder, neither ponderhit nor stop yet
-    bool infinite = false;       // go infinite, no stop yet
+    bool infinite = false;       // go infinite (or go mate alone), no stop yet
     bool quit = false;           // quit came
     bool limits_on = false;      // movetime and nodes count (not while pondering)
     int64_t movetime = 0;        // milliseconds, 0 = none

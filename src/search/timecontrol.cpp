@@ -23,10 +23,11 @@ Stopwatch timers[8];
 constexpr int64_t CLOCK_RESERVE_MS = 100;   // never planned to be spent
 constexpr int32_t MIN_LIMIT_MS = 10;        // a move needs some time while the clock can afford it
 constexpr int32_t SUDDEN_DEATH_MOVES = 30;  // moves the rest of the game is spread over
-// On a short clock a move may take this share of what lies above the move
-// overhead, so the clock runs down geometrically instead of by a fixed
-// amount per move; below the overhead the engine moves at once.
-constexpr int64_t SHORT_CLOCK_MOVES = 60;
+// On a short clock a move may take 1 / SHORT_CLOCK_MOVES of the time above
+// the move overhead, so the clock runs down geometrically and lasts through
+// long games, instead of by a fixed amount per move; below the overhead the
+// engine moves at once.
+constexpr int64_t SHORT_CLOCK_MOVES = 120;
 constexpr int32_t SHORTEST_LIMIT_MS = 1;  // stop at the first look at the clock once a move is known
 
 int64_t reported_ms = -1;       // the engine's clock at the last report (-1 = none)
