@@ -27,7 +27,7 @@ constexpr int32_t SUDDEN_DEATH_MOVES = 30;  // moves the rest of the game is spr
 // the move overhead, so the clock runs down geometrically and lasts through
 // long games, instead of by a fixed amount per move; below the overhead the
 // engine moves at once.
-constexpr int64_t SHORT_CLOCK_MOVES = 120;
+constexpr int64_t SHORT_CLOCK_MOVES = 90;
 constexpr int32_t SHORTEST_LIMIT_MS = 1;  // stop at the first look at the clock once a move is known
 
 int64_t reported_ms = -1;       // the engine's clock at the last report (-1 = none)

@@ -119,9 +119,9 @@ TEST(SearchTime, AShortClockRunsDownGeometricallyAndKeepsTheOverhead) {
         int64_t overhead, remaining, increment;
         int32_t limit;
     } cases[] = {
-        {30, 1250, 0, 10},                 // the shortest full limit while the clock affords it
-        {30, 1000, 0, (1000 - 30) / 120},  // a bullet game: a small share of the time above the overhead
-        {30, 400, 0, (400 - 30) / 120},
+        {30, 1000, 0, 10},              // a bullet game's start: the shortest full limit while the clock affords it
+        {30, 700, 0, (700 - 30) / 90},  // below: a small share of the time above the overhead
+        {30, 400, 0, (400 - 30) / 90},
         {30, 60, 0, 1},                       // hardly more than the overhead: at once
         {30, 2000, 20, 1900 / 30 + 20 - 30},  // 2 s + 0.02 s: the share plus the increment
         {30, 45, 20, 1},                      // an increment below the overhead adds nothing to a spent clock
