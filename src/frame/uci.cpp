@@ -24,6 +24,8 @@
 #include "records/pgn.h"
 #include "search/hashtable.h"
 #include "search/internals.h"
+#include "search/mate_goal.h"
+#include "search/move_overhead.h"
 #include "search/root.h"
 #include "search/shown_line.h"
 #include "search/state.h"
@@ -35,7 +37,7 @@ namespace {
 constexpr std::size_t LINE_LIMIT = 1 << 16;    // characters kept of one input line
 constexpr int LOGGED_LINE_LIMIT = 1000;        // characters of a line written to the debug log
 constexpr int32_t NO_CLOCK_SECONDS = 1000000;  // clock of a search without one: ends by depth, nodes, movetime or stop
-constexpr int32_t LIMIT_POLL_NODES = 2000;     // poll interval while a movetime or node limit runs
+constexpr int32_t LIMIT_POLL_NODES = 2000;     // poll interval while a limit or a short clock runs
 constexpr int64_t MAX_FIXED_DEPTH = 99;
 constexpr std::size_t UCI_PROMOTION_LENGTH = 5;  // "e7e8q": squares and the promotion letter
 constexpr int64_t NOT_GIVEN = INT64_MIN;
@@ -50,7 +52,8 @@ struct Position {
 };
 
 struct GoCommand {
-    int64_t wtime = NOT_GIVEN, btime = NOT_GIVEN, winc = 0, binc = 0, movestogo = 0, movetime = 0, depth = 0, nodes = 0;
+    int64_t wtime = NOT_GIVEN, btime = NOT_GIVEN, winc = 0, binc = 0, movestogo = 0, movetime = 0, depth = 0, nodes = 0,
+            mate = 0;
     bool infinite = false, ponder = false;
     Words searchmoves;
 };
@@ -61,7 +64,7 @@ std::deque<std::string> held_lines;  // commands that came during a search; run 
 // State of the running search, read by the hooks.
 struct Search {
     bool pondering = false;      // go ponder, neither ponderhit nor stop yet
-    bool infinite = false;       // go infinite, no stop yet
+    bool infinite = false;       // go infinite (or go mate alone), no stop yet
     bool quit = false;           // quit came
     bool limits_on = false;      // movetime and nodes count (not while pondering)
     int64_t movetime = 0;        // milliseconds, 0 = none
@@ -223,18 +226,28 @@ bool limit_reached() {
     return search.nodes > 0 && node_count >= search.nodes;
 }
 
-// Input hook: input waits, or a movetime / node limit is reached.  While a
-// limit runs the search polls every LIMIT_POLL_NODES nodes at least, so the
-// limit is met closely (the hook runs right after the search has set its
-// next countdown).
+// go mate N: the best root move mates within N moves.
+bool mate_goal_met() { return search.limits_on && mate_goal.found; }
+
+// Whether the search polls every LIMIT_POLL_NODES nodes at least: while a
+// movetime, node or mate limit runs, and on a clock short enough for a
+// millisecond limit.
+bool polls_often() {
+    return search.limits_on && (search.movetime > 0 || search.nodes > 0 || mate_goal.moves > 0 || move_limit_ms() > 0);
+}
+
+// Input hook: input waits, or a limit is reached.  While polls_often() the
+// next poll comes within LIMIT_POLL_NODES nodes, and a node limit falls on a
+// poll, so that the search stops on the limit's node (the hook runs right
+// after the search has set its next countdown, and each poll precedes a node).
 unsigned search_input() {
-    if (search.limits_on && (search.movetime > 0 || search.nodes > 0)) {
+    if (polls_often()) {
         int64_t next = LIMIT_POLL_NODES;
         if (search.nodes > 0 && search.nodes - node_count < next) next = search.nodes - node_count;
         if (next < 1) next = 1;
         if (poll_countdown > next) poll_countdown = static_cast<int32_t>(next);
     }
-    if (limit_reached()) return 1;
+    if (limit_reached() || mate_goal_met()) return 1;
     return input_available();
 }
 
@@ -277,23 +290,26 @@ int32_t ponder_hit() {
     return abort_with(1);
 }
 
+// Move now (stop, or the mate searched for is found): the search ends as the
+// engine's own, not as a ponder search or an analysis that would wait on.  A
+// search that only waits has its move in move_list[0] already and is left.
+int32_t move_now() {
+    search.pondering = search.infinite = false;
+    ponder_search = 0;
+    analyze_mode = 0;
+    return abort_with(infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : 7);
+}
+
 // Command hook: runs while the search is suspended.  In a search that only
 // waits, lines that need no answer from the search are read on until one does.
 int32_t search_command() {
+    if (mate_goal_met()) return move_now();
     if (limit_reached()) return abort_with(7);
     for (;;) {
         const std::string line = read_line();
         const Words w = split(line);
         if (!answered_at_once(w)) {
-            if (w[0] == "stop") {
-                // Move now: the search ends as the engine's own, not as a
-                // ponder search or an analysis that would wait on.  A search
-                // that only waits has its move in move_list[0] already and is left.
-                search.pondering = search.infinite = false;
-                ponder_search = 0;
-                analyze_mode = 0;
-                return abort_with(infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : 7);
-            }
+            if (w[0] == "stop") return move_now();
             if (w[0] == "quit") {
                 search.quit = true;
                 return abort_with(9);
@@ -325,6 +341,7 @@ GoCommand parse_go(const Words& w) {
                          : key == "movetime"  ? &g.movetime
                          : key == "depth"     ? &g.depth
                          : key == "nodes"     ? &g.nodes
+                         : key == "mate"      ? &g.mate
                                               : nullptr;
         if (field) {
             if (i + 1 < w.size() && number_word(w[i + 1])) *field = std::strtoll(w[++i].c_str(), nullptr, 10);
@@ -441,16 +458,23 @@ void print_bestmove(const MoveEntry& chosen, const MoveEntry& reply) {
 
 // go: one search, ended by exactly one bestmove (none after quit).
 void command_go(const Words& w) {
+    timer(MOVE_TIMER, 0);  // the GUI's clock runs from the go command: setting up the position counts
     const GoCommand g = parse_go(w);
     restore_current();
     const int legal = generate_legal_root_moves();
     const int32_t engine_side = game_side;
     const bool in_check_now = king_attacked(game_side) != 0;
     set_search_moves(g.searchmoves, legal);
+    const int64_t own_clock = engine_side == 1 ? g.wtime : g.btime;
+    // go mate ends with the mate found; without another limit it searches
+    // like go infinite until then.  go infinite waits for stop whatever it finds.
+    set_mate_goal(g.infinite ? 0 : g.mate);
+    const bool mate_only =
+        mate_goal.moves > 0 && own_clock == NOT_GIVEN && g.movetime <= 0 && g.nodes <= 0 && g.depth <= 0;
 
     search = Search{};
     search.pondering = g.ponder;
-    search.infinite = g.infinite;
+    search.infinite = g.infinite || mate_only;
     search.movetime = g.movetime > 0 ? g.movetime : 0;
     search.nodes = g.nodes > 0 ? g.nodes : 0;
     search.limits_on = !g.ponder;
@@ -483,15 +507,19 @@ void command_go(const Words& w) {
     computer_black = engine_side == 1 ? 0 : 1;
     force_mode = 0;
     force_command = 0;
-    analyze_mode = g.infinite || (g.ponder && !search.predicted) ? 1 : 0;
+    analyze_mode = search.infinite || (g.ponder && !search.predicted) ? 1 : 0;
     fixed_depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
     move_entered = 0;
     ponder_miss = 0;
     tb_hits = 0;
     const int32_t book_setting = book_mode;
-    if (search_moves_count > 0) book_mode = 0;  // the book knows nothing of the restriction
-    timer(MOVE_TIMER, 0);
-    poll_interval_cap = search.movetime > 0 || search.nodes > 0 ? LIMIT_POLL_NODES : 0;
+    // The book knows nothing of a restriction or of mates.
+    if (search_moves_count > 0 || mate_goal.moves > 0) book_mode = 0;
+    const bool short_clock = own_clock != NOT_GIVEN && own_clock < CLOCK_LIMIT_THRESHOLD_MS;
+    const bool limited = search.movetime > 0 || search.nodes > 0 || mate_goal.moves > 0;
+    poll_interval_cap = limited || short_clock ? LIMIT_POLL_NODES : 0;
+    // The first poll falls on a node limit below the interval.
+    if (search.nodes > 0 && search.nodes < poll_interval_cap) poll_interval_cap = static_cast<int32_t>(search.nodes);
 
     for (;;) {
         set_clock(g);
@@ -500,12 +528,13 @@ void command_go(const Words& w) {
         computer_denken();
         if (!search.decide_again || search.quit) break;
         search.decide_again = false;
-        analyze_mode = g.infinite ? 1 : 0;
+        analyze_mode = search.infinite ? 1 : 0;
         timer(MOVE_TIMER, 0);
     }
     book_mode = book_setting;
     search_moves_count = 0;
     poll_interval_cap = 0;
+    set_mate_goal(0);
     const MoveEntry chosen = move_list[0];
     const bool book = book_move_found == 1;
     MoveEntry reply{};
@@ -599,6 +628,7 @@ void uci_loop() {
     frit_mode = 0;
     post_mode = 1;
     remember_uci_defaults();
+    move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
     input_available_hook = search_input;
     command_interpreter_hook = search_command;
     restore_current();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "search/hashtable.h"
 #include "search/multipv.h"
+#include "search/move_overhead.h"
 #include "search/state.h"
 #include "search/strength.h"
 #include "tablebase/tablebase.h"
@@ -108,6 +110,18 @@ void set_hash(const std::string& value, Say say) {
     clear_hash(-100);
 }
 
+// Move Overhead in whole milliseconds; anything else is refused with its range.
+void set_move_overhead(const std::string& value, Say say) {
+    char* end = nullptr;
+    const long long ms = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || *end != 0 || ms < MOVE_OVERHEAD_MIN_MS || ms > MOVE_OVERHEAD_MAX_MS) {
+        say("Move Overhead takes " + std::to_string(MOVE_OVERHEAD_MIN_MS) + " to " +
+            std::to_string(MOVE_OVERHEAD_MAX_MS) + " ms, not " + value);
+        return;
+    }
+    move_overhead.ms = ms;
+}
+
 void set_book_path(const std::string& value, Say say) {
     if (!copy_path("BookPath", value, book_path, say)) return;
     if (configured_book_mode != 2) return;  // book.dat is read from the program's directory
@@ -181,6 +195,9 @@ void print_uci_options() {
     std::printf("option name UCI_LimitStrength type check default %s\n", strength_settings.limit ? "true" : "false");
     std::printf("option name UCI_Elo type spin default %d min %d max %d\n", strength_settings.elo, STRENGTH_ELO_MIN,
                 STRENGTH_ELO_MAX);
+    std::printf("option name Move Overhead type spin default %lld min %lld max %lld\n",
+                static_cast<long long>(move_overhead.ms), static_cast<long long>(MOVE_OVERHEAD_MIN_MS),
+                static_cast<long long>(MOVE_OVERHEAD_MAX_MS));
 }
 
 void set_uci_option(const std::string& name, const std::string& value, Say say) {
@@ -223,6 +240,8 @@ void set_uci_option(const std::string& name, const std::string& value, Say say) 
         long elo = 0;
         if (parse_spin("UCI_Elo", value, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, "", &elo, say))
             strength_settings.elo = static_cast<int32_t>(elo);
+    } else if (key == "move overhead") {
+        set_move_overhead(value, say);
     } else {
         say("unknown option " + name);
     }

@@ -1,7 +1,8 @@
 // The options the UCI front end offers: Hash, Clear Hash, Ponder, OwnBook,
 // BookPath, TablebasePath and TablebaseMen are views of settings the
 // configuration file gives (velkch.ini sets the defaults, setoption changes
-// them); MultiPV, UCI_LimitStrength and UCI_Elo are the search's own.
+// them); MultiPV, UCI_LimitStrength and UCI_Elo are the search's own, and
+// Move Overhead the UCI mode's own (search/move_overhead.h).
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/mate.h"
+#include "search/mate_goal.h"
 #include "search/multipv.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -512,6 +513,7 @@ void record_best(Worker& w, int i, int32_t score, Decision& d) {
     w.update_pv(i);
     w.best_move_backup = w.pv[0][0];
     if (post_mode && root_lines_searched() == 1) w.print_pv(d.best);
+    note_root_score(score);
 }
 
 // The first root move, searched until its score is exact; it sets the null

@@ -2,6 +2,7 @@
 
 #include "search/multipv.h"
 #include "search/strength.h"
+#include "search/move_overhead.h"
 #include "search/timecontrol.h"
 
 int32_t computer_white, computer_black;
@@ -51,4 +52,5 @@ void reset_search_settings() {
     report_clock(-1, 0);
     set_time_per_move(0);
     set_move_limit_ms(0);
+    move_overhead = MoveOverhead{};
 }

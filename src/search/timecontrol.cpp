@@ -8,6 +8,7 @@
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
 #include "search/internals.h"
+#include "search/move_overhead.h"
 #include "search/state.h"
 
 namespace {
@@ -19,12 +20,15 @@ struct Stopwatch {
 };
 Stopwatch timers[8];
 
-// Clock time a move costs outside the search: the pauses around the move
-// announcements, reading the GUI's line, setting up the decision, the pipes.
-constexpr int64_t MOVE_OVERHEAD_MS = 60;
 constexpr int64_t CLOCK_RESERVE_MS = 100;   // never planned to be spent
-constexpr int32_t MIN_LIMIT_MS = 10;        // a move needs some time, however short the clock
+constexpr int32_t MIN_LIMIT_MS = 10;        // a move needs some time while the clock can afford it
 constexpr int32_t SUDDEN_DEATH_MOVES = 30;  // moves the rest of the game is spread over
+// On a short clock a move may take 1 / SHORT_CLOCK_MOVES of the time above
+// the move overhead, so the clock runs down geometrically and lasts through
+// long games, instead of by a fixed amount per move; below the overhead the
+// engine moves at once.
+constexpr int64_t SHORT_CLOCK_MOVES = 90;
+constexpr int32_t SHORTEST_LIMIT_MS = 1;  // stop at the first look at the clock once a move is known
 
 int64_t reported_ms = -1;       // the engine's clock at the last report (-1 = none)
 int64_t reported_increment_ms;  // increment per move at the last report
@@ -173,22 +177,30 @@ void set_time_per_move(int64_t ms) { per_move_ms = ms > 0 ? ms : 0; }
 int64_t time_per_move() { return per_move_ms; }
 
 int32_t safety_limit_ms(int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go) {
+    const int64_t overhead = move_overhead.ms;
     const int64_t usable = remaining_ms - CLOCK_RESERVE_MS;
     // With moves to go the last move before the control still keeps half the clock.
     const int64_t share = usable / (moves_to_go > 0 ? moves_to_go + 1 : SUDDEN_DEATH_MOVES);
-    int64_t limit = share + (increment_ms > 0 ? increment_ms : 0) - MOVE_OVERHEAD_MS;
-    // However large the increment, one move never takes half of what is left.
-    const int64_t cap = (remaining_ms - MOVE_OVERHEAD_MS) / 2;
+    int64_t limit = share + (increment_ms > 0 ? increment_ms : 0) - overhead;
+    // The shortest limit shrinks with the clock: MIN_LIMIT_MS while the time
+    // above the overhead holds many of them, a small share of it below.
+    const int64_t above_overhead = remaining_ms - overhead;
+    const int64_t floor = above_overhead / SHORT_CLOCK_MOVES;
+    const int64_t shortest = floor < MIN_LIMIT_MS ? floor : MIN_LIMIT_MS;
+    if (limit < shortest) limit = shortest;
+    // However large the increment, one move never takes half of what lies
+    // above the overhead, so the overhead is always left after the move.
+    const int64_t cap = above_overhead / 2;
     if (limit > cap) limit = cap;
     if (limit > 2000000000) limit = 2000000000;
-    return limit < MIN_LIMIT_MS ? MIN_LIMIT_MS : static_cast<int32_t>(limit);
+    return limit < SHORTEST_LIMIT_MS ? SHORTEST_LIMIT_MS : static_cast<int32_t>(limit);
 }
 
 void arm_clock_limit() {
     limit_ms = 0;
     if (analyze_mode || force_mode) return;  // no clock runs for these searches
     if (per_move_ms > 0) {
-        const int64_t limit = per_move_ms - MOVE_OVERHEAD_MS;
+        const int64_t limit = per_move_ms - move_overhead.ms;
         limit_ms = limit < MIN_LIMIT_MS ? MIN_LIMIT_MS : static_cast<int32_t>(limit > 2000000000 ? 2000000000 : limit);
     } else if (reported_ms >= 0 && reported_ms < CLOCK_LIMIT_THRESHOLD_MS) {
         limit_ms = safety_limit_ms(reported_ms, reported_increment_ms, limit_moves_to_go);

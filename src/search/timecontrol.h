@@ -52,7 +52,9 @@ void report_clock(int64_t remaining_ms, int64_t increment_ms);
 void set_time_per_move(int64_t ms);
 int64_t time_per_move();
 // The limit a move may use from `remaining_ms` with `increment_ms` added per move
-// and `moves_to_go` moves until the next control (0 = the rest of the game).
+// and `moves_to_go` moves until the next control (0 = the rest of the game),
+// less the move overhead (search/move_overhead.h).  On a short clock it shrinks
+// with the time above the overhead, to 1 ms when no more than that is left.
 int32_t safety_limit_ms(int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go);
 // Sets the limit of the coming decision from the time per move or the last clock
 // report (none when neither applies); allocate_time calls it, and a ponder hit

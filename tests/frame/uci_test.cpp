@@ -387,4 +387,143 @@ TEST(Uci, DebugLogOnlyWhenAskedFor) {
     }
 }
 
+// The fields of the closing info line of the last search (the one without a
+// score): its depth and its node count.
+struct Summary {
+    long depth = -1, nodes = -1;
+};
+Summary last_summary(const std::string& output) {
+    Summary s;
+    const std::regex closing("info depth (\\d+) seldepth \\d+ nodes (\\d+) nps ");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), closing); it != std::sregex_iterator(); ++it) {
+        s.depth = std::atol((*it)[1].str().c_str());
+        s.nodes = std::atol((*it)[2].str().c_str());
+    }
+    return s;
+}
+
+TEST(Uci, NodeLimitHoldsToTheNode) {
+    const char* const positions[] = {
+        "position startpos moves e2e4 c7c5 g1f3",
+        "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+        "position fen 8/8/4k3/8/4p3/8/5K2/3q4 w - - 0 1",  // one reply to check after another
+    };
+    for (const char* position : positions)
+        for (const long limit : {1L, 100L, 5000L}) {
+            UciEngine u;
+            u.e.send(position);
+            const std::size_t from = u.e.output().size();
+            u.e.send("go nodes " + std::to_string(limit));
+            ASSERT_FALSE(u.bestmove().empty()) << position << " " << limit << "\n" << u.e.output();
+            u.sync();
+            const Summary s = last_summary(u.e.output().substr(from));
+            EXPECT_LE(std::labs(s.nodes - limit) * 100, limit) << position << " " << limit << "\n" << u.e.output();
+            EXPECT_EQ(search_faults(u.e, position, from), "") << position << " " << limit;
+            u.quit();
+        }
+}
+
+// A position and the moves of a "go mate" in it.
+struct MateCase {
+    const char* position;
+    int moves;
+};
+
+TEST(Uci, MateSearchEndsOnAMateWithinTheMoves) {
+    const MateCase cases[] = {
+        {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},                                  // the back rank
+        {"position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 2},  // Nf6+ gxf6 Bxf7#
+        {"position fen k7/8/8/2K5/8/8/8/1R6 w - - 0 1", 3},                                     // Kb6 Kb8 Rc1 Ka8 Rc8#
+        {"position fen 6k1/5ppp/8/8/8/8/q4PPP/1R4K1 b - - 0 1", 5},  // a longer goal takes the shorter mate
+    };
+    for (const auto& c : cases) {
+        UciEngine u;
+        u.e.send(c.position);
+        u.e.send("go mate " + std::to_string(c.moves));
+        // No stop is sent: the mate ends the search.
+        const std::string best = u.bestmove(60000);
+        ASSERT_FALSE(best.empty()) << c.position << "\n" << u.e.output();
+        u.sync();
+        const std::string scored = lines_starting(u.e.output(), "info depth");
+        const std::regex score(" score (cp|mate) (-?\\d+) ");
+        std::string last;
+        for (auto it = std::sregex_iterator(scored.begin(), scored.end(), score); it != std::sregex_iterator(); ++it)
+            last = (*it)[1].str() + " " + (*it)[2].str();
+        ASSERT_EQ(last.rfind("mate ", 0), 0u) << c.position << "\n" << u.e.output();
+        const int found = std::atoi(last.c_str() + 5);
+        EXPECT_GE(found, 1) << c.position;
+        EXPECT_LE(found, c.moves) << c.position;
+        // The lines are legal, their mates real, and bestmove is the last line's first move.
+        EXPECT_EQ(search_faults(u.e, c.position, 0), "") << c.position;
+        u.quit();
+    }
+}
+
+TEST(Uci, MateSearchWithoutSuchAMateGoesOnUntilStop) {
+    const MateCase cases[] = {
+        {"position startpos moves e2e4", 2},
+        {"position fen k7/8/8/2K5/8/8/8/1R6 w - - 0 1", 2},  // the mate takes three moves
+        {"position fen k7/8/1K6/8/8/8/8/2R5 b - - 0 1", 3},  // the side to move is the one mated
+    };
+    for (const auto& c : cases) {
+        UciEngine u;
+        u.e.send(c.position);
+        u.e.send("go mate " + std::to_string(c.moves));
+        u.e.drain(700);
+        u.sync();  // answered during the search
+        EXPECT_EQ(u.e.output().find("bestmove"), std::string::npos) << c.position << "\n" << u.e.output();
+        u.e.send("stop");
+        ASSERT_FALSE(u.bestmove(5000).empty()) << c.position << "\n" << u.e.output();
+        u.sync();
+        EXPECT_EQ(search_faults(u.e, c.position, 0), "") << c.position;
+        // Other limits given with it end the search as without it.
+        u.e.send("go mate " + std::to_string(c.moves) + " depth 3");
+        ASSERT_FALSE(u.bestmove().empty()) << c.position << "\n" << u.e.output();
+        u.quit();
+    }
+}
+
+TEST(Uci, MoveOverheadIsKeptOffTheClock) {
+    UciEngine u;
+    EXPECT_NE(u.e.output().find("option name Move Overhead type spin default "), std::string::npos) << u.e.output();
+    for (const char* absurd : {"5001", "-1", "ten", "12.5", "99999999999999999999"}) {
+        u.e.send(std::string("setoption name Move Overhead value ") + absurd);
+        u.sync();
+        EXPECT_NE(u.e.output().find(std::string("info string Move Overhead takes 0 to 5000 ms, not ") + absurd + "\n"),
+                  std::string::npos)
+            << absurd << "\n"
+            << u.e.output();
+    }
+    // With no more than the overhead on the clock the engine moves after its
+    // first iteration; with a clock well above it, it thinks on.
+    const char* const position = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    const struct {
+        const char *overhead, *go;
+        bool first_iteration_only;
+    } cases[] = {
+        {nullptr, "go wtime 50 btime 50", true},  // the default overhead: a tiny clock
+        {nullptr, "go wtime 30 btime 60000", true}, {"1000", "go wtime 1000 btime 1000", true},
+        {"5000", "go wtime 5050 btime 5050", true}, {"0", "go wtime 5050 btime 5050", false},
+    };
+    for (const auto& c : cases) {
+        if (c.overhead) u.e.send(std::string("setoption name Move Overhead value ") + c.overhead);
+        u.e.send(position);
+        const std::size_t from = u.e.output().size();
+        const auto start = std::chrono::steady_clock::now();
+        u.e.send(c.go);
+        ASSERT_FALSE(u.bestmove(10000).empty()) << c.go << "\n" << u.e.output();
+        const auto wall =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(wall, 5000) << c.go;  // a hang, not a measurement
+        u.sync();
+        const Summary s = last_summary(u.e.output().substr(from));
+        if (c.first_iteration_only)
+            EXPECT_EQ(s.depth, 1) << c.overhead << " " << c.go << "\n" << u.e.output().substr(from);
+        else
+            EXPECT_GT(s.depth, 1) << c.overhead << " " << c.go << "\n" << u.e.output().substr(from);
+        EXPECT_EQ(search_faults(u.e, position, from), "") << c.go;
+    }
+    u.quit();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "search/internals.h"
+#include "search/move_overhead.h"
 #include "search/state.h"
 
 namespace {
@@ -106,11 +107,48 @@ TEST(SearchTime, SafetyLimitShares) {
         {59000, 0, 0, 58900 / 30 - 60},         // sudden death
         {30000, 0, 10, 29900 / 11 - 60},        // ten moves to the control
         {1000, 0, 1, 900 / 2 - 60},             // the last move before the control keeps half
-        {20, 0, 0, 10},                         // nothing left: the shortest limit
+        {20, 0, 0, 1},                          // less than the overhead left: move at once
         {100, 5000, 0, 20},                     // a large increment: still half of what is left
     };
     for (const auto& c : cases)
         EXPECT_EQ(safety_limit_ms(c.remaining, c.increment, c.to_go), c.limit) << c.remaining << " " << c.to_go;
+}
+
+TEST(SearchTime, AShortClockRunsDownGeometricallyAndKeepsTheOverhead) {
+    const struct {
+        int64_t overhead, remaining, increment;
+        int32_t limit;
+    } cases[] = {
+        {30, 1000, 0, 10},              // a bullet game's start: the shortest full limit while the clock affords it
+        {30, 700, 0, (700 - 30) / 90},  // below: a small share of the time above the overhead
+        {30, 400, 0, (400 - 30) / 90},
+        {30, 60, 0, 1},                       // hardly more than the overhead: at once
+        {30, 2000, 20, 1900 / 30 + 20 - 30},  // 2 s + 0.02 s: the share plus the increment
+        {30, 45, 20, 1},                      // an increment below the overhead adds nothing to a spent clock
+        {0, 1000, 0, 900 / 30},               // no overhead: the plain share
+    };
+    for (const auto& c : cases) {
+        move_overhead.ms = c.overhead;
+        EXPECT_EQ(safety_limit_ms(c.remaining, c.increment, 0), c.limit) << c.overhead << " " << c.remaining;
+    }
+    // Whatever the clock, a move that keeps to its limit leaves the overhead,
+    // and more time left never gives a shorter limit.
+    for (const int64_t overhead : {int64_t{0}, int64_t{10}, int64_t{30}, int64_t{60}, int64_t{500}}) {
+        move_overhead.ms = overhead;
+        for (const int64_t increment : {int64_t{0}, int64_t{20}, int64_t{1000}}) {
+            int32_t previous = 0;
+            for (int64_t remaining = 0; remaining <= 5000; ++remaining) {
+                const int32_t limit = safety_limit_ms(remaining, increment, 0);
+                EXPECT_GE(limit, 1);
+                if (remaining - overhead >= 2) {
+                    EXPECT_GE(remaining - limit, overhead) << remaining << " " << overhead;
+                }
+                EXPECT_GE(limit, previous) << remaining << " " << overhead << " " << increment;
+                previous = limit;
+            }
+        }
+    }
+    move_overhead = MoveOverhead{};
 }
 
 TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {

@@ -1,0 +1,3 @@
+#include "search/move_overhead.h"
+
+MoveOverhead move_overhead;
