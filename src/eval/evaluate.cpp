@@ -8,7 +8,6 @@
 #include "eval/endgame.h"
 #include "eval/middlegame.h"
 
-
 namespace {
 
 // No pawn, rook or queen, at most one bishop, and not bishop and knight

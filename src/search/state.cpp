@@ -1,8 +1,8 @@
 #include "search/state.h"
 
+#include "search/move_overhead.h"
 #include "search/multipv.h"
 #include "search/strength.h"
-#include "search/move_overhead.h"
 #include "search/timecontrol.h"
 
 int32_t computer_white, computer_black;
