@@ -208,7 +208,7 @@ int fuzz_tablebase(const uint8_t* data, std::size_t size) {
         std::string error;
         if (!set_position_from_full_fen(fen, &error)) continue;
         int32_t score = 0;
-        tb_probe(probe, white_to_move ? 1 : 0, &score);
+        tb_probe(main_position, probe, &score);
     }
     tb_close_files();
     tb_use_cache(nullptr, 0);

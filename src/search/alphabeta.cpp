@@ -271,7 +271,7 @@ int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t e
     // 8. Endgame tablebases.
     if (tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= tb_nalimov && white_pawn_count + black_pawn_count <= 3) {
         int32_t score = 0;
-        if (tb_probe(ply, side == 1, &score) == 1) return -score;
+        if (tb_probe(*this, ply, &score) == 1) return -score;
     }
 
     // 9. Material cut and queen reduction.

@@ -21,31 +21,32 @@ namespace {
 // Whether the side to move in the search position has a legal capture en
 // passant.  The target is read as the move generator reads it: at the root,
 // the root's own.
-bool en_passant_possible() {
-    const int target = ply == 0 ? root_ep_square : ep_square[ply];
-    const int colour = side;
+bool en_passant_possible(const Position& p) {
+    const int target = p.ply == 0 ? p.root_ep_square : p.ep_square[p.ply];
+    const int colour = p.side;
     const int taken = target - 10 * colour;  // the pawn that made the double step
-    if (target < 21 || target > 98 || board[target] != 0 || board[taken] != -colour) return false;
+    if (target < 21 || target > 98 || p.board[target] != 0 || p.board[taken] != -colour) return false;
     for (const int from : {taken - 1, taken + 1}) {
-        if (board[from] != colour) continue;
+        if (p.board[from] != colour) continue;
         MoveEntry capture{};
         capture.from = static_cast<uint8_t>(from);
         capture.to = static_cast<uint8_t>(target);
         capture.ep = static_cast<uint8_t>(taken);
-        if (!move_leaves_king_attacked(board, capture)) return true;
+        if (!move_leaves_king_attacked(p.board, capture)) return true;
     }
     return false;
 }
 
 }  // namespace
 
-int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score) {
-    if (en_passant_possible()) return 0;  // a table position has no en-passant right
+int tb_probe(const Position& p, int32_t ply_now, int32_t* score) {
+    const bool white_to_move = p.side == 1;
+    if (en_passant_possible(p)) return 0;  // a table position has no en-passant right
     int counts[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     int white_list[16] = {0}, black_list[16] = {0};
 
     for (int s = 21; s < 100; ++s) {
-        const int code = board[s];
+        const int code = p.board[s];
         if (code == OFF_BOARD || code == 0 || code == 6 || code == -6) continue;
         if (code > 0 && code <= 5) {
             if (counts[code - 1] >= 3) return 0;
@@ -55,11 +56,11 @@ int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score) {
             black_list[(-code - 1) * 3 + counts[-code + 4]++] = square_index[s];
         }
     }
-    if (square_distance[white_king_sq][black_king_sq] <= 1) return 0;  // no position of any table
+    if (square_distance[p.white_king_sq][p.black_king_sq] <= 1) return 0;  // no position of any table
     int table = tb_find_material(counts);
     if (table == 0) return 0;
-    white_list[TB_KING_SLOT] = square_index[white_king_sq];
-    black_list[TB_KING_SLOT] = square_index[black_king_sq];
+    white_list[TB_KING_SLOT] = square_index[p.white_king_sq];
+    black_list[TB_KING_SLOT] = square_index[p.black_king_sq];
 
     const int* first = white_list;
     const int* second = black_list;
@@ -80,8 +81,7 @@ int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score) {
     // (we mate in n) or ply_now + 2n (we are mated after n moves), and a mate
     // at ply q is worth 31999 - q to the winner.  Unadjusted scores would
     // rank a table mate in two like a mate on the board.
-    const int32_t p = ply_now;
-    *score = v > 0 ? 32001 - p - 2 * v : v == 0 ? 0 : -32000 + p - 2 * v;
+    *score = v > 0 ? 32001 - ply_now - 2 * v : v == 0 ? 0 : -32000 + ply_now - 2 * v;
     ++tb_hits;
     return 1;
 }

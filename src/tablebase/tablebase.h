@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "board/position.h"
 #include "tablebase/tbfiles.h"
 #include "tablebase/tbindex.h"
 
@@ -19,14 +20,14 @@ extern char tb_path[TB_PATH_SIZE];  // TB_PATH: directories of the table files, 
 extern int64_t tb_hits;             // probes that found a value (reset by whoever counts them)
 
 // ---- functions ----------------------------------------------------------------
-// Probes the search position; on success stores the score (from the view of
+// Probes the position (its side to move) as a node at ply ply_now; on success stores the score (from the view of
 // the side that made the last move) and returns 1, else 0.  Mate scores are
 // relative to the root like the search's: the side to move at ply p that
 // mates in n moves scores 32000 - p - 2n, one mated after n moves of its own
 // -(31999 - p - 2n); the stored score is the negation.  A position in which
 // the side to move may take en passant has no value in the tables (their
 // positions carry no en-passant right): the probe finds nothing there.
-int tb_probe(int32_t ply_now, int32_t white_to_move, int32_t* score);
+int tb_probe(const Position& position, int32_t ply_now, int32_t* score);
 // Start values: TB_NALIMOV 0, no table path.
 void reset_tablebase_settings();
 // Registers the tables found in the directories of `path` (',' or ';'

@@ -25,7 +25,7 @@ namespace {
 // The probe as the search uses it: the node's score, or nothing.
 bool node_score(int* score) {
     int32_t out = 0;
-    if (!tb_probe(ply, side == 1, &out)) return false;
+    if (!tb_probe(main_position, ply, &out)) return false;
     *score = -out;
     return true;
 }
@@ -195,7 +195,7 @@ TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
             fs::resize_file(dir + "/krk.nbw", 0);
             set_position_from_full_fen("8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
             int32_t score;
-            tb_probe(0, 1, &score);
+            tb_probe(main_position, 0, &score);
         },
         testing::ExitedWithCode(1), "\\*\\*\\* Unable to read .*/krk.nbw - file broken");
 }
@@ -225,7 +225,7 @@ TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
     for (const Case& c : cases) {
         setup_test_position(c.fen);
         int32_t score = 12345;
-        EXPECT_EQ(tb_probe(c.probe_ply, side == 1, &score), c.found ? 1 : 0) << c.fen;
+        EXPECT_EQ(tb_probe(main_position, c.probe_ply, &score), c.found ? 1 : 0) << c.fen;
         if (c.found) {
             EXPECT_EQ(score, c.score) << c.fen;
         }
@@ -266,7 +266,7 @@ TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
     for (const Case& c : cases) {
         setup_test_position(c.fen);
         int32_t score = 12345;
-        EXPECT_EQ(tb_probe(0, side == 1, &score), c.found ? 1 : 0) << c.fen;
+        EXPECT_EQ(tb_probe(main_position, 0, &score), c.found ? 1 : 0) << c.fen;
     }
     // In the search, after the double step and after the single one.
     setup_test_position("8/8/8/6k1/1p2K3/8/P7/8 w - - 0 1");
@@ -276,7 +276,7 @@ TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
             if (coord_text(move_list[i]) != move) continue;
             make_move(i);
             int32_t score = 12345;
-            EXPECT_EQ(tb_probe(ply, side == 1, &score), found ? 1 : 0) << move;
+            EXPECT_EQ(tb_probe(main_position, ply, &score), found ? 1 : 0) << move;
             unmake_move(i);
         }
     }

@@ -67,7 +67,7 @@ TEST(TablebaseReference, EveryPositionAgreesWithSyzygyDoubleStepsPastAPawnInclud
     for (const ReferenceLine& l : lines) {
         setup_test_position(l.fen);
         int32_t score = 0;
-        if (!tb_probe(0, side == 1, &score)) {
+        if (!tb_probe(main_position, 0, &score)) {
             ADD_FAILURE() << l.fen << ": no table value";
             continue;
         }
