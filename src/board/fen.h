@@ -10,9 +10,9 @@ constexpr int MAX_FIRST_MOVE_NUMBER = 9999;  // a FEN's move number is taken at 
 
 // ---- functions ----------------------------------------------------------------
 // Parses `fen` (placement, side, castling, en passant, optional half-move
-// clock and move number).  On success places it on game_board with
-// game_side, moved_count (castling rights), castled[0] = 0, ep_square[0],
-// fifty_move_count, game_move_count = 0 and first_move_number (the move
+// clock and move number).  On success places it on current_game.board with
+// current_game.side, moved_count (castling rights), castled[0] = 0, ep_square[0],
+// current_game.fifty_move_count, current_game.move_count = 0 and current_game.first_move_number (the move
 // number, 1 to MAX_FIRST_MOVE_NUMBER), then rebuilds the search position
 // and returns true.  On failure changes nothing, writes a reason to `error`
 // and returns false.  Refused: bad syntax, not exactly one king per colour,
@@ -21,7 +21,7 @@ inline bool set_position_from_full_fen(const std::string& fen, std::string* erro
     return main_position.set_position_from_full_fen(fen, error);
 }
 
-// Castling rights of the position on game_board: every square counts as
+// Castling rights of the position on current_game.board: every square counts as
 // unmoved, then each king and rook whose right is not granted, or that does
 // not stand on its home square, counts as moved.
 inline void set_castling_rights(bool wk, bool wq, bool bk, bool bq) {
@@ -35,8 +35,8 @@ inline void settle_set_up_castling() { main_position.settle_set_up_castling(); }
 // FEN of the current search position (placement, side, castling rights from
 // moved_count/castled, en passant of the root, clocks).
 inline std::string position_to_fen() { return main_position.position_to_fen(); }
-// FEN of the game position (game_board, game_side, castling rights from
-// `moved` and castled[0], ep_square[0], fifty_move_count) with
-// first_move_number as its move number.  `moved` stands for moved_count,
+// FEN of the game position (current_game.board, current_game.side, castling rights from
+// `moved` and castled[0], ep_square[0], current_game.fifty_move_count) with
+// current_game.first_move_number as its move number.  `moved` stands for moved_count,
 // which a search running on the position moves along its line.
 inline std::string game_position_to_fen(const uint16_t* moved) { return main_position.game_position_to_fen(moved); }

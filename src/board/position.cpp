@@ -2,25 +2,22 @@
 
 #include <cstring>
 
-int8_t game_board[120];
-int32_t game_side = 1;
-int32_t game_move_count, fifty_move_count;
-int32_t first_move_number = 1;
+Game current_game;
 
 void Position::set_initial_position() {
     static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};
-    game_side = 1;
-    game_move_count = 0;
-    first_move_number = 1;
+    current_game.side = 1;
+    current_game.move_count = 0;
+    current_game.first_move_number = 1;
     for (int s = 0; s < 120; ++s) {
         bool border = s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9;
-        game_board[s] = border ? OFF_BOARD : 0;
+        current_game.board[s] = border ? OFF_BOARD : 0;
     }
     for (int f = 0; f < 8; ++f) {
-        game_board[21 + f] = back[f];
-        game_board[31 + f] = 1;
-        game_board[81 + f] = -1;
-        game_board[91 + f] = static_cast<int8_t>(-back[f]);
+        current_game.board[21 + f] = back[f];
+        current_game.board[31 + f] = 1;
+        current_game.board[81 + f] = -1;
+        current_game.board[91 + f] = static_cast<int8_t>(-back[f]);
     }
     white_king_sq = 25;
     black_king_sq = 95;
@@ -29,7 +26,7 @@ void Position::set_initial_position() {
     material[0] = 0;
     ep_square[0] = 0;
     piece_material[0] = 4 * (piece_value[2] + piece_value[3] + piece_value[4]) + 2 * piece_value[5];
-    fifty_move_count = 0;
+    current_game.fifty_move_count = 0;
 }
 
 void Position::rebuild_bitboards() {
@@ -58,18 +55,27 @@ void Position::rebuild_bitboards() {
     occupied = white_pieces | black_pieces;
 }
 
-void Position::compute_keys() {
-    hash_lo = hash_hi = pawn_hash_lo = pawn_hash_hi = 0;
+BoardKeys keys_of(const int8_t* cells) {
+    BoardKeys k{};
     for (int s = 21; s <= 98; ++s) {
-        int c = board[s];
+        int c = cells[s];
         if (c == 0 || c >= OFF_BOARD || c < -6 || c > 6) continue;
-        hash_lo ^= zob_lo(s, c);
-        hash_hi ^= zob_hi(s, c);
+        k.lo ^= zob_lo(s, c);
+        k.hi ^= zob_hi(s, c);
         if (c == 1 || c == -1 || c == 6 || c == -6) {
-            pawn_hash_lo ^= zob_lo(s, c);
-            pawn_hash_hi ^= zob_hi(s, c);
+            k.pawn_lo ^= zob_lo(s, c);
+            k.pawn_hi ^= zob_hi(s, c);
         }
     }
+    return k;
+}
+
+void Position::compute_keys() {
+    const BoardKeys k = keys_of(board);
+    hash_lo = k.lo;
+    hash_hi = k.hi;
+    pawn_hash_lo = k.pawn_lo;
+    pawn_hash_hi = k.pawn_hi;
 }
 
 void Position::compute_material() {
@@ -97,14 +103,14 @@ void Position::count_file_pawns() {
 }
 
 void Position::setup_search_position() {
-    std::memcpy(board, game_board, sizeof board);
-    side = game_side;
+    std::memcpy(board, current_game.board, sizeof board);
+    side = current_game.side;
     rebuild_bitboards();
     compute_keys();
     compute_material();
     count_file_pawns();
     ply = 0;
-    position_count = game_move_count;
+    position_count = current_game.move_count;
     root_ep_square = ep_square[0];
     move_top = 0;
     ply_list_start[0] = 0;

@@ -5,9 +5,9 @@
 // Squares are mailbox indices 21 + file + 10 * rank on a 10 x 12 board whose
 // border cells hold OFF_BOARD.  Bitboard bit 8 * rank + file stands for a
 // square (a1 = bit 0, h8 = bit 63).  Piece codes: +1 pawn .. +6 king for
-// White, negated for Black, 0 empty.  There is one search position (`board`),
-// one game position (`game_board`) and one move list; everything is a fixed
-// global array.
+// White, negated for Black, 0 empty.  A search owns a Position (the search
+// board with everything kept in step with it, its move list and the per-ply
+// stacks); the game (`game`) owns the game board.
 #pragma once
 
 #include <cstdint>
@@ -61,11 +61,30 @@ struct ColourPair {
 inline constexpr int32_t piece_value[7] = {0, 100, 325, 350, 500, 1070, 1500};
 
 // ---- the game position --------------------------------------------------------
-extern int8_t game_board[120];     // game board
-extern int32_t game_side;          // side to move in the game
-extern int32_t game_move_count;    // half-moves in the game record
-extern int32_t fifty_move_count;   // half-moves since capture or pawn move
-extern int32_t first_move_number;  // full-move number of the game's first half-move
+// A game position as the repetition rule sees it, castling rights aside
+// (board/repetition.cpp), and the move played from it.
+struct GamePosition {
+    uint64_t men = 0;           // the zobrist pairs of the men, XORed
+    int8_t side = 0;            // side to move
+    uint8_t ep_target = 0;      // the en-passant target when a pawn of the side to move can take there, else 0
+    bool irreversible = false;  // the move played from it captured or moved a pawn
+    MoveEntry move{};           // the move played from it
+
+    bool same_as(const GamePosition& o) const { return men == o.men && side == o.side && ep_target == o.ep_target; }
+};
+
+// The game: its board, side to move, clocks and the positions its moves were
+// played from.  The castling counters, castled flags and en-passant square of
+// the game position are still kept in ply 0 of the main search position.
+struct Game {
+    int8_t board[120];                         // game board
+    int32_t side = 1;                          // side to move in the game
+    int32_t move_count = 0;                    // half-moves in the game record
+    int32_t fifty_move_count = 0;              // half-moves since capture or pawn move
+    int32_t first_move_number = 1;             // full-move number of the game's first half-move
+    GamePosition played_from[MAX_GAME_PLIES];  // the position each game move was played from
+};
+extern Game current_game;
 
 // Index constant of side `s` for the hash tables (main, second and pawn).
 inline constexpr uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
@@ -78,6 +97,12 @@ struct HashMove {
     uint8_t from = 0, to = 0;
 };
 struct OrderingHints;
+
+// The four key halves of the men on a mailbox: all men, pawns and kings.
+struct BoardKeys {
+    uint32_t lo, hi, pawn_lo, pawn_hi;
+};
+BoardKeys keys_of(const int8_t* cells);
 
 // ---- the search position ----------------------------------------------------------
 // One search board with everything kept in step with it.  A search owns one;
@@ -135,7 +160,7 @@ struct Position {
     void compute_material();
     // From `board`: file_pawns.
     void count_file_pawns();
-    // Copies game_board into board, sets side from game_side and rebuilds all
+    // Copies current_game.board into board, sets side from current_game.side and rebuilds all
     // derived state for a search from ply 0.
     void setup_search_position();
     // Whether the side of `code` may still castle with the rook on `rook`

@@ -9,20 +9,6 @@ constexpr int A1 = 21, E1 = 25, H1 = 28, A8 = 91, E8 = 95, H8 = 98;
 constexpr int PAWN = 1;
 constexpr int OCCURRENCES_FOR_A_DRAW = 3;
 
-// What makes two game positions the same for the repetition rule, castling
-// rights aside, and the move played from it.
-struct GamePosition {
-    uint64_t men = 0;           // the zobrist pairs of the men, XORed
-    int8_t side = 0;            // side to move
-    uint8_t ep_target = 0;      // the en-passant target when a pawn of the side to move can take there, else 0
-    bool irreversible = false;  // the move played from it captured or moved a pawn
-    MoveEntry move{};           // the move played from it
-
-    bool same_as(const GamePosition& o) const { return men == o.men && side == o.side && ep_target == o.ep_target; }
-};
-
-GamePosition played_from[MAX_GAME_PLIES];
-
 // The castling state of a game position: the move counts of the kings' and
 // rooks' home squares and the castled flags.
 struct CastlingState {
@@ -32,10 +18,10 @@ struct CastlingState {
     // The four rights (White king side, queen side, Black king side, queen
     // side) as bits, with the men of the game board now.
     unsigned rights() const {
-        const bool r[4] = {castling_right(game_board, E1, H1, 1, castled_white, moves[E1], moves[H1]),
-                           castling_right(game_board, E1, A1, 1, castled_white, moves[E1], moves[A1]),
-                           castling_right(game_board, E8, H8, -1, castled_black, moves[E8], moves[H8]),
-                           castling_right(game_board, E8, A8, -1, castled_black, moves[E8], moves[A8])};
+        const bool r[4] = {castling_right(current_game.board, E1, H1, 1, castled_white, moves[E1], moves[H1]),
+                           castling_right(current_game.board, E1, A1, 1, castled_white, moves[E1], moves[A1]),
+                           castling_right(current_game.board, E8, H8, -1, castled_black, moves[E8], moves[H8]),
+                           castling_right(current_game.board, E8, A8, -1, castled_black, moves[E8], moves[A8])};
         unsigned bits = 0;
         for (int k = 0; k < 4; ++k)
             if (r[k]) bits |= 1u << k;
@@ -57,19 +43,19 @@ uint8_t capturable_ep_target() {
     const int target = ep_square[0];
     if (target < A1 || target > H8) return 0;
     // White takes on the sixth rank from the fifth, Black on the third from the fourth.
-    const int left = game_side == 1 ? target - 11 : target + 9;
-    const int right = game_side == 1 ? target - 9 : target + 11;
-    const int pawn = game_side * PAWN;
-    return game_board[left] == pawn || game_board[right] == pawn ? static_cast<uint8_t>(target) : 0;
+    const int left = current_game.side == 1 ? target - 11 : target + 9;
+    const int right = current_game.side == 1 ? target - 9 : target + 11;
+    const int pawn = current_game.side * PAWN;
+    return current_game.board[left] == pawn || current_game.board[right] == pawn ? static_cast<uint8_t>(target) : 0;
 }
 
 GamePosition game_position() {
     GamePosition p;
     for (int s = A1; s <= H8; ++s) {
-        const int c = game_board[s];
+        const int c = current_game.board[s];
         if (c != 0 && c >= -6 && c <= 6) p.men ^= zob_pair(s, c);
     }
-    p.side = static_cast<int8_t>(game_side);
+    p.side = static_cast<int8_t>(current_game.side);
     p.ep_target = capturable_ep_target();
     return p;
 }
@@ -80,9 +66,9 @@ bool on_board(int square) { return square >= A1 && square <= H8; }
 
 void note_game_position(int n, const MoveEntry& m, bool irreversible) {
     if (n < 0 || n >= MAX_GAME_PLIES || !on_board(m.from) || !on_board(m.to)) return;
-    played_from[n] = game_position();
-    played_from[n].irreversible = irreversible;
-    played_from[n].move = m;
+    current_game.played_from[n] = game_position();
+    current_game.played_from[n].irreversible = irreversible;
+    current_game.played_from[n].move = m;
 }
 
 bool game_position_occurred_three_times() {
@@ -92,11 +78,12 @@ bool game_position_occurred_three_times() {
     state.castled_white = castled[0].white;
     state.castled_black = castled[0].black;
     const unsigned rights_now = state.rights();
-    const int n = game_move_count < MAX_GAME_PLIES ? game_move_count : MAX_GAME_PLIES;
+    const int n = current_game.move_count < MAX_GAME_PLIES ? current_game.move_count : MAX_GAME_PLIES;
     int occurrences = 1;
-    for (int k = n - 1; k >= 0 && !played_from[k].irreversible; --k) {
-        state.take_back(played_from[k]);
-        if (played_from[k].same_as(now) && state.rights() == rights_now && ++occurrences >= OCCURRENCES_FOR_A_DRAW)
+    for (int k = n - 1; k >= 0 && !current_game.played_from[k].irreversible; --k) {
+        state.take_back(current_game.played_from[k]);
+        if (current_game.played_from[k].same_as(now) && state.rights() == rights_now &&
+            ++occurrences >= OCCURRENCES_FOR_A_DRAW)
             return true;
     }
     return false;

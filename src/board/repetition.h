@@ -9,7 +9,7 @@
 
 #include "board/position.h"
 
-// Notes the game position (game_board, game_side, the en-passant target) as
+// Notes the game position (current_game.board, current_game.side, the en-passant target) as
 // the one game move `n`, `m`, is played from.  Call it before the move
 // changes the game board; `irreversible` when the move captures or moves a
 // pawn, so that no position before it can occur again.  The castling rights
@@ -17,7 +17,7 @@
 // on its path.
 void note_game_position(int n, const MoveEntry& m, bool irreversible);
 
-// Whether the game position now on the board, after game_move_count moves,
+// Whether the game position now on the board, after current_game.move_count moves,
 // has occurred at least three times in the game, itself included: the same
 // men on the same squares, the same side to move, the same castling rights
 // and the same en-passant capture.  An en-passant target counts when a pawn

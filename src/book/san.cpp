@@ -101,8 +101,8 @@ int resolve_san(const std::string& san) {
 
 void commit_root_move(int index) {
     make_move(index);
-    std::memcpy(game_board, board, sizeof game_board);
-    game_side = side;
+    std::memcpy(current_game.board, board, sizeof current_game.board);
+    current_game.side = side;
     ep_square[0] = ep_square[1];
     castled[0] = castled[1];
     setup_search_position();

@@ -20,7 +20,7 @@ int generate_legal_root_moves();
 // SAN_NONE or SAN_AMBIGUOUS otherwise.  Needs generate_legal_root_moves().
 int resolve_san(const std::string& san);
 // Plays move_list[index] as a game move: the position after it becomes the
-// game position (game_board, game_side, en passant, castled flags; the moved
+// game position (current_game.board, current_game.side, en passant, castled flags; the moved
 // counters keep the castling rights) and the search position is rebuilt at
 // ply 0.
 void commit_root_move(int index);

@@ -39,8 +39,8 @@ constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most th
 // en-passant target belongs to the side that was to move; kept for the other
 // it would let that side take its own pawn "en passant".
 void hand_move_to(int32_t colour) {
-    if (game_side != colour) ep_square[0] = root_ep_square = 0;
-    game_side = colour;
+    if (current_game.side != colour) ep_square[0] = root_ep_square = 0;
+    current_game.side = colour;
 }
 
 inline bool starts(const char* keyword) { return std::strncmp(input_line, keyword, std::strlen(keyword)) == 0; }
@@ -90,18 +90,18 @@ void read_line() {
 
 // The engine plays the side to move (used by undo in analysis, GO and ANALYZE).
 void engine_takes_side_to_move() {
-    computer_white = game_side == 1 ? 1 : 0;
-    computer_black = game_side == 1 ? 0 : 1;
+    computer_white = current_game.side == 1 ? 1 : 0;
+    computer_black = current_game.side == 1 ? 0 : 1;
 }
 
 void take_side_to_move() {
     previous_score = -1;
     force_mode = 0;
-    if (game_side == 1 && computer_white == 0) {
+    if (current_game.side == 1 && computer_white == 0) {
         computer_white = 1;
         computer_black = 0;
     }
-    if (game_side == -1 && computer_black == 0) {
+    if (current_game.side == -1 && computer_black == 0) {
         computer_black = 1;
         computer_white = 0;
     }
@@ -175,7 +175,8 @@ int32_t entered_move() {
     ponder_search = 0;
     // A ponder hit needs a side for the engine: after a game has ended it
     // plays none, and the move then only starts the new game.
-    const bool engine_moves_next = (game_side == 1 && computer_white == 1) || (game_side == -1 && computer_black == 1);
+    const bool engine_moves_next =
+        (current_game.side == 1 && computer_white == 1) || (current_game.side == -1 && computer_black == 1);
     if (book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 && analyze_mode == 0 &&
         engine_moves_next) {
         infinite_search = 0;
@@ -186,9 +187,9 @@ int32_t entered_move() {
         }
         ponder_miss = 1;
     }
-    if (game_move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
-        const int man = game_board[move_list[ENTERED_MOVE_INDEX].to];
-        game_side = man > 0 ? -1 : 1;
+    if (current_game.move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
+        const int man = current_game.board[move_list[ENTERED_MOVE_INDEX].to];
+        current_game.side = man > 0 ? -1 : 1;
         auto_side = 0;
         force_command = 0;
         take_side_to_move();
@@ -251,9 +252,9 @@ int32_t command_interpreter() {
     }
 
     if (starts("PONDE")) return result(ABORT_NONE, false);
-    if ((starts("-") || starts("UNDO")) && game_move_count > 0) {
+    if ((starts("-") || starts("UNDO")) && current_game.move_count > 0) {
         take_back_game_move();
-        if (game_move_count < 20) book_misses = 0;
+        if (current_game.move_count < 20) book_misses = 0;
         if (analyze_mode) {
             engine_takes_side_to_move();
         } else {
@@ -262,15 +263,15 @@ int32_t command_interpreter() {
         }
         return result(ABORT_MAIN_LOOP, true);
     }
-    if (starts("REMOVE") && game_move_count > 0) {
+    if (starts("REMOVE") && current_game.move_count > 0) {
         take_back_game_move();
-        if (game_move_count > 0) take_back_game_move();
-        if (game_move_count < 20) book_misses = 0;
+        if (current_game.move_count > 0) take_back_game_move();
+        if (current_game.move_count < 20) book_misses = 0;
         return result(ABORT_MAIN_LOOP, true);
     }
-    if (starts("+") && game_move_count < MAX_GAME_PLIES && game_moves[game_move_count].from > 0 &&
-        game_moves[game_move_count].to > 0) {
-        move_list[REDO_MOVE_INDEX] = game_moves[game_move_count];
+    if (starts("+") && current_game.move_count < MAX_GAME_PLIES && game_moves[current_game.move_count].from > 0 &&
+        game_moves[current_game.move_count].to > 0) {
+        move_list[REDO_MOVE_INDEX] = game_moves[current_game.move_count];
         const bool replayed = play_game_move(REDO_MOVE_INDEX);
         if (replayed) {
             computer_white = computer_black = 0;

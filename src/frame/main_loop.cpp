@@ -57,7 +57,7 @@ void start_game(bool keep_ep) {
     setup_search_position();
     root_ep_square = keep_ep ? ep_square[0] : 0;
     if (!frit_mode) clear_hash(-100);
-    side = game_side;
+    side = current_game.side;
     move_top = 0;
     white_clock = black_clock = level_total;
     ply = 0;
@@ -172,7 +172,7 @@ int main_loop() {
                 }
             } else if (r < -resign_threshold) {
                 std::printf("resign\n");
-                note_resignation(game_side);
+                note_resignation(current_game.side);
             } else {
                 last_score = r;
                 // A lost king at the root (mated, or an illegal position) ends

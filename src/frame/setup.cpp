@@ -36,15 +36,15 @@ void read_edit_line(char* line) {
 
 void find_kings() {
     for (int s = 21; s <= 98; ++s) {
-        if (game_board[s] == 6) white_king_sq = s;
-        if (game_board[s] == -6) black_king_sq = s;
+        if (current_game.board[s] == 6) white_king_sq = s;
+        if (current_game.board[s] == -6) black_king_sq = s;
     }
 }
 
 }  // namespace
 
 void edit_position() {
-    game_side = 0;
+    current_game.side = 0;
     int colour = 1;
     char line[EDIT_LINE_LIMIT + 1];
     for (;;) {
@@ -54,28 +54,28 @@ void edit_position() {
             colour = -colour;
         } else if (line[0] == '#') {
             for (int s = 0; s < 120; ++s)
-                if (game_board[s] != OFF_BOARD) game_board[s] = 0;
+                if (current_game.board[s] != OFF_BOARD) current_game.board[s] = 0;
         } else if (std::strncmp(line, "EXIT", 4) == 0 || line[0] == '.') {
             break;
         } else if (line[1] >= 'A' && line[1] <= 'H' && line[2] >= '1' && line[2] <= '8') {
             const int square = 21 + (line[1] - 'A') + 10 * (line[2] - '1');
             if (line[0] == 'X')
-                game_board[square] = 0;
+                current_game.board[square] = 0;
             else if (const int piece = piece_type_of_letter(line[0]))
-                game_board[square] = static_cast<int8_t>(piece * colour);
+                current_game.board[square] = static_cast<int8_t>(piece * colour);
         }
     }
     for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
     settle_set_up_castling();
-    if (game_board[25] != 6) moved_count[25] = 1;
-    if (game_board[95] != -6) moved_count[95] = 1;
-    game_side = colour;
+    if (current_game.board[25] != 6) moved_count[25] = 1;
+    if (current_game.board[95] != -6) moved_count[95] = 1;
+    current_game.side = colour;
     find_kings();
     ep_square[0] = root_ep_square = 0;
     // A new game starts on the position: the moves before it are no part of it.
-    game_move_count = 0;
-    first_move_number = 1;
-    fifty_move_count = 0;
+    current_game.move_count = 0;
+    current_game.first_move_number = 1;
+    current_game.fifty_move_count = 0;
 }
 
 bool read_fen_line() {
@@ -108,12 +108,12 @@ bool read_fen_line() {
 }
 
 void set_position_from_fen(const char* text, int length) {
-    game_move_count = 0;
-    first_move_number = 1;
-    fifty_move_count = 0;
+    current_game.move_count = 0;
+    current_game.first_move_number = 1;
+    current_game.fifty_move_count = 0;
     for (int s = 0; s < 120; ++s) {
         const bool border = s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9;
-        game_board[s] = border ? OFF_BOARD : 0;
+        current_game.board[s] = border ? OFF_BOARD : 0;
     }
     static const char letters[] = "PNBRQKpnbrqk";
     int base = 91, offset = 0, colour = 1;
@@ -132,7 +132,7 @@ void set_position_from_fen(const char* text, int length) {
         if (hit && c != 0) {
             const int index = static_cast<int>(hit - letters);
             const int code = index < 6 ? index + 1 : -(index - 5);
-            if (offset <= 7) game_board[base + offset] = static_cast<int8_t>(code);  // beyond h: lost
+            if (offset <= 7) current_game.board[base + offset] = static_cast<int8_t>(code);  // beyond h: lost
             ++offset;
         } else if (c >= '1' && c <= '8') {
             offset += c - '0';
@@ -157,5 +157,5 @@ void set_position_from_fen(const char* text, int length) {
     settle_set_up_castling();
     ep_square[0] = 0;
     find_kings();
-    game_side = colour;
+    current_game.side = colour;
 }

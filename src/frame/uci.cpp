@@ -132,7 +132,7 @@ void play_silently(int index) {
     move_list[ENTERED_MOVE_INDEX] = move_list[index];
     const int32_t force = force_mode;
     force_mode = 1;
-    if (!play_game_move(ENTERED_MOVE_INDEX) && game_move_count >= MAX_GAME_PLIES) {
+    if (!play_game_move(ENTERED_MOVE_INDEX) && current_game.move_count >= MAX_GAME_PLIES) {
         setup_search_position();
         std::string error;
         place_fen(position_to_fen(), &error);
@@ -380,7 +380,7 @@ void set_clock(const GoCommand& g) {
     report_clock(own > 0 ? own : 0, increment);
     if (g.movestogo > 0) {
         level_moves_given = static_cast<int32_t>(g.movestogo < 1000 ? g.movestogo : 1000);
-        level_moves = level_moves_given + game_move_count / 2;
+        level_moves = level_moves_given + current_game.move_count / 2;
     }
     level_increment = static_cast<int32_t>(increment > 0 ? increment / 1000 : 0);
     const int64_t seconds = own / 1000;
@@ -462,8 +462,8 @@ void command_go(const Words& w) {
     const GoCommand g = parse_go(w);
     restore_current();
     const int legal = generate_legal_root_moves();
-    const int32_t engine_side = game_side;
-    const bool in_check_now = king_attacked(game_side) != 0;
+    const int32_t engine_side = current_game.side;
+    const bool in_check_now = king_attacked(current_game.side) != 0;
     set_search_moves(g.searchmoves, legal);
     const int64_t own_clock = engine_side == 1 ? g.wtime : g.btime;
     // go mate ends with the mate found; without another limit it searches
@@ -493,7 +493,7 @@ void command_go(const Words& w) {
         std::string error;
         set_up(current, current.moves.size() - 1, &error);
         const int index = find_legal_move(current.moves.back());
-        search.predicted = index >= 0 && game_move_count < MAX_GAME_PLIES;
+        search.predicted = index >= 0 && current_game.move_count < MAX_GAME_PLIES;
         if (search.predicted) {
             search.predicted_move = move_list[index];
             setup_search_position();

@@ -27,7 +27,7 @@ constexpr int E1 = 25, G1 = 27, C1 = 23, E8 = 95, G8 = 97, C8 = 93;
 
 inline int sign_of(int code) { return code > 0 ? 1 : (code < 0 ? -1 : 0); }
 
-inline bool on_board(int square) { return square >= 21 && square <= 98 && game_board[square] != OFF_BOARD; }
+inline bool on_board(int square) { return square >= 21 && square <= 98 && current_game.board[square] != OFF_BOARD; }
 
 char promotion_letter(int special) {
     switch (special) {
@@ -64,9 +64,9 @@ bool reaches(int type, int from, int to) {
     }
     for (int k = 0; k < 8; ++k) {
         if ((k < 4 && type == 4) || (k >= 4 && type == 3)) continue;
-        for (int s = from + lines[k]; s >= 0 && s < 120 && game_board[s] != OFF_BOARD; s += lines[k]) {
+        for (int s = from + lines[k]; s >= 0 && s < 120 && current_game.board[s] != OFF_BOARD; s += lines[k]) {
             if (s == to) return true;
-            if (game_board[s] != 0) break;
+            if (current_game.board[s] != 0) break;
         }
     }
     return false;
@@ -77,12 +77,12 @@ bool reaches(int type, int from, int to) {
 // both when a third one on the same rank does), so that the text names
 // exactly one man for a reader of standard notation.
 void origin_text(const MoveEntry& m, char* out) {
-    const int man = game_board[m.from];
+    const int man = current_game.board[m.from];
     const int type = man < 0 ? -man : man;
     bool same_file = false, same_rank = false;
     if (type >= 2 && type <= 5)
         for (int s = 21; s <= 98; ++s)
-            if (s != m.from && game_board[s] == man && reaches(type, s, m.to)) {
+            if (s != m.from && current_game.board[s] == man && reaches(type, s, m.to)) {
                 same_file = same_file || s % 10 == m.from % 10;
                 same_rank = same_rank || s / 10 == m.from / 10;
             }
@@ -97,7 +97,7 @@ void origin_text(const MoveEntry& m, char* out) {
 // nothing before any other Black move.
 void move_number_text(int n, int mover, char* out, std::size_t size) {
     const int first_side = n % 2 == 0 ? mover : -mover;
-    const int number = first_move_number + (n + (first_side == 1 ? 0 : 1)) / 2;
+    const int number = current_game.first_move_number + (n + (first_side == 1 ? 0 : 1)) / 2;
     if (mover == 1)
         std::snprintf(out, size, "%d. ", number);
     else if (n == 0)
@@ -108,7 +108,7 @@ void move_number_text(int n, int mover, char* out, std::size_t size) {
 
 // The record text of move m from the position before it; n is its half-move number.
 void build_move_text(const MoveEntry& m, int n, char* out) {
-    const int man = game_board[m.from];
+    const int man = current_game.board[m.from];
     const int type = man < 0 ? -man : man;
     const char from_file = static_cast<char>('a' + m.from % 10 - 1);
     char body[12] = "";
@@ -176,7 +176,7 @@ bool parse_move(char* line) {
     for (int i = 0; i < count; ++i)
         if (root_moves[i].from == from && root_moves[i].to == to) found = i;
     // The root list is pseudo-legal: a move that leaves the own king attacked is refused like any other.
-    if (found >= 0 && move_leaves_king_attacked(game_board, root_moves[found])) found = -1;
+    if (found >= 0 && move_leaves_king_attacked(current_game.board, root_moves[found])) found = -1;
     if (found < 0) {
         std::printf("echo Fehlerzug %s\n", cut);
         return false;
@@ -222,7 +222,7 @@ void announce_move(int index, bool echo_only) {
 }
 
 bool play_game_move(int index) {
-    const int n = game_move_count;
+    const int n = current_game.move_count;
     if (n >= MAX_GAME_PLIES) {
         // Only a game that ignored the fifty-move rule gets here; nothing a
         // GUI could read as a result is said.
@@ -232,8 +232,8 @@ bool play_game_move(int index) {
     if (n < 0 || index < 0 || index >= MOVE_LIST_SIZE) return false;
     const MoveEntry m = move_list[index];
     if (!on_board(m.from) || !on_board(m.to)) return false;
-    const int mover = sign_of(game_board[m.from]);
-    if (mover == 0 || mover != game_side) return false;
+    const int mover = sign_of(current_game.board[m.from]);
+    if (mover == 0 || mover != current_game.side) return false;
 
     // 1. The record slot; the first one also notes where the record starts.
     if (n == 0) {
@@ -245,38 +245,38 @@ bool play_game_move(int index) {
     // 2. The text, from the position before the move.
     build_move_text(m, n, move_text[n]);
     // 3. A king stepping two files from its home square is castling.
-    const int man = game_board[m.from];
+    const int man = current_game.board[m.from];
     if (man == 6 && m.from == E1 && (m.to == G1 || m.to == C1))
         game_moves[n].special = m.to == G1 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
     if (man == -6 && m.from == E8 && (m.to == G8 || m.to == C8))
         game_moves[n].special = m.to == G8 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
     const int special = game_moves[n].special;
     // The position the move is played from, for the draw claims.
-    const bool irreversible = game_board[m.to] != 0 || man == 1 || man == -1;
+    const bool irreversible = current_game.board[m.to] != 0 || man == 1 || man == -1;
     note_game_position(n, game_moves[n], irreversible);
     // 4. Counters.
-    ++fifty_move_count;
+    ++current_game.fifty_move_count;
     ++moved_count[m.from];
     if (m.captured != 0 && is_rook_corner(m.to)) ++moved_count[m.to];
-    if (irreversible) fifty_move_count = 0;
+    if (irreversible) current_game.fifty_move_count = 0;
     // 5. En passant: a capture empties the passed pawn's square, a double step sets the target.
     ep_square[0] = root_ep_square = 0;
     if (m.ep != 0 && on_board(m.ep)) {
-        if (game_board[m.ep] != 0)
-            game_board[m.ep] = 0;
+        if (current_game.board[m.ep] != 0)
+            current_game.board[m.ep] = 0;
         else
             ep_square[0] = root_ep_square = m.ep;
     }
     // 6. The man moves.
-    game_board[m.to] = game_board[m.from];
-    game_board[m.from] = 0;
+    current_game.board[m.to] = current_game.board[m.from];
+    current_game.board[m.from] = 0;
     if (is_promotion(special)) {
-        game_board[m.to] = static_cast<int8_t>(mover * special);
+        current_game.board[m.to] = static_cast<int8_t>(mover * special);
     } else if (special == SPECIAL_CASTLE_KING || special == SPECIAL_CASTLE_QUEEN) {
         const int rook_from = special == SPECIAL_CASTLE_KING ? m.to + 1 : m.to - 2;
         const int rook_to = special == SPECIAL_CASTLE_KING ? m.to - 1 : m.to + 1;
-        game_board[rook_from] = 0;
-        game_board[rook_to] = static_cast<int8_t>(mover * 4);
+        current_game.board[rook_from] = 0;
+        current_game.board[rook_to] = static_cast<int8_t>(mover * 4);
         (mover == 1 ? castled[0].white : castled[0].black) = 1;
     }
     // 7. Announcement: the engine's own move goes out as "move", any other as an echo.
@@ -284,64 +284,54 @@ bool play_game_move(int index) {
                            (computer_white == 0 && computer_black == 0);
     announce_move(index, echo_only);
     // 8. Side to move.
-    game_side = -game_side;
-    // 9. Key of the new position, computed on a borrowed search board that is
-    // put back exactly as it was (a ponder search may be running on it).
-    int8_t saved_board[120];
-    std::memcpy(saved_board, board, sizeof board);
-    const uint32_t keys[4] = {hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi};
-    std::memcpy(board, game_board, sizeof board);
-    compute_keys();
-    const uint32_t new_key = hash_lo;
-    std::memcpy(board, saved_board, sizeof board);
-    hash_lo = keys[0];
-    hash_hi = keys[1];
-    pawn_hash_lo = keys[2];
-    pawn_hash_hi = keys[3];
+    current_game.side = -current_game.side;
+    // 9. Key of the new position, from the game board alone (a ponder search
+    // may be running on the search board).
+    const uint32_t new_key = keys_of(current_game.board).lo;
     // 10. History and count.
     position_history[n] = new_key;
-    game_move_count = n + 1;
+    current_game.move_count = n + 1;
     return true;
 }
 
 void take_back_game_move() {
-    const int n = game_move_count - 1;
+    const int n = current_game.move_count - 1;
     if (n < 0 || n >= MAX_GAME_PLIES) return;
     const MoveEntry& m = game_moves[n];
     if (!on_board(m.from) || !on_board(m.to)) return;
     pawn_store_flag = 1;
-    const int colour = sign_of(game_board[m.to]);
-    game_board[m.from] = game_board[m.to];
+    const int colour = sign_of(current_game.board[m.to]);
+    current_game.board[m.from] = current_game.board[m.to];
     --moved_count[m.from];
     if (m.captured != 0 && is_rook_corner(m.to)) --moved_count[m.to];
-    game_board[m.to] = 0;
-    fifty_move_count = 0;
+    current_game.board[m.to] = 0;
+    current_game.fifty_move_count = 0;
     if (m.ep != 0 && m.captured == 1 && on_board(m.ep)) {
-        game_board[m.ep] = static_cast<int8_t>(-colour);
+        current_game.board[m.ep] = static_cast<int8_t>(-colour);
     } else if (m.captured != 0) {
-        game_board[m.to] = static_cast<int8_t>(-colour * m.captured);
+        current_game.board[m.to] = static_cast<int8_t>(-colour * m.captured);
     } else if (m.special == SPECIAL_CASTLE_KING) {
-        game_board[m.to - 1] = 0;
-        game_board[m.to + 1] = static_cast<int8_t>(colour * 4);
+        current_game.board[m.to - 1] = 0;
+        current_game.board[m.to + 1] = static_cast<int8_t>(colour * 4);
         (colour == 1 ? castled[0].white : castled[0].black) = 0;
     } else if (m.special == SPECIAL_CASTLE_QUEEN) {
-        game_board[m.to + 1] = 0;
-        game_board[m.to - 2] = static_cast<int8_t>(colour * 4);
+        current_game.board[m.to + 1] = 0;
+        current_game.board[m.to - 2] = static_cast<int8_t>(colour * 4);
         (colour == 1 ? castled[0].white : castled[0].black) = 0;
     }
-    if (is_promotion(m.special)) game_board[m.from] = static_cast<int8_t>(colour);
-    if (game_board[m.from] == 6) white_king_sq = m.from;
-    if (game_board[m.from] == -6) black_king_sq = m.from;
-    game_side = -game_side;
-    game_move_count = n;
+    if (is_promotion(m.special)) current_game.board[m.from] = static_cast<int8_t>(colour);
+    if (current_game.board[m.from] == 6) white_king_sq = m.from;
+    if (current_game.board[m.from] == -6) black_king_sq = m.from;
+    current_game.side = -current_game.side;
+    current_game.move_count = n;
     // The en-passant target is the one the move now last left: a target kept
     // from the taken-back double step would let its own side take "en passant".
     ep_square[0] = root_ep_square = 0;
     if (n > 0) {
         const MoveEntry& last = game_moves[n - 1];
         const int step = last.to - last.from;
-        if ((step == 20 || step == -20) && (game_board[last.to] == 1 || game_board[last.to] == -1) &&
-            on_board(last.ep) && game_board[last.ep] == 0)
+        if ((step == 20 || step == -20) && (current_game.board[last.to] == 1 || current_game.board[last.to] == -1) &&
+            on_board(last.ep) && current_game.board[last.ep] == 0)
             ep_square[0] = root_ep_square = last.ep;
     }
 }

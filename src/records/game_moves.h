@@ -2,7 +2,7 @@
 // the root moves, announcing a move to the interface, making a move on the
 // game board with its record text, and taking it back.
 //
-// Everything here works on the game position (game_board, game_side) and
+// Everything here works on the game position (current_game.board, current_game.side) and
 // never disturbs the search position, because the interpreter plays the
 // opponent's move while a ponder search is running.
 #pragma once
@@ -45,7 +45,7 @@ void announce_move(int index, bool echo_only);
 
 // Makes move_list[index] on the game board, records it with its text, keys
 // and counters, and announces it.  The text is numbered from
-// first_move_number: "N. " before a White move, "N... " before a Black move
+// current_game.first_move_number: "N. " before a White move, "N... " before a Black move
 // that opens the record.  The record's first move also notes the position
 // before it as record_start_fen.  Refuses (returns false, changes nothing)
 // when the entry is not a move of the side to move on the game board, and
@@ -53,6 +53,6 @@ void announce_move(int index, bool echo_only);
 // allows), then with a "telluser" note and no result.
 bool play_game_move(int index);
 
-// Takes back game_moves[game_move_count - 1] on the game board.  The caller
-// makes sure game_move_count > 0; the entry stays in its slot for a redo.
+// Takes back game_moves[current_game.move_count - 1] on the game board.  The caller
+// makes sure current_game.move_count > 0; the entry stays in its slot for a redo.
 void take_back_game_move();

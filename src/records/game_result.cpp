@@ -25,13 +25,13 @@ const char* win_for(int32_t colour) { return colour == 1 ? WHITE_WINS : BLACK_WI
 const char* board_result() {
     int white_kings = 0, black_kings = 0;
     for (int s = 21; s <= 98; ++s) {
-        white_kings += game_board[s] == 6;
-        black_kings += game_board[s] == -6;
+        white_kings += current_game.board[s] == 6;
+        black_kings += current_game.board[s] == -6;
     }
     if (white_kings != 1 || black_kings != 1) return nullptr;
     setup_search_position();
     if (generate_legal_root_moves() > 0) return nullptr;
-    return king_attacked(game_side) ? win_for(-game_side) : DRAWN;
+    return king_attacked(current_game.side) ? win_for(-current_game.side) : DRAWN;
 }
 
 }  // namespace

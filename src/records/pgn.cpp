@@ -96,7 +96,7 @@ bool replay_san(const std::string& san) {
 }  // namespace
 
 void save_pgn() {
-    if (pgn_enabled != 1 || game_move_count <= 0) return;  // no move played: nothing to keep
+    if (pgn_enabled != 1 || current_game.move_count <= 0) return;  // no move played: nothing to keep
     const std::string result = game_result();
     std::FILE* f = create_record_file();
     if (!f) return;
@@ -113,7 +113,7 @@ void save_pgn() {
         write_tag(f, "FEN", record_start_fen);
     }
     std::fputs("  \r\n", f);
-    const int count = game_move_count < MAX_GAME_PLIES ? game_move_count : MAX_GAME_PLIES;
+    const int count = current_game.move_count < MAX_GAME_PLIES ? current_game.move_count : MAX_GAME_PLIES;
     int i = 0;
     if (record_first_side == -1) std::fprintf(f, "%s \r\n", move_text[i++]);  // "7... Kf8 " alone on its line
     for (; i < count; i += 2) std::fprintf(f, "%s %s\r\n", move_text[i], i + 1 < count ? move_text[i + 1] : "");
@@ -158,7 +158,7 @@ void load_pgn(std::FILE* file) {
     setup_search_position();
     clear_hash(-100);
     move_top = 0;
-    side = game_side;
+    side = current_game.side;
     ply = 0;
     white_clock = black_clock = level_total;
     pv[0][1].from = pv[0][2].from = 0;

@@ -42,9 +42,9 @@ int save_position(const char* name) {
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return -1;
     char bytes[PAR_FILE_SIZE];
-    bytes[0] = game_side == 1 ? 'W' : 'S';
+    bytes[0] = current_game.side == 1 ? 'W' : 'S';
     for (int k = 0; k < 64; ++k) {
-        const int code = game_board[square_of(k)];
+        const int code = current_game.board[square_of(k)];
         char letter = ' ';
         if (code >= 1 && code <= 6) letter = WHITE_LETTERS[code];
         if (code <= -1 && code >= -6) letter = BLACK_LETTERS[-code];
@@ -65,24 +65,24 @@ int load_position(const char* name) {
     std::fclose(f);
     if (got < sizeof bytes) return -1;  // a truncated file is refused whole
 
-    for (int s = 0; s < 120; ++s) game_board[s] = OFF_BOARD;
+    for (int s = 0; s < 120; ++s) current_game.board[s] = OFF_BOARD;
     for (int k = 0; k < 64; ++k) {
         const int s = square_of(k);
-        game_board[s] = code_of_letter(bytes[1 + k]);
-        if (game_board[s] == 6) white_king_sq = s;
-        if (game_board[s] == -6) black_king_sq = s;
+        current_game.board[s] = code_of_letter(bytes[1 + k]);
+        if (current_game.board[s] == 6) white_king_sq = s;
+        if (current_game.board[s] == -6) black_king_sq = s;
     }
-    game_side = bytes[0] == 'W' ? 1 : -1;
+    current_game.side = bytes[0] == 'W' ? 1 : -1;
     castled[0] = {0, 0};
-    game_move_count = 0;
-    first_move_number = 1;
-    fifty_move_count = 0;
-    for (int s = 21; s <= 98; ++s) moved_count[s] = game_board[s] == 0 ? 1 : 0;
-    if (game_board[25] != 6) {
+    current_game.move_count = 0;
+    current_game.first_move_number = 1;
+    current_game.fifty_move_count = 0;
+    for (int s = 21; s <= 98; ++s) moved_count[s] = current_game.board[s] == 0 ? 1 : 0;
+    if (current_game.board[25] != 6) {
         castled[0].white = 1;
         moved_count[25] = 1;
     }
-    if (game_board[95] != -6) {
+    if (current_game.board[95] != -6) {
         castled[0].black = 1;
         moved_count[95] = 1;
     }

@@ -100,8 +100,8 @@ int bench_tool(int argc, char** argv) {
             return 1;
         }
         reset_search_state();
-        computer_white = game_side == 1;
-        computer_black = game_side == -1;
+        computer_white = current_game.side == 1;
+        computer_black = current_game.side == -1;
         white_clock = black_clock = level_total;
         clear_hash(-100);
         reset_hash_stats();

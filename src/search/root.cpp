@@ -39,7 +39,7 @@ constexpr int32_t FIFTY_MOVE_PLIES = 100;   // the fifty-move claim is made abov
 int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
 
 inline bool engine_to_move() {
-    return (game_side == 1 && computer_white == 1) || (game_side == -1 && computer_black == 1);
+    return (current_game.side == 1 && computer_white == 1) || (current_game.side == -1 && computer_black == 1);
 }
 
 // Can the side to move capture the opponent's king?
@@ -92,7 +92,8 @@ void set_depth_bounds(Worker& w) {
 // of the position on the board, which the opponent's move has just made.
 void print_draw_claims() {
     if (ponder_search || analyze_mode || force_mode) return;
-    const bool fifty = fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times();
+    const bool fifty = current_game.fifty_move_count > FIFTY_MOVE_PLIES,
+               repetition = game_position_occurred_three_times();
     if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
     if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
     if (fifty || repetition) draw_claimed = 1;
@@ -184,14 +185,14 @@ void reset_for_decision(Worker& w) {
 
 // The search board from the game.
 void set_up_search_board(Worker& w) {
-    std::memcpy(w.board, game_board, sizeof w.board);
+    std::memcpy(w.board, current_game.board, sizeof w.board);
     w.rebuild_bitboards();
     w.node_count = 0;
     w.sel_depth = 0;
     no_move_flag = 0;
     w.ply = 0;
-    w.side = game_side;
-    w.position_count = game_move_count;
+    w.side = current_game.side;
+    w.position_count = current_game.move_count;
     // A ponder search moved the root's en-passant target to the predicted
     // move's; a restart works on the game position again.
     w.root_ep_square = w.ep_square[0];
@@ -246,7 +247,7 @@ std::optional<int32_t> start_pondering(Worker& w) {
         w.root_ep_square = w.ep_square[1];
     }
     ponder_search = 1;
-    w.side = -game_side;
+    w.side = -current_game.side;
     return std::nullopt;
 }
 
@@ -293,9 +294,9 @@ void clear_tables_for_phase(Worker& w) {
     }
     previous_endgame_mode = w.endgame_mode;
     if (!force_mode) {
-        if (game_move_count < last_clear_length) {
+        if (current_game.move_count < last_clear_length) {
             clear_hash(-100);
-            last_clear_length = game_move_count;
+            last_clear_length = current_game.move_count;
         } else if (!phase_cleared) {
             w.clear_history();
         }
@@ -373,7 +374,7 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     w.pv[0][0].to = 0;
     d.best = initial;
     if (ponder_search && (ponder_enabled == 0 || fixed_depth != 0)) infinite_search = INFINITE_WAIT;
-    search_id = game_move_count + ponder_search < 255 ? game_move_count + ponder_search : 255;
+    search_id = current_game.move_count + ponder_search < 255 ? current_game.move_count + ponder_search : 255;
     d.start_maxtzeit = maxtzeit;
     d.first_move_depth = 0;
     // Several lines: those asked for, and those a limited strength chooses among.

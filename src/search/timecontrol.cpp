@@ -96,9 +96,9 @@ int32_t timer_reading(int slot) { return slot >= 0 && slot < 8 ? timers[slot].re
 
 void allocate_time() {
     hard_limit = 20000;
-    int32_t m = level_moves - game_move_count / 2;
-    if (m < -3) m = 2 * level_moves - game_move_count / 2;
-    if (m < -3) m = 3 * level_moves - game_move_count / 2;
+    int32_t m = level_moves - current_game.move_count / 2;
+    if (m < -3) m = 2 * level_moves - current_game.move_count / 2;
+    if (m < -3) m = 3 * level_moves - current_game.move_count / 2;
     if (m == 0) {
         white_clock += level_total;
         black_clock += level_total;

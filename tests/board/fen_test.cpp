@@ -8,7 +8,7 @@
 TEST(BoardFen, RefusesBadInputWithoutChange) {
     setup_test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     int8_t before[120];
-    std::memcpy(before, game_board, sizeof before);
+    std::memcpy(before, current_game.board, sizeof before);
     const char* bad[] = {
         "",
         "garbage",
@@ -27,7 +27,7 @@ TEST(BoardFen, RefusesBadInputWithoutChange) {
         std::string error;
         EXPECT_FALSE(set_position_from_full_fen(fen, &error)) << fen;
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(std::memcmp(before, game_board, sizeof before), 0) << fen;
+        EXPECT_EQ(std::memcmp(before, current_game.board, sizeof before), 0) << fen;
     }
 }
 
@@ -38,6 +38,6 @@ TEST(BoardFen, CastlingRightsAndEnPassantMapOntoTheModel) {
     EXPECT_EQ(moved_count[98], 1);
     EXPECT_EQ(moved_count[91], 0);
     EXPECT_EQ(root_ep_square, 74);
-    EXPECT_EQ(fifty_move_count, 3);
+    EXPECT_EQ(current_game.fifty_move_count, 3);
     EXPECT_EQ(position_to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 3 1");
 }

@@ -37,8 +37,8 @@ TEST(FrameSetup, EditStartsTheGameRecordAfresh) {
         StdinFeed feed("#\nKE1\nC\nKE8\n.\n");
         edit_position();
     }
-    EXPECT_EQ(game_move_count, 0);
-    EXPECT_EQ(game_side, -1);
+    EXPECT_EQ(current_game.move_count, 0);
+    EXPECT_EQ(current_game.side, -1);
     generate_game_root_moves();
     play_typed_moves({"E8E7"});
     EXPECT_STREQ(move_text[0], "1... Kee7");  // Black opens the new record
@@ -48,8 +48,8 @@ TEST(FrameSetup, FenposReadsTheWholeLineAndItsCastlingField) {
     // 56 characters of placement: the first rank, king included, lies past character 50.
     frame_position(START_FEN);
     ASSERT_TRUE(fenpos("r1bqkb1r/pppp1ppp/2n2n2/1B2p3/4P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 4 4"));
-    EXPECT_EQ(game_board[25], 6);
-    EXPECT_EQ(game_board[28], 4);
+    EXPECT_EQ(current_game.board[25], 6);
+    EXPECT_EQ(current_game.board[28], 4);
     EXPECT_TRUE(castling_among_root_moves(SPECIAL_CASTLE_KING));
 
     const struct {
@@ -69,7 +69,7 @@ TEST(FrameSetup, FenposReadsTheWholeLineAndItsCastlingField) {
         ASSERT_TRUE(fenpos(c.fen)) << c.fen;
         EXPECT_EQ(castling_among_root_moves(SPECIAL_CASTLE_KING), c.king_side) << c.fen;
         EXPECT_EQ(castling_among_root_moves(SPECIAL_CASTLE_QUEEN), c.queen_side) << c.fen;
-        EXPECT_EQ(game_move_count, 0);
+        EXPECT_EQ(current_game.move_count, 0);
     }
     fenpos("r3k2r/8/8/8/8/8/8/R3K2R b kq -");
     EXPECT_TRUE(castling_among_root_moves(SPECIAL_CASTLE_KING));
@@ -86,7 +86,7 @@ TEST(FrameSetup, FenposRefusesALineLongerThanAnyFen) {
     EXPECT_EQ(std::string(fen_buffer, static_cast<std::size_t>(fen_length)), kept);
     // A line of exactly the limit is still read.
     EXPECT_TRUE(fenpos("8/8/8/8/8/8/8/K6k w - -" + std::string(FEN_BUFFER_SIZE - 23, ' ')));
-    EXPECT_EQ(game_board[21], 6);
+    EXPECT_EQ(current_game.board[21], 6);
 }
 
 }  // namespace

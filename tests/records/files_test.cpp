@@ -38,10 +38,10 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     computer_white = 0;
     save_pgn();
     EXPECT_EQ(work.read("   3.pgn").substr(head.size(), 26), "[White \"?\"]\r\n[Black \"?\"]\r\n");
-    game_move_count = 0;  // no move played: no record
+    current_game.move_count = 0;  // no move played: no record
     save_pgn();
     EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
-    game_move_count = 3;
+    current_game.move_count = 3;
     pgn_enabled = 0;
     save_pgn();
     EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
@@ -92,15 +92,15 @@ TEST(RecordsPositionFile, SavedInitialPositionAndLoadBack) {
     frame_position("4k3/8/8/8/8/8/8/4K2R b K - 0 1");
     ASSERT_EQ(load_position("START"), 0);
     int8_t expected[120];
-    std::memcpy(expected, game_board, sizeof expected);
+    std::memcpy(expected, current_game.board, sizeof expected);
     frame_position(START_FEN);
-    EXPECT_EQ(std::memcmp(expected, game_board, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(expected, current_game.board, sizeof expected), 0);
     // castling stays possible on both sides: the kings and rooks count as unmoved
     ASSERT_EQ(load_position("START"), 0);
     EXPECT_EQ(moved_count[25] + moved_count[21] + moved_count[28] + moved_count[95], 0);
     EXPECT_EQ(castled[0].white + castled[0].black, 0);
     EXPECT_EQ(moved_count[45], 1);  // empty squares count as moved
-    EXPECT_EQ(game_side, 1);
+    EXPECT_EQ(current_game.side, 1);
 }
 
 TEST(RecordsPositionFile, ShortMissingAndStrangeFiles) {
@@ -113,18 +113,18 @@ TEST(RecordsPositionFile, ShortMissingAndStrangeFiles) {
     work.write("sav/ODD.PAR", "S" + std::string(64, '?') + "." + std::string(100, 'K'));
     frame_position("4k3/8/8/8/8/8/8/4K2R b K - 0 1");
     int8_t before[120];
-    std::memcpy(before, game_board, sizeof before);
+    std::memcpy(before, current_game.board, sizeof before);
     EXPECT_EQ(load_position("SHORT"), -1);
     EXPECT_EQ(load_position("EMPTY"), -1);
     EXPECT_EQ(load_position("MISSING"), -1);
-    EXPECT_EQ(std::memcmp(before, game_board, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, current_game.board, sizeof before), 0);
     EXPECT_EQ(load_position("ODD"), 0);  // unknown letters are empty squares
     for (int s = 21; s <= 98; ++s) {
-        if (game_board[s] != OFF_BOARD) {
-            EXPECT_EQ(game_board[s], 0) << s;
+        if (current_game.board[s] != OFF_BOARD) {
+            EXPECT_EQ(current_game.board[s], 0) << s;
         }
     }
-    EXPECT_EQ(game_side, -1);
+    EXPECT_EQ(current_game.side, -1);
     EXPECT_EQ(castled[0].white, 1);
 }
 
@@ -134,10 +134,10 @@ struct GameState {
     uint8_t moved[120];
     int32_t side, count, castled_white, castled_black, ep;
     GameState() {
-        std::memcpy(board, game_board, sizeof board);
+        std::memcpy(board, current_game.board, sizeof board);
         std::memcpy(moved, moved_count, sizeof moved);
-        side = game_side;
-        count = game_move_count;
+        side = current_game.side;
+        count = current_game.move_count;
         castled_white = castled[0].white;
         castled_black = castled[0].black;
         ep = ep_square[0];
@@ -198,10 +198,10 @@ TEST(RecordsLoadPgn, FileRankAndLegalityChooseTheMover) {
     for (const auto& c : cases) {
         work.write("T.PGN", std::string("[FEN \"") + c.fen + "\"]\n[SetUp \"1\"]\n\n" + c.moves + " *\n");
         load_pgn(open_game_file("T"));
-        EXPECT_EQ(game_move_count, c.from ? 1 : 0) << c.fen << " " << c.moves;
+        EXPECT_EQ(current_game.move_count, c.from ? 1 : 0) << c.fen << " " << c.moves;
         if (c.from) {
-            EXPECT_EQ(game_board[c.from], 0) << c.fen << " " << c.moves;
-            EXPECT_NE(game_board[c.to], 0) << c.fen << " " << c.moves;
+            EXPECT_EQ(current_game.board[c.from], 0) << c.fen << " " << c.moves;
+            EXPECT_NE(current_game.board[c.to], 0) << c.fen << " " << c.moves;
         }
     }
 }
@@ -233,7 +233,7 @@ TEST(RecordsLoadPgn, TheReplayKeepsTheCastlingItLost) {
         work.write("K.PGN", std::string(start) + (*start ? "1. Kf1 Kf8 2. Ke1 Ke8\n"
                                                          : "1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. Kf1 Kf8 5. Ke1 Ke8\n"));
         load_pgn(open_game_file("K"));
-        ASSERT_EQ(game_move_count, *start ? 4 : 10) << start;
+        ASSERT_EQ(current_game.move_count, *start ? 4 : 10) << start;
         generate_game_root_moves();
         for (int i = 0; i < root_move_count; ++i) EXPECT_LT(root_moves[i].special, 65) << start;
         EXPECT_NE(moved_count[25], 0);
@@ -264,7 +264,7 @@ TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
     for (const auto& c : cases) {
         work.write("T.PGN", c.text);
         load_pgn(open_game_file("T"));
-        EXPECT_EQ(game_move_count, c.replayed) << c.text;
+        EXPECT_EQ(current_game.move_count, c.replayed) << c.text;
     }
     // 500 half-moves of knight shuffling: the record takes them all.
     std::string many;
@@ -273,10 +273,10 @@ TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
         many += std::to_string(i / 2 + 1) + ". " + cycle[i % 4] + " " + cycle[(i + 1) % 4] + "\r\n";
     work.write("MANY.PGN", many);
     load_pgn(open_game_file("MANY"));
-    EXPECT_EQ(game_move_count, 500);
+    EXPECT_EQ(current_game.move_count, 500);
     work.write("long.pgn", std::string(5000, 'e') + "\n1. e4\n");
     load_pgn(open_game_file("LONG"));  // found under its lower-case name
-    EXPECT_EQ(game_move_count, 0);
+    EXPECT_EQ(current_game.move_count, 0);
 }
 
 }  // namespace

@@ -83,38 +83,38 @@ TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
     play({"E4D5", "F6D5", "00", "000", "F3E5", "C6E5"});
     const char* texts[] = {"1. exd5", "Nfxd5", "2. 0-0", "0-0-0", "3. Nfxe5", "Ncxe5"};
     for (int i = 0; i < 6; ++i) EXPECT_STREQ(move_text[i], texts[i]) << i;
-    EXPECT_EQ(game_board[26], 4);   // f1 rook
-    EXPECT_EQ(game_board[94], -4);  // d8 rook
+    EXPECT_EQ(current_game.board[26], 4);   // f1 rook
+    EXPECT_EQ(current_game.board[94], -4);  // d8 rook
     EXPECT_EQ(castled[0].white, 1);
     EXPECT_EQ(castled[0].black, 1);
     EXPECT_EQ(game_moves[2].special, 65);
-    EXPECT_EQ(fifty_move_count, 0);
-    EXPECT_EQ(game_move_count, 6);
+    EXPECT_EQ(current_game.fifty_move_count, 0);
+    EXPECT_EQ(current_game.move_count, 6);
 
     frame_position(START_FEN);
     play({"E2E4", "E7E5", "G1F3"});
     EXPECT_STREQ(move_text[0], "1. e4");
     EXPECT_STREQ(move_text[1], "e5");
     EXPECT_STREQ(move_text[2], "2. Ngf3");
-    EXPECT_EQ(fifty_move_count, 1);
+    EXPECT_EQ(current_game.fifty_move_count, 1);
     EXPECT_EQ(ep_square[0], 0);
-    EXPECT_EQ(game_side, -1);
+    EXPECT_EQ(current_game.side, -1);
 }
 
 TEST(RecordsGameMoves, EnPassantAndPromotionAreMadeAndTakenBack) {
     frame_position("4k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1");
     int8_t start[120];
-    std::memcpy(start, game_board, sizeof start);
+    std::memcpy(start, current_game.board, sizeof start);
     play({"E5D6", "E8F7", "B7B8N"});
     EXPECT_STREQ(move_text[0], "1. exd6");
     EXPECT_STREQ(move_text[2], "2. b8N");
-    EXPECT_EQ(game_board[64], 0);  // the pawn taken en passant on d5
-    EXPECT_EQ(game_board[92], 2);
+    EXPECT_EQ(current_game.board[64], 0);  // the pawn taken en passant on d5
+    EXPECT_EQ(current_game.board[92], 2);
     take_back_game_move();
     take_back_game_move();
     take_back_game_move();
-    EXPECT_EQ(std::memcmp(start, game_board, sizeof start), 0);
-    EXPECT_EQ(game_side, 1);
+    EXPECT_EQ(std::memcmp(start, current_game.board, sizeof start), 0);
+    EXPECT_EQ(current_game.side, 1);
     EXPECT_EQ(game_moves[0].to, 74);  // kept for a redo
 }
 
@@ -204,12 +204,12 @@ TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) 
     frame_position(START_FEN);
     int8_t start_board[120];
     uint16_t start_moved[120];
-    std::memcpy(start_board, game_board, sizeof start_board);
+    std::memcpy(start_board, current_game.board, sizeof start_board);
     std::memcpy(start_moved, moved_count, sizeof start_moved);
     const char* cycle[] = {"G1F3", "G8F6", "F3G1", "F6G8"};
     for (int i = 0; i < MAX_GAME_PLIES; ++i) play({cycle[i % 4]});
     EXPECT_EQ(MAX_GAME_PLIES, 2 * 5949);
-    EXPECT_EQ(game_move_count, MAX_GAME_PLIES);
+    EXPECT_EQ(current_game.move_count, MAX_GAME_PLIES);
     EXPECT_STREQ(move_text[MAX_GAME_PLIES - 2], "5949. Ngf3");
     EXPECT_EQ(moved_count[27], 2975);  // far past what 8 bits count
     EXPECT_EQ(position_history[MAX_GAME_PLIES - 1], position_history[1]);
@@ -220,11 +220,11 @@ TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) 
         EXPECT_FALSE(play_game_move(ENTERED_MOVE_INDEX));
         EXPECT_EQ(capture.text(), "telluser game record full\n");  // no result
     }
-    EXPECT_EQ(game_move_count, MAX_GAME_PLIES);
-    EXPECT_EQ(game_board[46], 2);  // the knight stays on f3
+    EXPECT_EQ(current_game.move_count, MAX_GAME_PLIES);
+    EXPECT_EQ(current_game.board[46], 2);  // the knight stays on f3
     // The whole game can be taken back.
-    while (game_move_count > 0) take_back_game_move();
-    EXPECT_EQ(std::memcmp(start_board, game_board, sizeof start_board), 0);
+    while (current_game.move_count > 0) take_back_game_move();
+    EXPECT_EQ(std::memcmp(start_board, current_game.board, sizeof start_board), 0);
     EXPECT_EQ(std::memcmp(start_moved, moved_count, sizeof start_moved), 0);
 }
 

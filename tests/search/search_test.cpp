@@ -35,8 +35,8 @@ int32_t decide(const char* fen, int depth) {
     time_left = 0;
     fixed_depth = depth;
     level_total = white_clock = black_clock = 100000;
-    computer_white = game_side == 1;
-    computer_black = game_side == -1;
+    computer_white = current_game.side == 1;
+    computer_black = current_game.side == -1;
     reset_search_state();
     clear_hash(-100);
     return computer_denken();
@@ -112,10 +112,10 @@ TEST(SearchRoot, SearchLeavesTheGamePositionUntouched) {
     setup_test_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     int8_t before[120];
     uint16_t moved_before[120];
-    std::memcpy(before, game_board, sizeof before);
+    std::memcpy(before, current_game.board, sizeof before);
     std::memcpy(moved_before, moved_count, sizeof moved_before);
     decide("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5);
-    EXPECT_EQ(std::memcmp(before, game_board, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, current_game.board, sizeof before), 0);
     EXPECT_EQ(std::memcmp(moved_before, moved_count, sizeof moved_before), 0);
     EXPECT_EQ(ply, 0);
     EXPECT_EQ(position_model_error(), nullptr);

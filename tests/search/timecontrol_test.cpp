@@ -22,7 +22,7 @@ void apply(const Clock& c) {
     level_total = c.total;
     white_clock = black_clock = c.total;
     time_left = c.left;
-    game_move_count = c.game_moves;
+    current_game.move_count = c.game_moves;
     computer_white = 1;
     computer_black = 0;
     frit_mode = 0;
@@ -45,7 +45,7 @@ TEST(SearchTime, AllocationExamples) {
         EXPECT_EQ(hard_limit, c.hard) << c.left;
         EXPECT_EQ(time_left, 0);  // each report is used once
     }
-    game_move_count = 0;
+    current_game.move_count = 0;
 }
 
 TEST(SearchTime, ControlBoundaryAddsTheTimeOfTheNextControl) {
@@ -55,7 +55,7 @@ TEST(SearchTime, ControlBoundaryAddsTheTimeOfTheNextControl) {
     EXPECT_EQ(white_clock, 340);
     EXPECT_EQ(black_clock, 340);
     EXPECT_EQ(maxtzeit, (340 - 30) / 43);
-    game_move_count = 0;
+    current_game.move_count = 0;
 }
 
 TEST(SearchTime, FinishingChargesTheOwnClockBeforeTheReportedRest) {
@@ -95,7 +95,7 @@ TEST(SearchTime, MovesToGoRepeatWithTheControlBeyondTheThirdOne) {
         allocate_time();
         EXPECT_EQ(maxtzeit, c.maxtzeit) << c.moves << " " << c.game_moves;
     }
-    game_move_count = 0;
+    current_game.move_count = 0;
 }
 
 TEST(SearchTime, SafetyLimitShares) {
