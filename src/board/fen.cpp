@@ -123,9 +123,9 @@ bool Position::set_position_from_full_fen(const std::string& fen, std::string* e
     current_game.side = colour;
     current_game.move_count = 0;
     current_game.fifty_move_count = static_cast<int32_t>(halfmove);
-    for (int p = 0; p < MAX_PLY; ++p) castled[p] = {0, 0};
+    current_game.castled = {0, 0};
     set_castling_rights(wk, wq, bk, bq);
-    ep_square[0] = ep_sq;
+    current_game.ep_square = ep_sq;
     current_game.first_move_number =
         static_cast<int32_t>(fullmove < 1 ? 1 : (fullmove > MAX_FIRST_MOVE_NUMBER ? MAX_FIRST_MOVE_NUMBER : fullmove));
     setup_search_position();
@@ -134,18 +134,18 @@ bool Position::set_position_from_full_fen(const std::string& fen, std::string* e
 
 void Position::set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side,
                                    bool black_queen_side) {
-    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
-    if (!white_king_side || current_game.board[28] != 4) moved_count[28] = 1;
-    if (!white_queen_side || current_game.board[21] != 4) moved_count[21] = 1;
-    if ((!white_king_side && !white_queen_side) || current_game.board[25] != 6) moved_count[25] = 1;
-    if (!black_king_side || current_game.board[98] != -4) moved_count[98] = 1;
-    if (!black_queen_side || current_game.board[91] != -4) moved_count[91] = 1;
-    if ((!black_king_side && !black_queen_side) || current_game.board[95] != -6) moved_count[95] = 1;
+    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
+    if (!white_king_side || current_game.board[28] != 4) current_game.moved_count[28] = 1;
+    if (!white_queen_side || current_game.board[21] != 4) current_game.moved_count[21] = 1;
+    if ((!white_king_side && !white_queen_side) || current_game.board[25] != 6) current_game.moved_count[25] = 1;
+    if (!black_king_side || current_game.board[98] != -4) current_game.moved_count[98] = 1;
+    if (!black_queen_side || current_game.board[91] != -4) current_game.moved_count[91] = 1;
+    if ((!black_king_side && !black_queen_side) || current_game.board[95] != -6) current_game.moved_count[95] = 1;
 }
 
 void Position::settle_set_up_castling() {
-    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) moved_count[s] = 1;
-    castled[0] = {current_game.board[25] == 6 ? 0 : 1, current_game.board[95] == -6 ? 0 : 1};
+    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) current_game.moved_count[s] = 1;
+    current_game.castled = {current_game.board[25] == 6 ? 0 : 1, current_game.board[95] == -6 ? 0 : 1};
 }
 
 namespace {
@@ -202,6 +202,6 @@ std::string Position::position_to_fen() const {
 }
 
 std::string Position::game_position_to_fen(const uint16_t* moved) const {
-    return fen_of(current_game.board, current_game.side, castled[0], moved, ep_square[0], current_game.fifty_move_count,
-                  current_game.first_move_number);
+    return fen_of(current_game.board, current_game.side, current_game.castled, moved, current_game.ep_square,
+                  current_game.fifty_move_count, current_game.first_move_number);
 }

@@ -21,10 +21,11 @@ void Position::set_initial_position() {
     }
     white_king_sq = 25;
     black_king_sq = 95;
-    for (int p = 0; p < MAX_PLY; ++p) castled[p] = {0, 0};
-    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
+    current_game.castled = {0, 0};
+    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
+    current_game.ep_square = 0;
+    copy_game_state();
     material[0] = 0;
-    ep_square[0] = 0;
     piece_material[0] = 4 * (piece_value[2] + piece_value[3] + piece_value[4]) + 2 * piece_value[5];
     current_game.fifty_move_count = 0;
 }
@@ -102,8 +103,17 @@ void Position::count_file_pawns() {
     }
 }
 
+void Position::copy_game_state() {
+    std::memcpy(moved_count, current_game.moved_count, sizeof moved_count);
+    for (ColourPair& c : castled) c = current_game.castled;
+    ep_square[0] = current_game.ep_square;
+    const int n = current_game.move_count < MAX_GAME_PLIES ? current_game.move_count : MAX_GAME_PLIES;
+    std::memcpy(position_history, current_game.position_history, sizeof(uint32_t) * static_cast<size_t>(n));
+}
+
 void Position::setup_search_position() {
     std::memcpy(board, current_game.board, sizeof board);
+    copy_game_state();
     side = current_game.side;
     rebuild_bitboards();
     compute_keys();

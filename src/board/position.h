@@ -73,16 +73,21 @@ struct GamePosition {
     bool same_as(const GamePosition& o) const { return men == o.men && side == o.side && ep_target == o.ep_target; }
 };
 
-// The game: its board, side to move, clocks and the positions its moves were
-// played from.  The castling counters, castled flags and en-passant square of
-// the game position are still kept in ply 0 of the main search position.
+// The game: its board, side to move, castling counters, en-passant square,
+// clocks, the keys of its positions and the positions its moves were played
+// from.  A search copies what it needs onto its own position
+// (Position::setup_search_position) and never writes here.
 struct Game {
-    int8_t board[120];                         // game board
-    int32_t side = 1;                          // side to move in the game
-    int32_t move_count = 0;                    // half-moves in the game record
-    int32_t fifty_move_count = 0;              // half-moves since capture or pawn move
-    int32_t first_move_number = 1;             // full-move number of the game's first half-move
-    GamePosition played_from[MAX_GAME_PLIES];  // the position each game move was played from
+    int8_t board[120];                               // game board
+    int32_t side = 1;                                // side to move in the game
+    uint16_t moved_count[120] = {};                  // moves started from each square (castling rights)
+    ColourPair castled = {0, 0};                     // has castled flags
+    int32_t ep_square = 0;                           // en-passant target for the side to move
+    int32_t move_count = 0;                          // half-moves in the game record
+    int32_t fifty_move_count = 0;                    // half-moves since capture or pawn move
+    int32_t first_move_number = 1;                   // full-move number of the game's first half-move
+    uint32_t position_history[MAX_GAME_PLIES] = {};  // hash_lo of the position after each game move
+    GamePosition played_from[MAX_GAME_PLIES];        // the position each game move was played from
 };
 extern Game current_game;
 
@@ -152,6 +157,9 @@ struct Position {
     // ---- set-up (position.cpp) ----
     // Game board and game state of a new game from the initial position.
     void set_initial_position();
+    // The game's castling counters and flags, en-passant square and position
+    // keys onto this position (part of setup_search_position).
+    void copy_game_state();
     // From `board`: bitboards, king squares, piece counts.
     void rebuild_bitboards();
     // From `board`: the four key halves.
@@ -160,8 +168,9 @@ struct Position {
     void compute_material();
     // From `board`: file_pawns.
     void count_file_pawns();
-    // Copies current_game.board into board, sets side from current_game.side and rebuilds all
-    // derived state for a search from ply 0.
+    // Copies the game (board, side, castling counters and flags, en-passant
+    // square, position keys) onto this position and rebuilds all derived
+    // state for a search from ply 0.
     void setup_search_position();
     // Whether the side of `code` may still castle with the rook on `rook`
     // (see castling_right), with the counts of moved_count.

@@ -40,7 +40,7 @@ struct CastlingState {
 // The en-passant target of the game position when a pawn of the side to move
 // stands on a square from which it takes there; else 0.
 uint8_t capturable_ep_target() {
-    const int target = ep_square[0];
+    const int target = current_game.ep_square;
     if (target < A1 || target > H8) return 0;
     // White takes on the sixth rank from the fifth, Black on the third from the fourth.
     const int left = current_game.side == 1 ? target - 11 : target + 9;
@@ -74,9 +74,9 @@ void note_game_position(int n, const MoveEntry& m, bool irreversible) {
 bool game_position_occurred_three_times() {
     const GamePosition now = game_position();
     CastlingState state;
-    for (int s : {A1, E1, H1, A8, E8, H8}) state.moves[s] = moved_count[s];
-    state.castled_white = castled[0].white;
-    state.castled_black = castled[0].black;
+    for (int s : {A1, E1, H1, A8, E8, H8}) state.moves[s] = current_game.moved_count[s];
+    state.castled_white = current_game.castled.white;
+    state.castled_black = current_game.castled.black;
     const unsigned rights_now = state.rights();
     const int n = current_game.move_count < MAX_GAME_PLIES ? current_game.move_count : MAX_GAME_PLIES;
     int occurrences = 1;

@@ -39,7 +39,7 @@ constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most th
 // en-passant target belongs to the side that was to move; kept for the other
 // it would let that side take its own pawn "en passant".
 void hand_move_to(int32_t colour) {
-    if (current_game.side != colour) ep_square[0] = root_ep_square = 0;
+    if (current_game.side != colour) current_game.ep_square = root_ep_square = 0;
     current_game.side = colour;
 }
 

@@ -102,7 +102,7 @@ int main_loop() {
     if (mausan_value == 1) mausan_value = 0;
     last_clear_length = 99;
     register_tablebases();
-    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
+    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
 
     bool keep_ep = false;
     bool moves_set_side = true;
@@ -128,7 +128,7 @@ int main_loop() {
             reset_hash_stats();
             // The game's en-passant target: a ponder search moves root_ep_square
             // to the predicted move's, and the decision must start from the game's.
-            root_ep_square = ep_square[0];
+            root_ep_square = current_game.ep_square;
             const int32_t r = computer_denken();
             if (r == ABORT_SCORE) {
                 answer_pending_pings();

@@ -65,13 +65,13 @@ void edit_position() {
                 current_game.board[square] = static_cast<int8_t>(piece * colour);
         }
     }
-    for (int s = 21; s <= 98; ++s) moved_count[s] = 0;
+    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
     settle_set_up_castling();
-    if (current_game.board[25] != 6) moved_count[25] = 1;
-    if (current_game.board[95] != -6) moved_count[95] = 1;
+    if (current_game.board[25] != 6) current_game.moved_count[25] = 1;
+    if (current_game.board[95] != -6) current_game.moved_count[95] = 1;
     current_game.side = colour;
     find_kings();
-    ep_square[0] = root_ep_square = 0;
+    current_game.ep_square = root_ep_square = 0;
     // A new game starts on the position: the moves before it are no part of it.
     current_game.move_count = 0;
     current_game.first_move_number = 1;
@@ -155,7 +155,7 @@ void set_position_from_fen(const char* text, int length) {
     }
     set_castling_rights(rights[0], rights[1], rights[2], rights[3]);
     settle_set_up_castling();
-    ep_square[0] = 0;
+    current_game.ep_square = 0;
     find_kings();
     current_game.side = colour;
 }

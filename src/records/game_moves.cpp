@@ -144,7 +144,7 @@ void clear_game_record() {
     std::memset(move_text, 0, sizeof move_text);
     record_start_fen.clear();
     record_first_side = 1;
-    std::memcpy(start_moved_count, moved_count, sizeof start_moved_count);
+    std::memcpy(start_moved_count, current_game.moved_count, sizeof start_moved_count);
     reset_game_result();
 }
 
@@ -256,16 +256,16 @@ bool play_game_move(int index) {
     note_game_position(n, game_moves[n], irreversible);
     // 4. Counters.
     ++current_game.fifty_move_count;
-    ++moved_count[m.from];
-    if (m.captured != 0 && is_rook_corner(m.to)) ++moved_count[m.to];
+    ++current_game.moved_count[m.from];
+    if (m.captured != 0 && is_rook_corner(m.to)) ++current_game.moved_count[m.to];
     if (irreversible) current_game.fifty_move_count = 0;
     // 5. En passant: a capture empties the passed pawn's square, a double step sets the target.
-    ep_square[0] = root_ep_square = 0;
+    current_game.ep_square = root_ep_square = 0;
     if (m.ep != 0 && on_board(m.ep)) {
         if (current_game.board[m.ep] != 0)
             current_game.board[m.ep] = 0;
         else
-            ep_square[0] = root_ep_square = m.ep;
+            current_game.ep_square = root_ep_square = m.ep;
     }
     // 6. The man moves.
     current_game.board[m.to] = current_game.board[m.from];
@@ -277,7 +277,7 @@ bool play_game_move(int index) {
         const int rook_to = special == SPECIAL_CASTLE_KING ? m.to - 1 : m.to + 1;
         current_game.board[rook_from] = 0;
         current_game.board[rook_to] = static_cast<int8_t>(mover * 4);
-        (mover == 1 ? castled[0].white : castled[0].black) = 1;
+        (mover == 1 ? current_game.castled.white : current_game.castled.black) = 1;
     }
     // 7. Announcement: the engine's own move goes out as "move", any other as an echo.
     const bool echo_only = (mover == 1 && computer_black == 1) || (mover == -1 && computer_white == 1) ||
@@ -289,7 +289,7 @@ bool play_game_move(int index) {
     // may be running on the search board).
     const uint32_t new_key = keys_of(current_game.board).lo;
     // 10. History and count.
-    position_history[n] = new_key;
+    current_game.position_history[n] = new_key;
     current_game.move_count = n + 1;
     return true;
 }
@@ -302,8 +302,8 @@ void take_back_game_move() {
     pawn_store_flag = 1;
     const int colour = sign_of(current_game.board[m.to]);
     current_game.board[m.from] = current_game.board[m.to];
-    --moved_count[m.from];
-    if (m.captured != 0 && is_rook_corner(m.to)) --moved_count[m.to];
+    --current_game.moved_count[m.from];
+    if (m.captured != 0 && is_rook_corner(m.to)) --current_game.moved_count[m.to];
     current_game.board[m.to] = 0;
     current_game.fifty_move_count = 0;
     if (m.ep != 0 && m.captured == 1 && on_board(m.ep)) {
@@ -313,11 +313,11 @@ void take_back_game_move() {
     } else if (m.special == SPECIAL_CASTLE_KING) {
         current_game.board[m.to - 1] = 0;
         current_game.board[m.to + 1] = static_cast<int8_t>(colour * 4);
-        (colour == 1 ? castled[0].white : castled[0].black) = 0;
+        (colour == 1 ? current_game.castled.white : current_game.castled.black) = 0;
     } else if (m.special == SPECIAL_CASTLE_QUEEN) {
         current_game.board[m.to + 1] = 0;
         current_game.board[m.to - 2] = static_cast<int8_t>(colour * 4);
-        (colour == 1 ? castled[0].white : castled[0].black) = 0;
+        (colour == 1 ? current_game.castled.white : current_game.castled.black) = 0;
     }
     if (is_promotion(m.special)) current_game.board[m.from] = static_cast<int8_t>(colour);
     if (current_game.board[m.from] == 6) white_king_sq = m.from;
@@ -326,12 +326,12 @@ void take_back_game_move() {
     current_game.move_count = n;
     // The en-passant target is the one the move now last left: a target kept
     // from the taken-back double step would let its own side take "en passant".
-    ep_square[0] = root_ep_square = 0;
+    current_game.ep_square = root_ep_square = 0;
     if (n > 0) {
         const MoveEntry& last = game_moves[n - 1];
         const int step = last.to - last.from;
         if ((step == 20 || step == -20) && (current_game.board[last.to] == 1 || current_game.board[last.to] == -1) &&
             on_board(last.ep) && current_game.board[last.ep] == 0)
-            ep_square[0] = root_ep_square = last.ep;
+            current_game.ep_square = root_ep_square = last.ep;
     }
 }

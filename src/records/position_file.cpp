@@ -73,19 +73,19 @@ int load_position(const char* name) {
         if (current_game.board[s] == -6) black_king_sq = s;
     }
     current_game.side = bytes[0] == 'W' ? 1 : -1;
-    castled[0] = {0, 0};
+    current_game.castled = {0, 0};
     current_game.move_count = 0;
     current_game.first_move_number = 1;
     current_game.fifty_move_count = 0;
-    for (int s = 21; s <= 98; ++s) moved_count[s] = current_game.board[s] == 0 ? 1 : 0;
+    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = current_game.board[s] == 0 ? 1 : 0;
     if (current_game.board[25] != 6) {
-        castled[0].white = 1;
-        moved_count[25] = 1;
+        current_game.castled.white = 1;
+        current_game.moved_count[25] = 1;
     }
     if (current_game.board[95] != -6) {
-        castled[0].black = 1;
-        moved_count[95] = 1;
+        current_game.castled.black = 1;
+        current_game.moved_count[95] = 1;
     }
-    ep_square[0] = 0;
+    current_game.ep_square = 0;
     return 0;
 }

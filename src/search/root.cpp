@@ -186,6 +186,7 @@ void reset_for_decision(Worker& w) {
 // The search board from the game.
 void set_up_search_board(Worker& w) {
     std::memcpy(w.board, current_game.board, sizeof w.board);
+    w.copy_game_state();
     w.rebuild_bitboards();
     w.node_count = 0;
     w.sel_depth = 0;

@@ -98,16 +98,16 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
 // own pawn "en passant".
 TEST_F(FrameInterpreter, WhiteAndBlackKeepThePositionAndGoDropsAStaleEnPassantTarget) {
     interpret("e2e4\n");
-    ASSERT_EQ(ep_square[0], 45);  // e3, Black to move
-    force_mode = 1;               // lines are read as in force mode or analysis
+    ASSERT_EQ(current_game.ep_square, 45);  // e3, Black to move
+    force_mode = 1;                         // lines are read as in force mode or analysis
     interpret("white\n");
     interpret("black\n");
     interpret("white\n");
-    EXPECT_EQ(ep_square[0], 45);
+    EXPECT_EQ(current_game.ep_square, 45);
     EXPECT_EQ(current_game.side, -1);
     interpret("go\n");
     EXPECT_EQ(current_game.side, 1);
-    EXPECT_EQ(ep_square[0], 0);
+    EXPECT_EQ(current_game.ep_square, 0);
     EXPECT_EQ(root_ep_square, 0);
 }
 

@@ -97,9 +97,11 @@ TEST(RecordsPositionFile, SavedInitialPositionAndLoadBack) {
     EXPECT_EQ(std::memcmp(expected, current_game.board, sizeof expected), 0);
     // castling stays possible on both sides: the kings and rooks count as unmoved
     ASSERT_EQ(load_position("START"), 0);
-    EXPECT_EQ(moved_count[25] + moved_count[21] + moved_count[28] + moved_count[95], 0);
-    EXPECT_EQ(castled[0].white + castled[0].black, 0);
-    EXPECT_EQ(moved_count[45], 1);  // empty squares count as moved
+    EXPECT_EQ(current_game.moved_count[25] + current_game.moved_count[21] + current_game.moved_count[28] +
+                  current_game.moved_count[95],
+              0);
+    EXPECT_EQ(current_game.castled.white + current_game.castled.black, 0);
+    EXPECT_EQ(current_game.moved_count[45], 1);  // empty squares count as moved
     EXPECT_EQ(current_game.side, 1);
 }
 
@@ -125,7 +127,7 @@ TEST(RecordsPositionFile, ShortMissingAndStrangeFiles) {
         }
     }
     EXPECT_EQ(current_game.side, -1);
-    EXPECT_EQ(castled[0].white, 1);
+    EXPECT_EQ(current_game.castled.white, 1);
 }
 
 // The game state a load must reproduce: board, side, count, castling counters.
@@ -135,12 +137,12 @@ struct GameState {
     int32_t side, count, castled_white, castled_black, ep;
     GameState() {
         std::memcpy(board, current_game.board, sizeof board);
-        std::memcpy(moved, moved_count, sizeof moved);
+        std::memcpy(moved, current_game.moved_count, sizeof moved);
         side = current_game.side;
         count = current_game.move_count;
-        castled_white = castled[0].white;
-        castled_black = castled[0].black;
-        ep = ep_square[0];
+        castled_white = current_game.castled.white;
+        castled_black = current_game.castled.black;
+        ep = current_game.ep_square;
     }
     bool operator==(const GameState& o) const {
         return std::memcmp(board, o.board, sizeof board) == 0 && std::memcmp(moved, o.moved, sizeof moved) == 0 &&
@@ -173,7 +175,8 @@ TEST(RecordsLoadPgn, OwnAndXboardRecordsLoadToTheSamePosition) {
         computer_black = 1;
         load_pgn(open_game_file(name));
         EXPECT_TRUE(GameState() == played) << name;
-        EXPECT_EQ(castled[0].white + castled[0].black, 2) << name;  // both sides castled in the game
+        EXPECT_EQ(current_game.castled.white + current_game.castled.black, 2)
+            << name;  // both sides castled in the game
         EXPECT_EQ(computer_white + computer_black, 0) << name;
     }
 }
@@ -236,8 +239,8 @@ TEST(RecordsLoadPgn, TheReplayKeepsTheCastlingItLost) {
         ASSERT_EQ(current_game.move_count, *start ? 4 : 10) << start;
         generate_game_root_moves();
         for (int i = 0; i < root_move_count; ++i) EXPECT_LT(root_moves[i].special, 65) << start;
-        EXPECT_NE(moved_count[25], 0);
-        EXPECT_NE(moved_count[95], 0);
+        EXPECT_NE(current_game.moved_count[25], 0);
+        EXPECT_NE(current_game.moved_count[95], 0);
     }
 }
 

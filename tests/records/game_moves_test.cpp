@@ -85,8 +85,8 @@ TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
     for (int i = 0; i < 6; ++i) EXPECT_STREQ(move_text[i], texts[i]) << i;
     EXPECT_EQ(current_game.board[26], 4);   // f1 rook
     EXPECT_EQ(current_game.board[94], -4);  // d8 rook
-    EXPECT_EQ(castled[0].white, 1);
-    EXPECT_EQ(castled[0].black, 1);
+    EXPECT_EQ(current_game.castled.white, 1);
+    EXPECT_EQ(current_game.castled.black, 1);
     EXPECT_EQ(game_moves[2].special, 65);
     EXPECT_EQ(current_game.fifty_move_count, 0);
     EXPECT_EQ(current_game.move_count, 6);
@@ -97,7 +97,7 @@ TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
     EXPECT_STREQ(move_text[1], "e5");
     EXPECT_STREQ(move_text[2], "2. Ngf3");
     EXPECT_EQ(current_game.fifty_move_count, 1);
-    EXPECT_EQ(ep_square[0], 0);
+    EXPECT_EQ(current_game.ep_square, 0);
     EXPECT_EQ(current_game.side, -1);
 }
 
@@ -130,7 +130,7 @@ TEST(RecordsGameMoves, ARookCapturedOnItsCornerTakesTheCastlingRightWithIt) {
     }
     // Taken back to the start, the right is there again.
     for (int i = 0; i < 3; ++i) take_back_game_move();
-    EXPECT_EQ(moved_count[28], 0);
+    EXPECT_EQ(current_game.moved_count[28], 0);
     generate_game_root_moves();
     play({"B8A8", "E1G1"});
     EXPECT_EQ(game_moves[1].special, SPECIAL_CASTLE_KING);
@@ -141,12 +141,12 @@ TEST(RecordsGameMoves, ARookCapturedOnItsCornerTakesTheCastlingRightWithIt) {
 TEST(RecordsGameMoves, TakeBackLeavesTheTargetOfTheMoveNowLast) {
     frame_position(START_FEN);
     play({"E2E4", "B8C6", "D2D4"});
-    EXPECT_EQ(ep_square[0], 44);  // d3
+    EXPECT_EQ(current_game.ep_square, 44);  // d3
     take_back_game_move();
-    EXPECT_EQ(ep_square[0], 0);
+    EXPECT_EQ(current_game.ep_square, 0);
     EXPECT_EQ(root_ep_square, 0);
     take_back_game_move();
-    EXPECT_EQ(ep_square[0], 45);  // e3, left by 1. e4
+    EXPECT_EQ(current_game.ep_square, 45);  // e3, left by 1. e4
     EXPECT_EQ(root_ep_square, 45);
 }
 
@@ -158,8 +158,8 @@ TEST(RecordsGameMoves, KeysComeFromTheGameBoardAndTheSearchBoardStaysPut) {
     play({"E2E4"});
     // play() regenerates root moves from the new game position; check the key against a rebuild
     setup_search_position();
-    EXPECT_EQ(position_history[0], hash_lo);
-    EXPECT_NE(position_history[0], key);
+    EXPECT_EQ(current_game.position_history[0], hash_lo);
+    EXPECT_NE(current_game.position_history[0], key);
     // Playing from inside a search leaves board and keys alone.
     std::memcpy(search, board, sizeof search);
     const uint32_t keys[4] = {hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi};
@@ -205,14 +205,14 @@ TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) 
     int8_t start_board[120];
     uint16_t start_moved[120];
     std::memcpy(start_board, current_game.board, sizeof start_board);
-    std::memcpy(start_moved, moved_count, sizeof start_moved);
+    std::memcpy(start_moved, current_game.moved_count, sizeof start_moved);
     const char* cycle[] = {"G1F3", "G8F6", "F3G1", "F6G8"};
     for (int i = 0; i < MAX_GAME_PLIES; ++i) play({cycle[i % 4]});
     EXPECT_EQ(MAX_GAME_PLIES, 2 * 5949);
     EXPECT_EQ(current_game.move_count, MAX_GAME_PLIES);
     EXPECT_STREQ(move_text[MAX_GAME_PLIES - 2], "5949. Ngf3");
-    EXPECT_EQ(moved_count[27], 2975);  // far past what 8 bits count
-    EXPECT_EQ(position_history[MAX_GAME_PLIES - 1], position_history[1]);
+    EXPECT_EQ(current_game.moved_count[27], 2975);  // far past what 8 bits count
+    EXPECT_EQ(current_game.position_history[MAX_GAME_PLIES - 1], current_game.position_history[1]);
     std::string line = padded(cycle[2]);
     ASSERT_TRUE(parse_move(line.data()));
     {
@@ -225,7 +225,7 @@ TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) 
     // The whole game can be taken back.
     while (current_game.move_count > 0) take_back_game_move();
     EXPECT_EQ(std::memcmp(start_board, current_game.board, sizeof start_board), 0);
-    EXPECT_EQ(std::memcmp(start_moved, moved_count, sizeof start_moved), 0);
+    EXPECT_EQ(std::memcmp(start_moved, current_game.moved_count, sizeof start_moved), 0);
 }
 
 }  // namespace
