@@ -41,7 +41,7 @@ bool setup(const char* fen) {
         std::fprintf(stderr, "eval: bad FEN \"%s\": %s\n", fen, error.c_str());
         return false;
     }
-    set_eval_modes_like_root();
+    set_eval_modes_like_root(main_evaluation);
     return true;
 }
 
@@ -185,10 +185,10 @@ const char* mode_name() {
 
 }  // namespace
 
-void set_eval_modes_like_root() {
-    classify_mate_position();
-    endgame_mode = piece_material[0] <= 2700 ? 1 : 0;
-    if (mate_mode != 0) endgame_mode = 2;
+void set_eval_modes_like_root(Evaluation& e) {
+    e.classify_mate_position();
+    e.endgame_mode = e.piece_material[0] <= 2700 ? 1 : 0;
+    if (e.mate_mode != 0) e.endgame_mode = 2;
 }
 
 int eval_tool(int argc, char** argv) {

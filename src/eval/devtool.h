@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "eval/evaluate.h"
+
 // ---- functions ----------------------------------------------------------------
 // Developer tool: evaluates a FEN and prints the score with its parts, or
 // with "bench" measures evaluations per second over fixed positions, or with
@@ -10,6 +12,6 @@
 // (two builds with the same evaluation print the same checksum).
 // Returns the process exit status.
 int eval_tool(int argc, char** argv);
-// Sets endgame_mode and the mate classification of the search position the
-// way the root decision does before a search.
-void set_eval_modes_like_root();
+// Sets endgame_mode and the mate classification of `e` the way the root
+// decision does before a search.
+void set_eval_modes_like_root(Evaluation& e);

@@ -3,12 +3,14 @@
 
 #include <cstring>
 
+#include "board/makemove.h"
 #include "support/test_position.h"
 
 TEST(BoardFen, RefusesBadInputWithoutChange) {
-    setup_test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const auto p = position_from_fen(START_FEN);
     int8_t before[120];
     std::memcpy(before, current_game.board, sizeof before);
+    const std::string fen_before = p->position_to_fen();
     const char* bad[] = {
         "",
         "garbage",
@@ -25,19 +27,22 @@ TEST(BoardFen, RefusesBadInputWithoutChange) {
     };
     for (const char* fen : bad) {
         std::string error;
-        EXPECT_FALSE(set_position_from_full_fen(fen, &error)) << fen;
+        EXPECT_FALSE(p->set_position_from_full_fen(fen, &error)) << fen;
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(std::memcmp(before, current_game.board, sizeof before), 0) << fen;
+        EXPECT_EQ(std::memcmp(before, p->board, sizeof before), 0) << fen;
+        EXPECT_EQ(p->position_to_fen(), fen_before) << fen;
+        EXPECT_EQ(p->position_model_error(), nullptr) << fen;
     }
 }
 
 TEST(BoardFen, CastlingRightsAndEnPassantMapOntoTheModel) {
-    setup_test_position("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 3 20");
-    EXPECT_EQ(moved_count[28], 0);
-    EXPECT_EQ(moved_count[21], 1);
-    EXPECT_EQ(moved_count[98], 1);
-    EXPECT_EQ(moved_count[91], 0);
-    EXPECT_EQ(root_ep_square, 74);
+    const auto p = position_from_fen("r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 3 20");
+    EXPECT_EQ(p->moved_count[28], 0);
+    EXPECT_EQ(p->moved_count[21], 1);
+    EXPECT_EQ(p->moved_count[98], 1);
+    EXPECT_EQ(p->moved_count[91], 0);
+    EXPECT_EQ(p->root_ep_square, 74);
     EXPECT_EQ(current_game.fifty_move_count, 3);
-    EXPECT_EQ(position_to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 3 1");
+    EXPECT_EQ(p->position_to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R w Kq d6 3 1");
 }

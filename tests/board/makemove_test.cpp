@@ -20,30 +20,30 @@ struct Snapshot {
     uint32_t keys[4];
     int32_t material0, piece_material0;
 
-    static Snapshot take() {
+    static Snapshot take(const Position& p) {
         Snapshot s;
-        std::memcpy(s.cells, board, sizeof s.cells);
-        const Bitboard sets[15] = {white_pawns,   white_knights, white_bishops, white_rooks,   white_queens,
-                                   white_king_bb, black_pawns,   black_knights, black_bishops, black_rooks,
-                                   black_queens,  black_king_bb, white_pieces,  black_pieces,  occupied};
+        std::memcpy(s.cells, p.board, sizeof s.cells);
+        const Bitboard sets[15] = {p.white_pawns,   p.white_knights, p.white_bishops, p.white_rooks,   p.white_queens,
+                                   p.white_king_bb, p.black_pawns,   p.black_knights, p.black_bishops, p.black_rooks,
+                                   p.black_queens,  p.black_king_bb, p.white_pieces,  p.black_pieces,  p.occupied};
         std::memcpy(s.sets, sets, sizeof sets);
-        const int32_t scalars[8] = {white_king_sq,
-                                    black_king_sq,
-                                    white_pawn_count,
-                                    black_pawn_count,
-                                    white_piece_count,
-                                    black_piece_count,
-                                    side,
-                                    ply};
+        const int32_t scalars[8] = {p.white_king_sq,
+                                    p.black_king_sq,
+                                    p.white_pawn_count,
+                                    p.black_pawn_count,
+                                    p.white_piece_count,
+                                    p.black_piece_count,
+                                    p.side,
+                                    p.ply};
         std::memcpy(s.scalars, scalars, sizeof scalars);
-        std::memcpy(s.files, file_pawns, sizeof s.files);
-        std::memcpy(s.moved, moved_count, sizeof s.moved);
-        s.keys[0] = hash_lo;
-        s.keys[1] = hash_hi;
-        s.keys[2] = pawn_hash_lo;
-        s.keys[3] = pawn_hash_hi;
-        s.material0 = material[ply];
-        s.piece_material0 = piece_material[ply];
+        std::memcpy(s.files, p.file_pawns, sizeof s.files);
+        std::memcpy(s.moved, p.moved_count, sizeof s.moved);
+        s.keys[0] = p.hash_lo;
+        s.keys[1] = p.hash_hi;
+        s.keys[2] = p.pawn_hash_lo;
+        s.keys[3] = p.pawn_hash_hi;
+        s.material0 = p.material[p.ply];
+        s.piece_material0 = p.piece_material[p.ply];
         return s;
     }
     bool operator==(const Snapshot& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
@@ -51,25 +51,25 @@ struct Snapshot {
 
 int checked_moves = 0;
 
-// Walks the tree, checking the model after every make and unmake.
-void walk(int depth) {
-    move_top = ply_list_start[ply];
-    generate_moves();
-    ply_list_start[ply + 1] = move_top;
-    for (int i = ply_list_start[ply]; i < ply_list_start[ply + 1]; ++i) {
-        const Snapshot before = Snapshot::take();
-        const int count_before = position_count;
-        make_move(i);
-        ASSERT_EQ(position_model_error(), nullptr) << "after make " << coord_text(move_list[i]);
-        check_bitboards(move_list[i].from, move_list[i].to, 0);
+// Walks the tree of `p`, checking the model after every make and unmake.
+void walk(Position& p, int depth) {
+    p.move_top = p.ply_list_start[p.ply];
+    p.generate_moves(nullptr);
+    p.ply_list_start[p.ply + 1] = p.move_top;
+    for (int i = p.ply_list_start[p.ply]; i < p.ply_list_start[p.ply + 1]; ++i) {
+        const Snapshot before = Snapshot::take(p);
+        const int count_before = p.position_count;
+        p.make_move(i);
+        ASSERT_EQ(p.position_model_error(), nullptr) << "after make " << coord_text(p.move_list[i]);
+        p.check_bitboards(p.move_list[i].from, p.move_list[i].to, 0);
         ASSERT_STREQ(bitboard_error_text, "");
-        if (depth > 1 && !king_attacked(-side)) walk(depth - 1);
-        unmake_move(i);
+        if (depth > 1 && !p.king_attacked(-p.side)) walk(p, depth - 1);
+        p.unmake_move(i);
         ++checked_moves;
-        ASSERT_EQ(position_model_error(), nullptr) << "after unmake " << coord_text(move_list[i]);
-        ASSERT_TRUE(before == Snapshot::take()) << "model changed by " << coord_text(move_list[i]);
-        ASSERT_EQ(position_count, count_before);
-        ASSERT_EQ(follow_pv, 0);
+        ASSERT_EQ(p.position_model_error(), nullptr) << "after unmake " << coord_text(p.move_list[i]);
+        ASSERT_TRUE(before == Snapshot::take(p)) << "model changed by " << coord_text(p.move_list[i]);
+        ASSERT_EQ(p.position_count, count_before);
+        ASSERT_EQ(p.follow_pv, 0);
     }
 }
 
@@ -78,10 +78,7 @@ void walk(int depth) {
 TEST(BoardMakeMove, EveryMakeUnmakePairRestoresTheModel) {
     std::ifstream in(ZAZA_TESTDATA_DIR "/perft.epd");
     std::string line;
-    while (std::getline(in, line)) {
-        setup_test_position(line.substr(0, line.find(';')));
-        walk(3);
-    }
+    while (std::getline(in, line)) walk(*position_from_fen(line.substr(0, line.find(';'))), 3);
     EXPECT_GT(checked_moves, 100000);
 }
 
@@ -100,69 +97,63 @@ TEST(BoardMakeMove, SpecialMovesUpdateStacks) {
         {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", 0, 0, 0},
     };
     for (const auto& c : cases) {
-        setup_test_position(c.fen);
-        move_top = 0;
-        generate_moves();
-        int index = -1;
-        for (int i = 0; i < move_top; ++i)
-            if (coord_text(move_list[i]) == c.move) index = i;
+        const auto p = position_from_fen(c.fen);
+        p->generate_moves(nullptr);
+        const int index = find_move(*p, c.move, 0, p->move_top);
         ASSERT_GE(index, 0) << c.move;
-        const uint32_t pawn_lo = pawn_hash_lo;
-        make_move(index);
-        EXPECT_EQ(material[1] + material[0], c.material_delta) << c.move;
-        EXPECT_EQ(piece_material[1] - piece_material[0], c.piece_material_delta) << c.move;
-        EXPECT_EQ(ep_square[1], c.ep) << c.move;
+        const uint32_t pawn_lo = p->pawn_hash_lo;
+        p->make_move(index);
+        EXPECT_EQ(p->material[1] + p->material[0], c.material_delta) << c.move;
+        EXPECT_EQ(p->piece_material[1] - p->piece_material[0], c.piece_material_delta) << c.move;
+        EXPECT_EQ(p->ep_square[1], c.ep) << c.move;
         if (std::string(c.move) == "e1g1") {
-            EXPECT_EQ(board[27], 6);
-            EXPECT_EQ(board[26], 4);
-            EXPECT_EQ(board[28], 0);
-            EXPECT_EQ(castled[1].white, 1);
-            EXPECT_EQ(pawn_hash_lo, pawn_lo ^ zob_lo(25, 6) ^ zob_lo(27, 6));
+            EXPECT_EQ(p->board[27], 6);
+            EXPECT_EQ(p->board[26], 4);
+            EXPECT_EQ(p->board[28], 0);
+            EXPECT_EQ(p->castled[1].white, 1);
+            EXPECT_EQ(p->pawn_hash_lo, pawn_lo ^ zob_lo(25, 6) ^ zob_lo(27, 6));
         }
-        unmake_move(index);
+        p->unmake_move(index);
     }
 }
 
 TEST(BoardMakeMove, ACaptureOnARookCornerCountsAsAMoveFromIt) {
-    setup_test_position("1k6/1b6/8/8/7R/8/8/4K2R b K - 0 1");
-    move_top = 0;
-    generate_moves();
-    int index = -1;
-    for (int i = 0; i < move_top; ++i)
-        if (coord_text(move_list[i]) == "b7h1") index = i;
+    const auto p = position_from_fen("1k6/1b6/8/8/7R/8/8/4K2R b K - 0 1");
+    p->generate_moves(nullptr);
+    const int index = find_move(*p, "b7h1", 0, p->move_top);
     ASSERT_GE(index, 0);
-    make_move(index);
-    EXPECT_EQ(moved_count[28], 1);
-    unmake_move(index);
-    EXPECT_EQ(moved_count[28], 0);
+    p->make_move(index);
+    EXPECT_EQ(p->moved_count[28], 1);
+    p->unmake_move(index);
+    EXPECT_EQ(p->moved_count[28], 0);
     // A made move that is never unmade (the root's ponder move) gives both counts back.
-    make_move(index);
-    forget_made_move(move_list[index]);
-    EXPECT_EQ(moved_count[28], 0);
-    EXPECT_EQ(moved_count[82], 0);
+    p->make_move(index);
+    p->forget_made_move(p->move_list[index]);
+    EXPECT_EQ(p->moved_count[28], 0);
+    EXPECT_EQ(p->moved_count[82], 0);
 }
 
 TEST(BoardMakeMove, NullMoveRestoresKeysAndHistory) {
     for (const char* fen : {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/8/4K3 b - - 0 1"}) {
-        setup_test_position(fen);
-        const uint32_t lo = hash_lo, hi = hash_hi;
-        const int count = position_count;
-        make_move(NULL_MOVE_INDEX);
-        EXPECT_EQ(position_count, count + 1);
-        unmake_move(NULL_MOVE_INDEX);
-        EXPECT_EQ(hash_lo, lo);
-        EXPECT_EQ(hash_hi, hi);
-        EXPECT_EQ(position_count, count);
+        const auto p = position_from_fen(fen);
+        const uint32_t lo = p->hash_lo, hi = p->hash_hi;
+        const int count = p->position_count;
+        p->make_move(NULL_MOVE_INDEX);
+        EXPECT_EQ(p->position_count, count + 1);
+        p->unmake_move(NULL_MOVE_INDEX);
+        EXPECT_EQ(p->hash_lo, lo);
+        EXPECT_EQ(p->hash_hi, hi);
+        EXPECT_EQ(p->position_count, count);
     }
 }
 
 TEST(BoardMakeMove, CheckBitboardsReportsTheLastFailingKind) {
-    setup_test_position("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
-    check_bitboards(21, 22, 0);
+    const auto p = position_from_fen("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
+    p->check_bitboards(21, 22, 0);
     EXPECT_STREQ(bitboard_error_text, "");
-    white_rooks ^= square_bit[22];
-    black_queens ^= square_bit[97];
-    check_bitboards(21, 22, 1234);
+    p->white_rooks ^= square_bit[22];
+    p->black_queens ^= square_bit[97];
+    p->check_bitboards(21, 22, 1234);
     EXPECT_STREQ(bitboard_error_text, "1234 Bitfehler! von:21 nach:22 Fig:0 Fe:-5\n");
-    EXPECT_EQ(white_rooks, square_bit[21]);
+    EXPECT_EQ(p->white_rooks, square_bit[21]);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <tuple>
 
 #include "board/makemove.h"
@@ -13,19 +14,18 @@
 
 namespace {
 
-// Generates at ply 0 and returns the score of `move`, or -99999 when absent.
-int score_of(const std::string& move) {
-    for (int i = ply_list_start[ply]; i < move_top; ++i)
-        if (coord_text(move_list[i]) == move) return move_list[i].score;
-    return -99999;
+// The score of `move` in the list of the current ply of `p`, or -99999 when absent.
+int score_of(const Position& p, const std::string& move) {
+    const int i = find_move(p, move, p.ply_list_start[p.ply], p.move_top);
+    return i < 0 ? -99999 : p.move_list[i].score;
 }
 
-// The moves of move_list[begin, end) as sorted (from, to, special, captured, ep).
+// The moves of p.move_list[begin, end) as sorted (from, to, special, captured, ep).
 using MoveSet = std::vector<std::tuple<int, int, int, int, int>>;
-MoveSet move_set(int begin, int end, bool (*keep)(const MoveEntry&)) {
+MoveSet move_set(const Position& p, int begin, int end, bool (*keep)(const MoveEntry&)) {
     MoveSet set;
     for (int i = begin; i < end; ++i) {
-        const MoveEntry& m = move_list[i];
+        const MoveEntry& m = p.move_list[i];
         if (keep(m)) set.emplace_back(m.from, m.to, m.special, m.captured, m.ep);
     }
     std::sort(set.begin(), set.end());
@@ -33,46 +33,46 @@ MoveSet move_set(int begin, int end, bool (*keep)(const MoveEntry&)) {
 }
 
 // Compares the evasion and capture generators with the full list of the
-// position and walks on to `depth` - 1 more plies.
-void compare_generators(int depth) {
-    const int begin = ply_list_start[ply];
-    move_top = begin;
-    generate_moves();
-    const int end = move_top;
-    ply_list_start[ply + 1] = end;
+// position of `p` and walks on to `depth` - 1 more plies.
+void compare_generators(Position& p, int depth) {
+    const int begin = p.ply_list_start[p.ply];
+    p.move_top = begin;
+    p.generate_moves(nullptr);
+    const int end = p.move_top;
+    p.ply_list_start[p.ply + 1] = end;
     // Legal in the full list: made, the mover's king is not attacked.
     std::vector<bool> legal(end - begin);
     for (int i = begin; i < end; ++i) {
-        make_move(i);
-        legal[i - begin] = !king_attacked(-side);
-        unmake_move(i);
+        p.make_move(i);
+        legal[i - begin] = !p.king_attacked(-p.side);
+        p.unmake_move(i);
     }
     MoveSet expected_evasions;
     for (int i = begin; i < end; ++i) {
-        const MoveEntry& m = move_list[i];
+        const MoveEntry& m = p.move_list[i];
         if (legal[i - begin] && m.special != SPECIAL_CASTLE_KING && m.special != SPECIAL_CASTLE_QUEEN)
             expected_evasions.emplace_back(m.from, m.to, m.special, m.captured, m.ep);
     }
     std::sort(expected_evasions.begin(), expected_evasions.end());
-    const MoveSet expected_captures = move_set(begin, end, [](const MoveEntry& m) {
+    const MoveSet expected_captures = move_set(p, begin, end, [](const MoveEntry& m) {
         // captures, en passant, queen promotions (with or without a capture)
         return (m.captured != 0 && !is_under_promotion(m.special)) || m.special == 5;
     });
     const auto all = [](const MoveEntry&) { return true; };
 
-    move_top = end;
-    generate_evasions();
-    EXPECT_EQ(move_set(end, move_top, all), expected_evasions) << position_to_fen();
-    move_top = end;
-    generate_captures(0, 100000);  // a beta that keeps every capture
-    EXPECT_EQ(move_set(end, move_top, all), expected_captures) << position_to_fen();
+    p.move_top = end;
+    p.generate_evasions(nullptr);
+    EXPECT_EQ(move_set(p, end, p.move_top, all), expected_evasions) << p.position_to_fen();
+    p.move_top = end;
+    p.generate_captures(nullptr, 0, 100000);  // a beta that keeps every capture
+    EXPECT_EQ(move_set(p, end, p.move_top, all), expected_captures) << p.position_to_fen();
 
     if (depth <= 1) return;
     for (int i = begin; i < end; ++i) {
         if (!legal[i - begin]) continue;
-        make_move(i);
-        compare_generators(depth - 1);
-        unmake_move(i);
+        p.make_move(i);
+        compare_generators(p, depth - 1);
+        p.unmake_move(i);
     }
 }
 
@@ -88,23 +88,22 @@ TEST(BoardMovegen, EvasionsAndCapturesAgreeWithTheFullList) {
     ASSERT_TRUE(in);
     std::string line;
     while (std::getline(in, line)) {
-        setup_test_position(line.substr(0, line.find(';')));
-        ply_list_start[0] = 0;
-        in_check = 0;
-        compare_generators(3);
+        const auto p = position_from_fen(line.substr(0, line.find(';')));
+        p->in_check = 0;
+        compare_generators(*p, 3);
     }
 }
 
 TEST(BoardMovegen, InitialPositionOrder) {
-    setup_test_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    generate_root_moves();
+    const auto p = position_from_fen(START_FEN);
+    generate_root_moves(*p);
     const std::vector<std::string> expected = {"b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3",
                                                "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
                                                "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
-    EXPECT_EQ(move_texts(0, move_top), expected);
-    EXPECT_EQ(moves_added, 20);
-    for (int i = 0; i < move_top; ++i) EXPECT_EQ(move_list[i].score, 0);
-    EXPECT_EQ(move_list[13].ep, 45);  // e2e4 passes over e3
+    EXPECT_EQ(move_texts(*p, 0, p->move_top), expected);
+    EXPECT_EQ(p->moves_added, 20);
+    for (int i = 0; i < p->move_top; ++i) EXPECT_EQ(p->move_list[i].score, 0);
+    EXPECT_EQ(p->move_list[13].ep, 45);  // e2e4 passes over e3
 }
 
 TEST(BoardMovegen, CaptureScores) {
@@ -123,9 +122,9 @@ TEST(BoardMovegen, CaptureScores) {
         {"8/8/8/3pk3/8/8/3R4/3QK3 w - - 0 1", "d2d5", 16000},   // the king cannot retake
     };
     for (const auto& c : cases) {
-        setup_test_position(c.fen);
-        generate_root_moves();
-        EXPECT_EQ(score_of(c.move), c.score) << c.fen << " " << c.move;
+        const auto p = position_from_fen(c.fen);
+        generate_root_moves(*p);
+        EXPECT_EQ(score_of(*p, c.move), c.score) << c.fen << " " << c.move;
     }
 }
 
@@ -143,61 +142,57 @@ TEST(BoardMovegen, CastlingNeedsUnattackedSquares) {
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", true, true},
     };
     for (const auto& c : cases) {
-        setup_test_position(c.fen);
-        generate_root_moves();
-        const bool white = side == 1;
-        EXPECT_EQ(score_of(white ? "e1g1" : "e8g8") != -99999, c.king_side) << c.fen;
-        EXPECT_EQ(score_of(white ? "e1c1" : "e8c8") != -99999, c.queen_side) << c.fen;
+        const auto p = position_from_fen(c.fen);
+        generate_root_moves(*p);
+        const bool white = p->side == 1;
+        EXPECT_EQ(score_of(*p, white ? "e1g1" : "e8g8") != -99999, c.king_side) << c.fen;
+        EXPECT_EQ(score_of(*p, white ? "e1c1" : "e8c8") != -99999, c.queen_side) << c.fen;
     }
 }
 
 TEST(BoardMovegen, UnderPromotionsOnlyBelowPlyThree) {
-    setup_test_position("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
-    for (int p : {0, 2, 3}) {
-        ply = p;
-        ep_square[p] = 0;
-        castled[p] = {0, 0};
-        move_top = ply_list_start[p] = 0;
-        in_check = 0;
-        generate_moves();
+    for (int at : {0, 2, 3}) {
+        const auto p = position_from_fen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+        p->ply = at;
+        p->ep_square[at] = 0;
+        p->castled[at] = {0, 0};
+        p->move_top = p->ply_list_start[at] = 0;
+        p->in_check = 0;
+        p->generate_moves(nullptr);
         int promotions = 0;
-        for (int i = 0; i < move_top; ++i)
-            if (is_promotion(move_list[i].special)) {
+        for (int i = 0; i < p->move_top; ++i)
+            if (is_promotion(p->move_list[i].special)) {
                 ++promotions;
-                EXPECT_EQ(move_list[i].score, move_list[i].special == 5 ? 20000 : -1000);
+                EXPECT_EQ(p->move_list[i].score, p->move_list[i].special == 5 ? 20000 : -1000);
             }
-        EXPECT_EQ(promotions, p < 3 ? 4 : 1) << "ply " << p;
+        EXPECT_EQ(promotions, at < 3 ? 4 : 1) << "ply " << at;
     }
-    ply = 0;
 }
 
 TEST(BoardMovegen, EvasionsScoreTheCheckingManFirst) {
     // Black plays Ne5-d3+; White's queen takes the knight that just moved.
-    setup_test_position("4k3/8/8/4n3/8/8/2Q5/4K3 b - - 0 1");
-    generate_root_moves();
-    int index = -1;
-    for (int i = 0; i < move_top; ++i)
-        if (coord_text(move_list[i]) == "e5d3") index = i;
+    const auto p = position_from_fen("4k3/8/8/4n3/8/8/2Q5/4K3 b - - 0 1");
+    generate_root_moves(*p);
+    const int index = find_move(*p, "e5d3", 0, p->move_top);
     ASSERT_GE(index, 0);
-    make_move(index);
-    ply_list_start[1] = move_top;
-    in_check = 1;
-    generate_evasions();
-    std::vector<std::string> moves = move_texts(ply_list_start[1], move_top);
+    p->make_move(index);
+    p->ply_list_start[1] = p->move_top;
+    p->in_check = 1;
+    p->generate_evasions(nullptr);
+    std::vector<std::string> moves = move_texts(*p, p->ply_list_start[1], p->move_top);
     std::sort(moves.begin(), moves.end());
     EXPECT_EQ(moves, (std::vector<std::string>{"c2d3", "e1d1", "e1d2", "e1e2", "e1f1"}));
-    EXPECT_EQ(score_of("c2d3"), 25000);
-    EXPECT_EQ(score_of("e1d1"), 0);
-    unmake_move(index);
+    EXPECT_EQ(score_of(*p, "c2d3"), 25000);
+    EXPECT_EQ(score_of(*p, "e1d1"), 0);
+    p->unmake_move(index);
 }
 
 TEST(BoardMovegen, EvasionsRejectEnPassantThatExposesTheKing) {
     // Taking e.p. lifts both pawns from the fifth rank and opens it to the rook.
-    setup_test_position("8/8/8/r2pP2K/8/8/8/4k3 w - d6 0 1");
-    in_check = 1;
-    move_top = 0;
-    generate_evasions();
-    EXPECT_EQ(score_of("e5d6"), -99999);
+    const auto p = position_from_fen("8/8/8/r2pP2K/8/8/8/4k3 w - d6 0 1");
+    p->in_check = 1;
+    p->generate_evasions(nullptr);
+    EXPECT_EQ(score_of(*p, "e5d6"), -99999);
 }
 
 TEST(BoardMovegen, QuiescenceCapturesOrderScoresAndFilter) {
@@ -250,37 +245,35 @@ TEST(BoardMovegen, QuiescenceCapturesOrderScoresAndFilter) {
          {{"a7a8q", 20000}, {"a7b8q", 20000}, {"c7c8q", 20000}, {"c7b8q", 20000}}},
     };
     for (const auto& c : cases) {
-        setup_test_position(c.fen);
-        move_top = ply_list_start[0] = 0;
-        generate_captures(c.stand, c.beta);
+        const auto p = position_from_fen(c.fen);
+        p->generate_captures(nullptr, c.stand, c.beta);
         std::vector<std::pair<std::string, int>> got;
-        for (int i = 0; i < move_top; ++i) got.emplace_back(coord_text(move_list[i]), move_list[i].score);
+        for (int i = 0; i < p->move_top; ++i) got.emplace_back(coord_text(p->move_list[i]), p->move_list[i].score);
         EXPECT_EQ(got, c.moves) << c.fen << " stand " << c.stand << " beta " << c.beta;
-        EXPECT_EQ(moves_added, move_top) << c.fen;
+        EXPECT_EQ(p->moves_added, p->move_top) << c.fen;
     }
 }
 
 TEST(BoardMovegen, AttackTests) {
     // Kings that touch (placed by hand: no legal position has them) make
     // both bitboard tests answer 2 for any square, so castling is refused.
-    setup_test_position("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
-    board[95] = 0;
-    board[36] = -6;
-    rebuild_bitboards();
-    EXPECT_EQ(black_attacks(21), 2);
-    EXPECT_EQ(white_attacks(98), 2);
-    generate_root_moves();
-    EXPECT_EQ(score_of("e1g1"), -99999);
-    EXPECT_EQ(score_of("e1c1"), -99999);
-    setup_test_position("4k3/8/8/8/8/8/8/4K2r w - - 0 1");
-    EXPECT_EQ(black_attacks(25), 1);
-    EXPECT_EQ(black_attacks_mailbox(25), 1);
-    EXPECT_EQ(black_attacks_mailbox(85), 2);  // next to the black king only
-    EXPECT_EQ(white_attacks_mailbox(98), 0);
+    const auto touching = position_from_fen("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
+    touching->board[95] = 0;
+    touching->board[36] = -6;
+    touching->rebuild_bitboards();
+    EXPECT_EQ(touching->black_attacks(21), 2);
+    EXPECT_EQ(touching->white_attacks(98), 2);
+    generate_root_moves(*touching);
+    EXPECT_EQ(score_of(*touching, "e1g1"), -99999);
+    EXPECT_EQ(score_of(*touching, "e1c1"), -99999);
+    const auto p = position_from_fen("4k3/8/8/8/8/8/8/4K2r w - - 0 1");
+    EXPECT_EQ(p->black_attacks(25), 1);
+    EXPECT_EQ(p->black_attacks_mailbox(25), 1);
+    EXPECT_EQ(p->black_attacks_mailbox(85), 2);  // next to the black king only
+    EXPECT_EQ(p->white_attacks_mailbox(98), 0);
 }
 
 TEST(BoardTables, BitScansAndLines) {
-    setup_test_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(lowest_square(square_bit[98]), 98);
     EXPECT_EQ(lowest_square(square_bit[21]), 21);
     EXPECT_EQ(lowest_square(0), 0);
@@ -302,15 +295,16 @@ TEST(BoardTables, BitScansAndLines) {
 }
 
 TEST(BoardTables, InitialPositionDerivedState) {
-    set_initial_position();
-    setup_search_position();
-    EXPECT_EQ(piece_material[0], 6840);
-    EXPECT_EQ(material[0], 0);
-    EXPECT_EQ(white_pawn_count, 8);
-    EXPECT_EQ(black_piece_count, 7);
+    const auto p = std::make_unique<Position>();
+    p->set_initial_position();
+    p->setup_search_position();
+    EXPECT_EQ(p->piece_material[0], 6840);
+    EXPECT_EQ(p->material[0], 0);
+    EXPECT_EQ(p->white_pawn_count, 8);
+    EXPECT_EQ(p->black_piece_count, 7);
     for (int f = 1; f <= 8; ++f) {
-        EXPECT_EQ(file_pawns[f].white, 1);
-        EXPECT_EQ(file_pawns[f].black, 1);
+        EXPECT_EQ(p->file_pawns[f].white, 1);
+        EXPECT_EQ(p->file_pawns[f].black, 1);
     }
 }
 
@@ -318,7 +312,6 @@ TEST(BoardTables, InitialPositionDerivedState) {
 // the key tables it was written with: the keys never change.  The pair table
 // holds the same keys as the two halves.
 TEST(BoardTables, ZobristKeysStayTheBookFormatKeys) {
-    setup_test_position(START_FEN);
     EXPECT_EQ(zobrist_lo[0][0], 1013862085u);  // the generator's first two results
     EXPECT_EQ(zobrist_hi[0][0], 464704515u);
     EXPECT_EQ(zobrist_lo[127][12], 587262639u);  // and its last two
@@ -332,9 +325,9 @@ TEST(BoardTables, ZobristKeysStayTheBookFormatKeys) {
         }
     EXPECT_EQ(sum_lo, 1753492290896u);
     EXPECT_EQ(sum_hi, 1771087917563u);
-    setup_search_position();
-    EXPECT_EQ(hash_lo, 1702866533u);
-    EXPECT_EQ(hash_hi, 1586092552u);
-    EXPECT_EQ(pawn_hash_lo, 458778892u);
-    EXPECT_EQ(pawn_hash_hi, 1052225862u);
+    const auto p = position_from_fen(START_FEN);
+    EXPECT_EQ(p->hash_lo, 1702866533u);
+    EXPECT_EQ(p->hash_hi, 1586092552u);
+    EXPECT_EQ(p->pawn_hash_lo, 458778892u);
+    EXPECT_EQ(p->pawn_hash_hi, 1052225862u);
 }

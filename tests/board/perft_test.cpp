@@ -43,16 +43,13 @@ TEST(BoardPerft, ReferenceCountsBelowTenMillionNodes) {
     const auto cases = load_cases(10'000'000);
     ASSERT_GE(cases.size(), 20u);
     position_checks = 0;  // the model walk below covers the per-move check
-    for (const auto& c : cases) {
-        setup_test_position(c.fen);
-        EXPECT_EQ(perft(c.depth), c.nodes) << c.fen << " depth " << c.depth;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(position_from_fen(c.fen)->perft(c.depth), c.nodes) << c.fen << " depth " << c.depth;
     position_checks = 1;
 }
 
 TEST(BoardPerft, PromotionsCountedFourTimesAtEveryPly) {
     // Promotions happen from ply 3 on here, where the generator gives only
     // the queen; perft still counts all four.
-    setup_test_position("n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1");
-    EXPECT_EQ(perft(4), 182838u);
+    EXPECT_EQ(position_from_fen("n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1")->perft(4), 182838u);
 }

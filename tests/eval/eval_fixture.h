@@ -1,12 +1,12 @@
-// Shared set-up of the evaluation tests: a position from a FEN with the
-// evaluation modes the root would choose, and a private pawn table.
+// Shared set-up of the evaluation tests: an evaluation of its own with a
+// private pawn table, set up from a FEN with the modes the root would choose.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "board/fen.h"
 #include "board/position.h"
 #include "eval/devtool.h"
 #include "eval/evaluate.h"
@@ -14,30 +14,26 @@
 
 class EvalFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        saved_table_ = pawn_table;
-        saved_mask_ = pawn_mask;
-        use_table(true);
-    }
-    void TearDown() override {
-        pawn_table = saved_table_;
-        pawn_mask = saved_mask_;
-    }
+    EvalFixture() { use_table(true); }
     // Points the evaluation at the private pawn table (emptied) or at none.
     void use_table(bool on) {
-        pawn_table = on ? table_ : nullptr;
-        pawn_mask = 255;
-        clear_pawn_table();
+        e.pawn_table = on ? table_.get() : nullptr;
+        e.pawn_mask = TABLE_MASK;
+        e.clear_pawn_table();
     }
     // Sets up the position and the modes the root would choose for it.
     void setup(const std::string& fen) {
-        std::string error;
-        ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
-        set_eval_modes_like_root();
+        set_up(e, fen);
+        set_eval_modes_like_root(e);
     }
+    // Full evaluation from the side to move's view.
+    int32_t full() { return e.evaluate(-32000, 32000); }
 
   private:
-    PawnEntry table_[256 + 32] = {};
-    PawnEntry* saved_table_ = nullptr;
-    uint32_t saved_mask_ = 0;
+    static constexpr uint32_t TABLE_MASK = 255;
+    std::unique_ptr<Evaluation> owned_ = std::make_unique<Evaluation>();
+    std::unique_ptr<PawnEntry[]> table_ = std::make_unique<PawnEntry[]>(TABLE_MASK + 1 + 32);
+
+  protected:
+    Evaluation& e = *owned_;
 };

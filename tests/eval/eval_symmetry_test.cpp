@@ -69,11 +69,11 @@ TEST_F(EvalSymmetry, ColourFlipKeepsTheScore) {
     for (const char* fen : fens) {
         const std::string twin = flip_fen(fen);
         setup(fen);
-        const int32_t score = evaluate(-32000, 32000);
-        const int32_t mode = endgame_mode;
+        const int32_t score = e.evaluate(-32000, 32000);
+        const int32_t mode = e.endgame_mode;
         setup(twin);
-        EXPECT_EQ(endgame_mode, mode) << fen;
-        EXPECT_EQ(evaluate(-32000, 32000), score) << fen << "  /  " << twin;
+        EXPECT_EQ(e.endgame_mode, mode) << fen;
+        EXPECT_EQ(e.evaluate(-32000, 32000), score) << fen << "  /  " << twin;
     }
 }
 

@@ -12,22 +12,18 @@ namespace {
 
 using EvalDriver = EvalFixture;
 using EvalPawns = EvalFixture;
-using EvalMiddlegame = EvalFixture;
 using EvalEndgame = EvalFixture;
 using EvalMating = EvalFixture;
 
-// Full evaluation from the side to move's view.
-int32_t full() { return evaluate(-32000, 32000); }
-
 TEST_F(EvalDriver, InitialPositionIsBalanced) {
     setup(START_FEN);
-    EXPECT_EQ(endgame_mode, 0);
+    EXPECT_EQ(e.endgame_mode, 0);
     EXPECT_EQ(full(), 0);
-    EXPECT_EQ(pawn_score, 0);
+    EXPECT_EQ(e.pawn_score, 0);
     // White's pawns alone: shelter 48 - king 12 + squares 26 + eight stop squares covered = 70.
-    pawn_score = 0;
-    eval_white_pawns();
-    EXPECT_EQ(pawn_score, 70);
+    e.pawn_score = 0;
+    e.eval_white_pawns();
+    EXPECT_EQ(e.pawn_score, 70);
 }
 
 TEST_F(EvalDriver, LazyExitBands) {
@@ -49,69 +45,69 @@ TEST_F(EvalDriver, LazyExitBands) {
     };
     for (const Case& c : cases) {
         setup(c.fen);
-        EXPECT_EQ(lazy_exit_applies(c.m, c.t, c.alpha, c.beta), c.lazy)
+        EXPECT_EQ(e.lazy_exit_applies(c.m, c.t, c.alpha, c.beta), c.lazy)
             << c.fen << " m=" << c.m << " t=" << c.t << " window " << c.alpha << ".." << c.beta;
     }
     // Through evaluate: the lazy answer never reaches the pawn table.
     setup(START_FEN);
-    reset_pawn_stats();
-    EXPECT_EQ(evaluate(300, 400), 0);
-    EXPECT_EQ(pawn_probes, 0);
-    EXPECT_EQ(evaluate(0, 10), 0);
-    EXPECT_EQ(pawn_probes, 1);
+    e.reset_pawn_stats();
+    EXPECT_EQ(e.evaluate(300, 400), 0);
+    EXPECT_EQ(e.pawn_probes, 0);
+    EXPECT_EQ(e.evaluate(0, 10), 0);
+    EXPECT_EQ(e.pawn_probes, 1);
 }
 
 TEST_F(EvalDriver, CannotWinRules) {
     // K+N v K and K+N+N v K: nobody can win, the score is 0 whatever the material.
     for (const char* fen : {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "4k3/8/8/8/8/8/8/1N2K1N1 b - - 0 1"}) {
         setup(fen);
-        EXPECT_EQ(endgame_mode, 1);
+        EXPECT_EQ(e.endgame_mode, 1);
         EXPECT_EQ(full(), 0) << fen;
     }
     // K+B+N v K: white keeps its winning chances.
     setup("8/8/8/3k4/8/8/8/1B2K1N1 w - - 0 1");
-    endgame_mode = 1;
-    mate_mode = 0;
+    e.endgame_mode = 1;
+    e.mate_mode = 0;
     full();
-    EXPECT_EQ(cannot_win[0], 0);
-    EXPECT_EQ(cannot_win[1], 1);
+    EXPECT_EQ(e.cannot_win[0], 0);
+    EXPECT_EQ(e.cannot_win[1], 1);
     // K+B v K+P: white's edge shrinks by 170.
     setup("8/8/4k3/8/8/2p5/8/2B1K3 w - - 0 1");
     const int32_t score = full();
-    EXPECT_EQ(cannot_win[0], 1);
-    EXPECT_EQ(cannot_win[1], 0);
-    EXPECT_EQ(score, material[0] + evaluate_endgame() - 170);
+    EXPECT_EQ(e.cannot_win[0], 1);
+    EXPECT_EQ(e.cannot_win[1], 0);
+    EXPECT_EQ(score, e.material[0] + e.evaluate_endgame() - 170);
     // 250 for white becomes 80, seen from either side to move.
-    side = 1;
-    EXPECT_EQ(drawish_correction(250), 80);
-    EXPECT_EQ(drawish_correction(-250), -250);
-    side = -1;
-    EXPECT_EQ(drawish_correction(-250), -80);
+    e.side = 1;
+    EXPECT_EQ(e.drawish_correction(250), 80);
+    EXPECT_EQ(e.drawish_correction(-250), -250);
+    e.side = -1;
+    EXPECT_EQ(e.drawish_correction(-250), -80);
     // In the middlegame evaluation bare minor pieces are never corrected.
     setup("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1");
-    endgame_mode = 0;
-    EXPECT_EQ(full(), 325 + evaluate_middlegame());
+    e.endgame_mode = 0;
+    EXPECT_EQ(full(), 325 + e.evaluate_middlegame());
 }
 
 TEST_F(EvalPawns, WorkedPawnValues) {
     // e5 passed, defended by d4: 28 + 32 + 4 + 8.
     setup("4k3/8/8/4P3/3P4/8/8/4K3 w - - 0 1");
-    compute_pawn_attacks();
-    EXPECT_EQ(white_pawn_middlegame(square_of("e5")), 72);
+    e.compute_pawn_attacks();
+    EXPECT_EQ(e.white_pawn_middlegame(square_of("e5")), 72);
     // Endgame, white king e6, black king a8: 86 + 16 + 8 + 4 + 16.
     setup("k7/8/4K3/4P3/3P4/8/8/8 w - - 0 1");
-    compute_pawn_attacks();
-    EXPECT_EQ(white_pawn_endgame(square_of("e5")), 130);
+    e.compute_pawn_attacks();
+    EXPECT_EQ(e.white_pawn_endgame(square_of("e5")), 130);
     // Black's mirror gives the same.
     setup("8/8/8/3p4/4p3/4k3/8/K7 b - - 0 1");
-    compute_pawn_attacks();
-    EXPECT_EQ(black_pawn_endgame(square_of("e4")), 130);
+    e.compute_pawn_attacks();
+    EXPECT_EQ(e.black_pawn_endgame(square_of("e4")), 130);
     // Doubled isolated pawns on an open file: passed (0 on e2, 8 + 16 on e3),
     // 8, weak -11, isolated -9 -8, doubled -10.
     setup("4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1");
-    compute_pawn_attacks();
-    EXPECT_EQ(white_pawn_middlegame(square_of("e2")), -30);
-    EXPECT_EQ(white_pawn_middlegame(square_of("e3")), -14);
+    e.compute_pawn_attacks();
+    EXPECT_EQ(e.white_pawn_middlegame(square_of("e2")), -30);
+    EXPECT_EQ(e.white_pawn_middlegame(square_of("e3")), -14);
 }
 
 TEST_F(EvalPawns, WeakPawnKnightTest) {
@@ -131,7 +127,7 @@ TEST_F(EvalPawns, WeakPawnKnightTest) {
         setup(c.fen);
         use_table(false);
         full();
-        EXPECT_EQ((white_weak_pawns & square_bit[square_of("d3")]) != 0, c.weak) << c.fen;
+        EXPECT_EQ((e.white_weak_pawns & square_bit[square_of("d3")]) != 0, c.weak) << c.fen;
     }
 }
 
@@ -150,15 +146,15 @@ TEST_F(EvalPawns, MiddlegameMemoAnswersAsTheComputation) {
     for (int round = 0; round < 2; ++round) {
         for (const char* fen : fens) {
             setup(fen);
-            endgame_mode = 0;
-            pawn_score = 0;
-            eval_white_pawns();
-            eval_black_pawns();
-            const int32_t score = pawn_score;
-            const Bitboard weak = white_weak_pawns;
-            evaluate_middlegame();
-            EXPECT_EQ(pawn_score, score) << fen;
-            EXPECT_EQ(white_weak_pawns, weak) << fen;
+            e.endgame_mode = 0;
+            e.pawn_score = 0;
+            e.eval_white_pawns();
+            e.eval_black_pawns();
+            const int32_t score = e.pawn_score;
+            const Bitboard weak = e.white_weak_pawns;
+            e.evaluate_middlegame();
+            EXPECT_EQ(e.pawn_score, score) << fen;
+            EXPECT_EQ(e.white_weak_pawns, weak) << fen;
         }
     }
 }
@@ -166,13 +162,13 @@ TEST_F(EvalPawns, MiddlegameMemoAnswersAsTheComputation) {
 TEST_F(EvalPawns, TableKeepsPhasesApartAndTruncates) {
     setup(START_FEN);
     full();
-    EXPECT_TRUE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
-    EXPECT_FALSE(probe_pawn_table(PAWN_PHASE_ENDGAME));
-    pawn_score = 40000;
-    store_pawn_table(PAWN_PHASE_ENDGAME);
-    ASSERT_TRUE(probe_pawn_table(PAWN_PHASE_ENDGAME));
-    EXPECT_EQ(pawn_score, 40000 - 65536);
-    EXPECT_FALSE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));  // the endgame entry replaced it
+    EXPECT_TRUE(e.probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
+    EXPECT_FALSE(e.probe_pawn_table(PAWN_PHASE_ENDGAME));
+    e.pawn_score = 40000;
+    e.store_pawn_table(PAWN_PHASE_ENDGAME);
+    ASSERT_TRUE(e.probe_pawn_table(PAWN_PHASE_ENDGAME));
+    EXPECT_EQ(e.pawn_score, 40000 - 65536);
+    EXPECT_FALSE(e.probe_pawn_table(PAWN_PHASE_MIDDLEGAME));  // the endgame entry replaced it
 }
 
 TEST_F(EvalPawns, ClearingEmptiesTheTableAfterEveryStore) {
@@ -181,11 +177,11 @@ TEST_F(EvalPawns, ClearingEmptiesTheTableAfterEveryStore) {
     setup(START_FEN);
     for (int round = 0; round < 2; ++round) {
         full();
-        EXPECT_TRUE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
-        clear_pawn_table();
-        EXPECT_FALSE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
-        clear_pawn_table();
-        EXPECT_FALSE(probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
+        EXPECT_TRUE(e.probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
+        e.clear_pawn_table();
+        EXPECT_FALSE(e.probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
+        e.clear_pawn_table();
+        EXPECT_FALSE(e.probe_pawn_table(PAWN_PHASE_MIDDLEGAME));
     }
 }
 
@@ -215,18 +211,18 @@ TEST_F(EvalPawns, TableOnlyCaches) {
     }
 }
 
-// Difference of evaluate_middlegame between two positions (white's view).
-int32_t middlegame_difference(const char* with, const char* without, void (*prepare)() = nullptr) {
-    std::string error;
-    EXPECT_TRUE(set_position_from_full_fen(with, &error)) << with << ": " << error;
-    set_eval_modes_like_root();
-    if (prepare) prepare();
-    const int32_t a = evaluate_middlegame();
-    EXPECT_TRUE(set_position_from_full_fen(without, &error)) << without << ": " << error;
-    set_eval_modes_like_root();
-    if (prepare) prepare();
-    return a - evaluate_middlegame();
-}
+class EvalMiddlegame : public EvalFixture {
+  protected:
+    // Difference of evaluate_middlegame between two positions (white's view).
+    int32_t middlegame_difference(const char* with, const char* without, void (*prepare)(Evaluation&) = nullptr) {
+        setup(with);
+        if (prepare) prepare(e);
+        const int32_t a = e.evaluate_middlegame();
+        setup(without);
+        if (prepare) prepare(e);
+        return a - e.evaluate_middlegame();
+    }
+};
 
 TEST_F(EvalMiddlegame, WorkedTerms) {
     // Knight e5 forks rook d7 and king f7 (moving the rook to d8 changes nothing else).
@@ -242,7 +238,7 @@ TEST_F(EvalMiddlegame, WorkedTerms) {
     EXPECT_EQ(middlegame_difference("6k1/1RR5/8/8/8/8/8/6K1 w - - 0 1", "6k1/8/1RR5/8/8/8/8/6K1 w - - 0 1"), 47);
     // Black queen d6 before castling, only the g8 knight developed: +15 for white.
     EXPECT_EQ(middlegame_difference("4k3/8/3q4/8/8/8/8/4K3 w - - 0 1", "4k3/3q4/8/8/8/8/8/4K3 w - - 0 1",
-                                    [] { moved_count[97] = 1; }),
+                                    [](Evaluation& x) { x.moved_count[97] = 1; }),
               15);
     // A king that has moved without castling: 50 instead of 28.
     EXPECT_EQ(middlegame_difference("4k3/8/8/8/8/8/8/4K2R w - - 0 1", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"), -22);
@@ -252,37 +248,37 @@ TEST_F(EvalEndgame, WorkedTerms) {
     // Pawn on c7 escorted by the king on b7 against a lone rook: +400.
     setup("5k2/1KP5/8/8/8/8/8/r7 w - - 0 1");
     full();
-    EXPECT_EQ(passed_pawn_support(1), 400);
+    EXPECT_EQ(e.passed_pawn_support(1), 400);
     // Black knight blockading the passed pawn on e5: -4 * 4.
     setup("k7/8/4n3/4P3/8/8/8/K7 w - - 0 1");
     full();
-    EXPECT_EQ(passed_pawn_support(1), -16);
+    EXPECT_EQ(e.passed_pawn_support(1), -16);
     // a7 outruns the king on h8 whoever moves; inside the square it does not.
     for (const char* fen : {"7k/P7/8/8/8/8/8/K7 w - - 0 1", "7k/P7/8/8/8/8/8/K7 b - - 0 1"}) {
         setup(fen);
         full();
-        EXPECT_EQ(pawn_race(), 400) << fen;
+        EXPECT_EQ(e.pawn_race(), 400) << fen;
     }
     setup("8/8/3k4/8/8/3P4/8/K7 w - - 0 1");
     full();
-    EXPECT_EQ(pawn_race(), 0);
+    EXPECT_EQ(e.pawn_race(), 0);
     // Rook d1 on an open file: heavy square 6 + 22, and 8 more next to the king.
     const auto rook_gain = [this](const char* with, const char* without) {
         setup(with);
         full();
-        const int32_t a = evaluate_endgame();
+        const int32_t a = e.evaluate_endgame();
         setup(without);
         full();
-        return a - evaluate_endgame();
+        return a - e.evaluate_endgame();
     };
     EXPECT_EQ(rook_gain("k7/7p/8/8/8/8/7P/3RK3 w - - 0 1", "k7/7p/8/8/8/8/7P/4K3 w - - 0 1"), 28);
     EXPECT_EQ(rook_gain("8/7p/8/8/8/8/2k4P/3RK3 w - - 0 1", "8/7p/8/8/8/8/2k4P/4K3 w - - 0 1"), 36);
     // Knight on b1: -5 / 2 = -2, minus its distance 7 to the black king.
     setup("k7/8/8/8/8/8/8/1N2K3 w - - 0 1");
-    endgame_mode = 1;
-    const int32_t with_knight = evaluate_endgame();
+    e.endgame_mode = 1;
+    const int32_t with_knight = e.evaluate_endgame();
     setup("k7/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(with_knight - evaluate_endgame(), -9);
+    EXPECT_EQ(with_knight - e.evaluate_endgame(), -9);
     // Black queen d2 and rook on the second rank against the king on g1: -12 - 20.
     EXPECT_EQ(seventh_rank_bonus(1, 1, true), 32);
 }
@@ -300,16 +296,16 @@ TEST_F(EvalMating, Classification) {
         {"4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", 0, 1, 0},  {"4k2r/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 0, 0},
     };
     for (const Case& c : cases) {
-        bishop_colour = 0;
-        strong_side = 0;
+        e.bishop_colour = 0;
+        e.strong_side = 0;
         setup(c.fen);
-        EXPECT_EQ(mate_mode, c.mode) << c.fen;
+        EXPECT_EQ(e.mate_mode, c.mode) << c.fen;
         if (c.mode) {
-            EXPECT_EQ(endgame_mode, 2) << c.fen;
-            EXPECT_EQ(strong_side, c.strong) << c.fen;
+            EXPECT_EQ(e.endgame_mode, 2) << c.fen;
+            EXPECT_EQ(e.strong_side, c.strong) << c.fen;
         }
         if (c.colour) {
-            EXPECT_EQ(bishop_colour, c.colour) << c.fen;
+            EXPECT_EQ(e.bishop_colour, c.colour) << c.fen;
         }
     }
 }
@@ -317,26 +313,26 @@ TEST_F(EvalMating, Classification) {
 TEST_F(EvalMating, WorkedValues) {
     // Rook a1, king e1 against king e8: -22 + 0 + 14.
     setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-    EXPECT_EQ(evaluate_mating(), -8);
+    EXPECT_EQ(e.evaluate_mating(), -8);
     EXPECT_EQ(full(), 492);  // the rook, 500, and the term
     // Opposition e4/e6 counts for the side not to move.
     setup("8/8/4k3/8/4K3/8/8/R7 w - - 0 1");
-    const int32_t white_to_move = evaluate_mating();
+    const int32_t white_to_move = e.evaluate_mating();
     setup("8/8/4k3/8/4K3/8/8/R7 b - - 0 1");
-    EXPECT_EQ(evaluate_mating() - white_to_move, 40);
+    EXPECT_EQ(e.evaluate_mating() - white_to_move, 40);
     // Two bishops: corner distance 0 on a1, 3 on d5 (-192).
     setup("8/8/8/8/8/8/8/k1B1KB2 w - - 0 1");
-    ASSERT_EQ(mate_mode, 3);
-    EXPECT_EQ(mating_corner_distance(square_of("a1")), 0);
-    EXPECT_EQ(mating_corner_distance(square_of("d5")), 3);
+    ASSERT_EQ(e.mate_mode, 3);
+    EXPECT_EQ(e.mating_corner_distance(square_of("a1")), 0);
+    EXPECT_EQ(e.mating_corner_distance(square_of("d5")), 3);
     // Bishop and knight with a light bishop: h1 is a mating corner.
     setup("8/8/8/3k4/8/8/8/1B2K1N1 w - - 0 1");
-    ASSERT_EQ(mate_mode, 2);
-    ASSERT_EQ(bishop_colour, 1);
-    EXPECT_EQ(mating_corner_distance(square_of("h1")), 0);
+    ASSERT_EQ(e.mate_mode, 2);
+    ASSERT_EQ(e.bishop_colour, 1);
+    EXPECT_EQ(e.mating_corner_distance(square_of("h1")), 0);
     // The whole term for this position: corner -192, king distance -32, edge
     // -80, knight +16, lone king on d5 -360, seven free squares -7.
-    EXPECT_EQ(evaluate_mating(), -655);
+    EXPECT_EQ(e.evaluate_mating(), -655);
 }
 
 TEST_F(EvalDriver, ToolPrintsEvaluateFirst) {

@@ -7,20 +7,35 @@
 #include "board/movegen.h"
 #include "board/ordering.h"
 
-void setup_test_position(const std::string& fen) {
+void set_up(Position& p, const std::string& fen) {
     std::string error;
-    ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << fen << ": " << error;
+    if (p.set_position_from_full_fen(fen, &error)) return;
+    ADD_FAILURE() << fen << ": " << error;
+    // The rest of the test then runs on a sound position, never on an empty one.
+    p.set_position_from_full_fen(START_FEN, &error);
+}
+
+std::unique_ptr<Position> position_from_fen(const std::string& fen) {
+    auto p = std::make_unique<Position>();
+    set_up(*p, fen);
+    return p;
+}
+
+void setup_test_position(const std::string& fen) { set_up(main_position, fen); }
+
+void generate_root_moves(Position& p) {
+    p.move_top = 0;
+    p.ply_list_start[0] = 0;
+    p.in_check = p.king_attacked(p.side) == 1 ? 1 : 0;
+    p.generate_moves(nullptr);
+    p.ply_list_start[1] = p.move_top;
 }
 
 void generate_root_moves() {
     follow_pv = 0;
     root_research = 0;
     std::memset(killers, 0, sizeof killers);
-    move_top = 0;
-    ply_list_start[0] = 0;
-    in_check = king_attacked(side) == 1 ? 1 : 0;
-    generate_moves();
-    ply_list_start[1] = move_top;
+    generate_root_moves(main_position);
 }
 
 std::string coord_text(const MoveEntry& m) {
@@ -33,8 +48,16 @@ std::string coord_text(const MoveEntry& m) {
     return s;
 }
 
-std::vector<std::string> move_texts(int begin, int end) {
+std::vector<std::string> move_texts(const Position& p, int begin, int end) {
     std::vector<std::string> out;
-    for (int i = begin; i < end; ++i) out.push_back(coord_text(move_list[i]));
+    for (int i = begin; i < end; ++i) out.push_back(coord_text(p.move_list[i]));
     return out;
+}
+
+std::vector<std::string> move_texts(int begin, int end) { return move_texts(main_position, begin, end); }
+
+int find_move(const Position& p, const std::string& text, int begin, int end) {
+    for (int i = begin; i < end; ++i)
+        if (coord_text(p.move_list[i]) == text) return i;
+    return -1;
 }
