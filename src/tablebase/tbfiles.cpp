@@ -23,7 +23,7 @@ constexpr int DATA_OFFSET = 64;
 static_assert(DATA_OFFSET + TB_BLOCK_BYTES <= TB_CACHE_ENTRY_BYTES, "entry holds a block");
 
 // The engine's files: what the tb_* functions work on.
-constinit TablebaseFiles engine_files;
+TablebaseFiles engine_files;
 
 [[noreturn]] void fail(const char* fmt, const char* name, const char* detail = "") {
     std::printf(fmt, name);
