@@ -187,8 +187,7 @@ const char* mode_name() {
 
 void set_eval_modes_like_root(Evaluation& e) {
     e.classify_mate_position();
-    e.endgame_mode = e.piece_material[0] <= 2700 ? 1 : 0;
-    if (e.mate_mode != 0) e.endgame_mode = 2;
+    e.select_phase();
 }
 
 int eval_tool(int argc, char** argv) {

@@ -71,4 +71,9 @@ int32_t Evaluation::evaluate(int32_t alpha, int32_t beta) {
     return drawish_correction(m + side * evaluate_endgame());
 }
 
+void Evaluation::select_phase() {
+    endgame_mode = piece_material[0] <= 2700 ? 1 : 0;
+    if (mate_mode != 0) endgame_mode = 2;
+}
+
 void Evaluation::reset_pawn_table_size() { pawn_mask = DEFAULT_PAWN_MASK; }

@@ -79,6 +79,9 @@ struct Evaluation : Position {
     // Score of the search position from the side to move's view; may return
     // the material alone when it lies far outside (alpha, beta).
     int32_t evaluate(int32_t alpha, int32_t beta);
+    // endgame_mode from the root position: the endgame at 2700 or less of
+    // piece material, the mating evaluation when mate_mode names a class.
+    void select_phase();
     // Start size of the pawn table.
     void reset_pawn_table_size();
     // Marks every pawn entry empty.

@@ -286,8 +286,7 @@ void set_up_root_position(Worker& w) {
 // The game phase; the tables are cleared when it changes or when moves
 // were taken back, the history otherwise.
 void clear_tables_for_phase(Worker& w) {
-    w.endgame_mode = w.piece_material[0] <= 2700 ? 1 : 0;
-    if (w.mate_mode != 0) w.endgame_mode = 2;
+    w.select_phase();
     bool phase_cleared = false;
     if (w.endgame_mode != previous_endgame_mode && !force_mode) {
         clear_hash(-100);
