@@ -117,7 +117,7 @@ int32_t protocol_command(const char* line, const char* raw) {
             print_xboard_option_features();
             std::printf(
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
-                "colors=1 memory=1 myname=\"ZazaDiziv %s\" done=1\n",
+                "colors=1 memory=1 smp=1 myname=\"ZazaDiziv %s\" done=1\n",
                 version_text);
         }
         abort_reason = ABORT_NONE;

@@ -20,6 +20,7 @@
 #include "records/pgn.h"
 #include "search/hashtable.h"
 #include "search/state.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
@@ -87,6 +88,8 @@ void apply_setting(const char* key, const char* value) {
         mausan_value = number;
     else if (std::strcmp(key, "PGNS") == 0)
         pgn_enabled = number;
+    else if (std::strcmp(key, "THREADS") == 0)
+        thread_settings.threads = number < THREADS_MIN ? THREADS_MIN : number > THREADS_MAX ? THREADS_MAX : number;
     else if (std::strcmp(key, "RESIGN") == 0)
         resign_threshold = resign_threshold_from(value);
 }

@@ -29,6 +29,7 @@
 #include "search/root.h"
 #include "search/shown_line.h"
 #include "search/state.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
@@ -223,7 +224,7 @@ bool answered_at_once(const Words& w) {
 bool limit_reached() {
     if (!search.limits_on) return false;
     if (search.movetime > 0 && timer(MOVE_TIMER, 2) >= search.movetime) return true;
-    return search.nodes > 0 && node_count >= search.nodes;
+    return search.nodes > 0 && search_nodes(main_worker) >= search.nodes;
 }
 
 // go mate N: the best root move mates within N moves.
@@ -243,7 +244,9 @@ bool polls_often() {
 unsigned search_input() {
     if (polls_often()) {
         int64_t next = LIMIT_POLL_NODES;
-        if (search.nodes > 0 && search.nodes - node_count < next) next = search.nodes - node_count;
+        // With helper threads the limit counts their nodes too and falls between polls.
+        const int64_t left = search.nodes - search_nodes(main_worker);
+        if (search.nodes > 0 && left < next) next = left;
         if (next < 1) next = 1;
         if (poll_countdown > next) poll_countdown = static_cast<int32_t>(next);
     }
@@ -425,10 +428,11 @@ void wait_for_release() {
 // The closing info line of a search: how deep, how many nodes, how long.
 void print_search_summary() {
     const int32_t ms = timer(MOVE_TIMER, 2);
-    const int64_t nps = int64_t{node_count} * 1000 / (ms > 0 ? ms : 1);
-    std::printf("info depth %d seldepth %d nodes %d nps %lld time %d hashfull %d\n", iteration_depth,
-                sel_depth > iteration_depth ? sel_depth : iteration_depth, node_count, static_cast<long long>(nps), ms,
-                hash_permill());
+    const int64_t nodes = search_nodes(main_worker);
+    const int64_t nps = nodes * 1000 / (ms > 0 ? ms : 1);
+    std::printf("info depth %d seldepth %d nodes %lld nps %lld time %d hashfull %d\n", iteration_depth,
+                sel_depth > iteration_depth ? sel_depth : iteration_depth, static_cast<long long>(nodes),
+                static_cast<long long>(nps), ms, hash_permill());
 }
 
 // bestmove for the GUI's position: the chosen move when it is legal there
@@ -551,7 +555,7 @@ void command_go(const Words& w) {
     wait_for_release();
     if (search.quit) return;
     if (book) info("book move " + uci_move_text(chosen));
-    if (tb_hits > 0) info("tablebase hits " + std::to_string(tb_hits));
+    if (tb_hits > 0) info("tablebase hits " + std::to_string(tb_hits.load()));
     print_bestmove(chosen, reply);
 }
 

@@ -13,6 +13,7 @@
 #include "search/multipv.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "tablebase/tablebase.h"
 
 namespace {
@@ -22,9 +23,6 @@ constexpr int HASH_MIN_MB = 1;
 constexpr int HASH_MAX_MB = 4096;
 constexpr uint32_t MAIN_ENTRY_BYTES = 16, PAWN_ENTRY_BYTES = 64;
 constexpr uint32_t MIN_MAIN_ENTRIES = 1024, MIN_PAWN_ENTRIES = 256;
-// The search runs on one thread; the option is declared because test frameworks
-// and GUIs require it (OpenBench refuses an engine without it).
-constexpr int THREADS_MIN = 1, THREADS_MAX = 1;
 
 int32_t configured_book_mode = 1;  // OPENBOOK as the configuration left it (the format OwnBook switches on)
 int32_t tablebase_men = 0;         // the TablebaseMen value asked for
@@ -183,7 +181,8 @@ void remember_uci_defaults() {
 
 void print_uci_options() {
     std::printf("option name Hash type spin default %d min %d max %d\n", hash_megabytes(), HASH_MIN_MB, HASH_MAX_MB);
-    std::printf("option name Threads type spin default %d min %d max %d\n", THREADS_MIN, THREADS_MIN, THREADS_MAX);
+    std::printf("option name Threads type spin default %d min %d max %d\n", thread_settings.threads, THREADS_MIN,
+                THREADS_MAX);
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Ponder type check default %s\n", ponder_enabled ? "true" : "false");
     std::printf("option name OwnBook type check default %s\n", book_mode > 0 ? "true" : "false");
@@ -206,9 +205,9 @@ void set_uci_option(const std::string& name, const std::string& value, Say say) 
     if (key == "hash") {
         set_hash(value, say);
     } else if (key == "threads") {
-        if (value != std::to_string(THREADS_MIN))
-            say("Threads takes " + std::to_string(THREADS_MIN) + " to " + std::to_string(THREADS_MAX) + ", not " +
-                value);
+        long threads = 0;
+        if (parse_spin("Threads", value, THREADS_MIN, THREADS_MAX, "", &threads, say))
+            thread_settings.threads = static_cast<int32_t>(threads);
     } else if (key == "clear hash") {
         clear_hash(-100);
     } else if (key == "ponder") {

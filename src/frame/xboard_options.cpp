@@ -128,6 +128,11 @@ bool xboard_option_command(const char* raw) {
             set_hash_megabytes(megabytes > INT32_MAX ? INT32_MAX : static_cast<int>(megabytes), tell_user);
         return true;
     }
+    if (word == "cores") {
+        // The number of search threads xboard allows (protocol 2, smp=1).
+        set_uci_option("Threads", trimmed(rest), tell_user);
+        return true;
+    }
     if (word != "option") return false;
     const std::string text = trimmed(rest);
     const std::size_t equals = text.find('=');

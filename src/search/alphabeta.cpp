@@ -12,6 +12,7 @@
 #include "search/quiesce.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
@@ -43,6 +44,13 @@ inline int32_t run_interpreter() {
     return command_interpreter_hook();
 }
 
+// The main worker goes on searching after a poll that waited or ran the
+// interpreter: helpers paused meanwhile start again.
+inline int32_t go_on() {
+    resume_helpers();
+    return 0;
+}
+
 // Abort of a ponder search: the predicted move the root made is forgotten.
 inline int32_t ponder_abort(Worker& w) {
     w.forget_ponder_move();
@@ -66,10 +74,13 @@ int32_t poll_normal(Worker& w) {
     }
     for (;;) {
         if (!input_waiting()) {
-            if (infinite_search != INFINITE_WAIT) return 0;
+            if (infinite_search != INFINITE_WAIT) return go_on();
+            pause_helpers();  // a waiting search has no use for them
             pause_for_input(20);
             continue;
         }
+        // The interpreter may change what the helpers read (the tables, the settings).
+        pause_helpers();
         const int32_t was = infinite_search;
         if (run_interpreter() == ABORT_SCORE) return ABORT_SCORE;
         if (was == INFINITE_WAIT) {
@@ -77,7 +88,7 @@ int32_t poll_normal(Worker& w) {
             infinite_search = INFINITE_WAIT;
             return ABORT_SCORE;
         }
-        if (infinite_search != INFINITE_WAIT) return 0;
+        if (infinite_search != INFINITE_WAIT) return go_on();
     }
 }
 
@@ -88,13 +99,15 @@ int32_t poll_ponder(Worker& w) {
     for (;;) {
         w.poll_countdown = infinite_search == INFINITE_WAIT ? 0 : w.poll_interval;
         if (!input_waiting()) {
-            if (infinite_search == 0 && force_mode == 0) return 0;
+            if (infinite_search == 0 && force_mode == 0) return go_on();
+            pause_helpers();
             if (infinite_search == INFINITE_WAIT) {
                 pause_for_input(60);
                 continue;
             }
             // force mode without waiting input: the interpreter waits for the line
         }
+        pause_helpers();
         const int32_t was = infinite_search;
         const int32_t r = run_interpreter();
         if ((w.illegal_root == 1 || force_mode == 1) && abort_reason == ABORT_NONE) {
@@ -119,7 +132,7 @@ int32_t poll_ponder(Worker& w) {
             abort_reason = ABORT_MOVE_NOW;
             return ponder_abort(w);
         }
-        return 0;
+        return go_on();
     }
 }
 
@@ -133,6 +146,17 @@ inline int32_t pick_pre_search_move(Worker& w) {
         }
     if (index != PICK_NONE) w.pre_search_scores[w.ply][index] = -32100;
     return index;
+}
+
+// A helper's poll: it posts its node count and stops when the main worker
+// says so.  Every HELPER_POLL_NODES nodes (well under a millisecond).
+constexpr int32_t HELPER_POLL_NODES = 1024;
+
+int32_t poll_helper(Worker& w) {
+    if (--w.poll_countdown > 0) return 0;
+    w.poll_countdown = HELPER_POLL_NODES;
+    w.published_nodes->store(w.nodes_before + w.node_count, std::memory_order_relaxed);
+    return w.stop_signal->load(std::memory_order_relaxed) ? ABORT_SCORE : 0;
 }
 
 }  // namespace
@@ -156,7 +180,10 @@ bool Worker::king_en_prise_at_entry(int32_t* own_check) {
     return false;
 }
 
-int32_t Worker::poll_search() { return ponder_search ? poll_ponder(*this) : poll_normal(*this); }
+int32_t Worker::poll_search() {
+    if (stop_signal) return poll_helper(*this);
+    return ponder_search ? poll_ponder(*this) : poll_normal(*this);
+}
 
 int32_t Worker::pick_next_move(int32_t tried, int32_t& first_left) {
     const int32_t end = ply_list_start[ply + 1];

@@ -1,6 +1,9 @@
-// `zazadiziv bench [depth]`: the engine's behavioural signature.  Searches a
-// fixed list of positions to a fixed depth with cleared tables and prints
-// the total node count; the same binary gives the same count everywhere.
+// `zazadiziv bench [depth [threads]]`: the engine's behavioural signature.
+// Searches a fixed list of positions to a fixed depth (7) with cleared
+// tables and prints the total node count; the same binary gives the same
+// count everywhere.  With a thread count the same positions are searched by
+// that many threads, and each position's nodes and time to the depth are
+// printed too (the count then varies from run to run).
 #include "search/devtool.h"
 
 #include <chrono>
@@ -17,6 +20,7 @@
 #include "search/internals.h"
 #include "search/root.h"
 #include "search/state.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -70,6 +74,16 @@ int bench_tool(int argc, char** argv) {
             return 2;
         }
     }
+    const bool threaded = argc > 3;
+    thread_settings.threads = 1;
+    if (threaded) {
+        const int threads = std::atoi(argv[3]);
+        if (threads < THREADS_MIN || threads > THREADS_MAX) {
+            std::fprintf(stderr, "bench: threads must be %d..%d\n", THREADS_MIN, THREADS_MAX);
+            return 2;
+        }
+        thread_settings.threads = threads;
+    }
     hash_mask = 262143;
     second_mask = 262143;
     pawn_mask = 16383;
@@ -93,7 +107,10 @@ int bench_tool(int argc, char** argv) {
 
     uint64_t total = 0, pawn_hit_total = 0, pawn_probe_total = 0;
     const auto start = std::chrono::steady_clock::now();
+    int number = 0;
     for (const char* fen : BENCH_POSITIONS) {
+        ++number;
+        const auto position_start = std::chrono::steady_clock::now();
         std::string error;
         if (!set_position_from_full_fen(fen, &error)) {
             std::fprintf(stderr, "bench: bad position %s: %s\n", fen, error.c_str());
@@ -106,7 +123,14 @@ int bench_tool(int argc, char** argv) {
         clear_hash(-100);
         reset_hash_stats();
         computer_denken();
-        total += static_cast<uint32_t>(node_count);
+        const uint64_t nodes = static_cast<uint64_t>(search_nodes(main_worker));
+        total += threaded ? nodes : static_cast<uint32_t>(node_count);
+        if (threaded) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - position_start).count();
+            std::printf("position %2d: depth %d, %llu nodes, %.0f ms\n", number, depth,
+                        static_cast<unsigned long long>(nodes), ms);
+        }
         pawn_hit_total += static_cast<uint32_t>(pawn_hits);
         pawn_probe_total += static_cast<uint32_t>(pawn_probes);
     }

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,8 +13,8 @@
 #include "search/mate.h"
 #include "search/state.h"
 
-HashEntry* hash_table = nullptr;
-HashEntry* second_table = nullptr;
+HashSlot* hash_table = nullptr;
+HashSlot* second_table = nullptr;
 uint32_t hash_mask;
 uint32_t second_mask;
 
@@ -32,17 +33,35 @@ uint64_t* second_in_use = nullptr;
 // left them: no store and no other write since. Clearing them again would
 // write the same bytes, so it is skipped (a new game and each search's
 // phase check clear tables that nothing has touched since the last clear).
-bool tables_cleared = false;
+// Every thread's store clears it, so it is an atomic flag.
+std::atomic<bool> tables_cleared{false};
 int cleared_type = 0;
 
-inline bool in_use(const uint64_t* bits, uint32_t slot) { return (bits[slot >> 6] >> (slot & 63)) & 1; }
+// Several threads write the tables (see set_shared_hash_writers).
+bool shared_writers = false;
+
+inline uint64_t load_word(const uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+inline void store_word(uint64_t& word, uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+
+inline bool in_use(const uint64_t* bits, uint32_t slot) { return (load_word(bits[slot >> 6]) >> (slot & 63)) & 1; }
 
 inline void set_in_use(uint64_t* bits, uint32_t slot, int32_t type) {
     const uint64_t bit = uint64_t{1} << (slot & 63);
-    if (type >= BOUND_UPPER)
-        bits[slot >> 6] |= bit;
-    else
-        bits[slot >> 6] &= ~bit;
+    uint64_t& word = bits[slot >> 6];
+    if (shared_writers) {
+        // Neighbouring slots share a word: a plain read-modify-write could
+        // undo another thread's bit.
+        if (type >= BOUND_UPPER)
+            __atomic_fetch_or(&word, bit, __ATOMIC_RELAXED);
+        else
+            __atomic_fetch_and(&word, ~bit, __ATOMIC_RELAXED);
+        return;
+    }
+    store_word(word, type >= BOUND_UPPER ? load_word(word) | bit : load_word(word) & ~bit);
+}
+
+inline void note_table_written() {
+    if (tables_cleared.load(std::memory_order_relaxed)) tables_cleared.store(false, std::memory_order_relaxed);
 }
 
 inline size_t in_use_words(uint32_t mask) { return (static_cast<size_t>(mask) + 64) / 64; }
@@ -51,8 +70,8 @@ void fill_in_use(uint64_t* bits, uint32_t mask, int32_t type) {
     std::memset(bits, type >= BOUND_UPPER ? 0xff : 0, in_use_words(mask) * sizeof(uint64_t));
 }
 
-void rebuild_in_use(uint64_t* bits, const HashEntry* table, uint32_t mask) {
-    for (uint32_t i = 0; i <= mask; ++i) set_in_use(bits, i, table[i].type);
+void rebuild_in_use(uint64_t* bits, const HashSlot* table, uint32_t mask) {
+    for (uint32_t i = 0; i <= mask; ++i) set_in_use(bits, i, read_slot(table[i]).type);
 }
 
 // Sizes come from the configuration as value - 1; anything that is not a
@@ -104,32 +123,62 @@ inline int32_t pulled(int32_t s) {
     return s;
 }
 
-inline void write_entry(Worker& w, HashEntry* e, int32_t index, int32_t score, int32_t depth, int32_t type) {
-    e->check = w.hash_hi;
-    e->key = w.hash_lo;
-    e->score = static_cast<int16_t>(to_stored(w, score));
-    e->depth = static_cast<int8_t>(depth);
-    e->from = w.move_list[index].from;
-    e->to = w.move_list[index].to;
-    e->age = static_cast<uint8_t>(search_id);
-    e->type = static_cast<int8_t>(type);
-    e->side = static_cast<int8_t>(w.side);
+inline void write_entry(Worker& w, HashSlot* slot, int32_t index, int32_t score, int32_t depth, int32_t type) {
+    HashEntry e;
+    e.check = w.hash_hi;
+    e.key = w.hash_lo;
+    e.score = static_cast<int16_t>(to_stored(w, score));
+    e.depth = static_cast<int8_t>(depth);
+    e.from = w.move_list[index].from;
+    e.to = w.move_list[index].to;
+    e.age = static_cast<uint8_t>(search_id);
+    e.type = static_cast<int8_t>(type);
+    e.side = static_cast<int8_t>(w.side);
+    write_slot(*slot, e);
+}
+
+// Sets depth and type of every slot, keeping the rest of each entry.
+void clear_slots(HashSlot* table, uint32_t mask, int type) {
+    for (uint32_t i = 0; i <= mask; ++i) {
+        HashEntry e = read_slot(table[i]);
+        e.depth = -40;
+        e.type = static_cast<int8_t>(type);
+        write_slot(table[i], e);
+    }
 }
 
 }  // namespace
 
+HashEntry read_slot(const HashSlot& slot) {
+    uint64_t words[2];
+    words[1] = load_word(slot.words[1]);
+    words[0] = load_word(slot.words[0]) ^ words[1];
+    HashEntry e;
+    std::memcpy(&e, words, sizeof e);
+    return e;
+}
+
+void write_slot(HashSlot& slot, const HashEntry& entry) {
+    uint64_t words[2];
+    std::memcpy(words, &entry, sizeof words);
+    store_word(slot.words[0], words[0] ^ words[1]);
+    store_word(slot.words[1], words[1]);
+}
+
+void set_shared_hash_writers(bool shared) { shared_writers = shared; }
+
 int allocate_hash() {
-    tables_cleared = false;
+    tables_cleared.store(false);
     hash_mask = sound_mask(hash_mask, DEFAULT_HASH_MASK);
     second_mask = sound_mask(second_mask, DEFAULT_HASH_MASK);
     pawn_mask = sound_mask(pawn_mask, DEFAULT_PAWN_MASK);
-    hash_table = static_cast<HashEntry*>(allocate_table(hash_mask + 32, sizeof(HashEntry)));
+    hash_table = static_cast<HashSlot*>(allocate_table(hash_mask + 32, sizeof(HashSlot)));
     if (!hash_table) {
         set_status("allokieren des normalen Hash fehlgeschlagen!!\n");
         free_hash();
         return -1;
     }
-    second_table = static_cast<HashEntry*>(allocate_table(second_mask + 32, sizeof(HashEntry)));
+    second_table = static_cast<HashSlot*>(allocate_table(second_mask + 32, sizeof(HashSlot)));
     if (!second_table) {
         set_status("allokieren des second level Hash fehlgeschlagen!!\n");
         free_hash();
@@ -171,21 +220,15 @@ void clear_hash(int type) {
     debug_write(marker, sizeof marker);
     clear_pawn_table();
     clear_history();
-    if (tables_cleared && type == cleared_type) return;
-    tables_cleared = hash_table && second_table;
+    if (tables_cleared.load() && type == cleared_type) return;
+    tables_cleared.store(hash_table && second_table);
     cleared_type = type;
     if (hash_table) {
-        for (uint32_t i = 0; i <= hash_mask; ++i) {
-            hash_table[i].depth = -40;
-            hash_table[i].type = static_cast<int8_t>(type);
-        }
+        clear_slots(hash_table, hash_mask, type);
         fill_in_use(main_in_use, hash_mask, static_cast<int8_t>(type));
     }
     if (second_table) {
-        for (uint32_t i = 0; i <= second_mask; ++i) {
-            second_table[i].depth = -40;
-            second_table[i].type = static_cast<int8_t>(type);
-        }
+        clear_slots(second_table, second_mask, type);
         fill_in_use(second_in_use, second_mask, static_cast<int8_t>(type));
     }
 }
@@ -197,15 +240,14 @@ HashMove Worker::lookup_hash_move() {
     uint32_t base = hash_lo ^ side_key(side);
     const uint32_t slot = base & hash_mask, second_slot = base & second_mask;
     // A slot offers its move when it holds this position with a lower or exact bound.
-    const auto offers_move = [this](const uint64_t* bits, uint32_t i, const HashEntry& e) {
-        return in_use(bits, i) && e.side == side && e.type >= BOUND_LOWER && e.check == hash_hi && e.key == hash_lo;
+    const auto offers_move = [this](const HashEntry& e) {
+        return e.side == side && e.type >= BOUND_LOWER && e.check == hash_hi && e.key == hash_lo;
     };
-    const HashEntry* e = &hash_table[slot];
-    if (!offers_move(main_in_use, slot, *e)) {
-        e = &second_table[second_slot];
-        if (!offers_move(second_in_use, second_slot, *e)) return {};
+    HashEntry e;
+    if (!in_use(main_in_use, slot) || !offers_move(e = read_slot(hash_table[slot]))) {
+        if (!in_use(second_in_use, second_slot) || !offers_move(e = read_slot(second_table[second_slot]))) return {};
     }
-    return {true, e->from, e->to};
+    return {true, e.from, e.to};
 }
 
 int32_t Worker::hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
@@ -215,8 +257,10 @@ int32_t Worker::hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
     const uint32_t base = hash_lo ^ side_key(side);
     const uint32_t slot = base & hash_mask;
     if (!in_use(main_in_use, slot)) return NO_HIT;  // type < BOUND_UPPER
-    const HashEntry& e = hash_table[slot];
-    if (e.check == hash_hi && e.key == hash_lo) {
+    const HashEntry e = read_slot(hash_table[slot]);
+    // With one thread the in-use bit equals `type >= BOUND_UPPER`; with
+    // several, the bit and the entry are written apart and the type decides.
+    if (e.check == hash_hi && e.key == hash_lo && e.type >= BOUND_UPPER) {
         if (depth > e.depth || e.side != side) return NO_HIT;
         const int32_t s = from_stored(*this, e.score);
         if (e.type == BOUND_LOWER && s < beta) return NO_HIT;
@@ -229,8 +273,9 @@ int32_t Worker::hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
     }
     const uint32_t second_slot = base & second_mask;
     if (!in_use(second_in_use, second_slot)) return NO_HIT;  // type < BOUND_UPPER
-    const HashEntry& f = second_table[second_slot];
-    if (depth > f.depth || f.side != side || f.check != hash_hi || f.key != hash_lo) return NO_HIT;
+    const HashEntry f = read_slot(second_table[second_slot]);
+    if (f.type < BOUND_UPPER || depth > f.depth || f.side != side || f.check != hash_hi || f.key != hash_lo)
+        return NO_HIT;
     const int32_t s = from_stored(*this, f.score);
     if (f.type == BOUND_LOWER && s < beta) return NO_HIT;
     if (f.type == BOUND_UPPER && s >= alpha) {
@@ -248,48 +293,51 @@ int32_t Worker::hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
 
 void Worker::hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
     if (!hash_table) return;
-    tables_cleared = false;
+    note_table_written();
     const uint32_t base = hash_lo ^ side_key(side);
     const uint32_t slot = base & hash_mask, second_slot = base & second_mask;
-    HashEntry* e = &hash_table[slot];
-    HashEntry* f = &second_table[second_slot];
+    HashSlot* e_slot = &hash_table[slot];
+    HashSlot* f_slot = &second_table[second_slot];
     const auto put_main = [&] {
-        write_entry(*this, e, index, score, depth, type);
+        write_entry(*this, e_slot, index, score, depth, type);
         set_in_use(main_in_use, slot, type);
     };
     const auto put_second = [&] {
-        write_entry(*this, f, index, score, depth, type);
+        write_entry(*this, f_slot, index, score, depth, type);
         set_in_use(second_in_use, second_slot, type);
     };
+    const HashEntry e = read_slot(*e_slot);
     // A main slot not in use holds type 0 (fresh, or emptied after a
     // stalemate) or the negative clearing type, never 1: "not in use" is the
-    // empty test `type < 1`, answered without reading the slot.
-    ZAZA_ASSERT(in_use(main_in_use, slot) == (e->type >= BOUND_UPPER) && e->type != 1);
+    // empty test `type < 1`, answered without reading the slot.  (With
+    // several threads the bit and the entry are written apart.)
+    ZAZA_ASSERT(shared_writers || (in_use(main_in_use, slot) == (e.type >= BOUND_UPPER) && e.type != 1));
     if (!in_use(main_in_use, slot)) {
         ++hash_new_entries;
         put_main();
         return;
     }
-    if (e->check == hash_hi && e->key == hash_lo) {
-        if (e->depth > depth) return;
+    if (e.check == hash_hi && e.key == hash_lo) {
+        if (e.depth > depth) return;
         put_main();
         return;
     }
-    if (f->type < 0) {
+    const HashEntry f = read_slot(*f_slot);
+    if (f.type < 0) {
         ++hash_moved_entries;
-        *f = *e;
-        set_in_use(second_in_use, second_slot, f->type);
+        write_slot(*f_slot, e);
+        set_in_use(second_in_use, second_slot, e.type);
         put_main();
         return;
     }
-    if (f->check == hash_hi && f->key == hash_lo) {
-        if (f->depth > depth) return;
+    if (f.check == hash_hi && f.key == hash_lo) {
+        if (f.depth > depth) return;
         put_second();
         return;
     }
     ++hash_collisions;
     const uint8_t cur = static_cast<uint8_t>(search_id - 1);
-    const int ea = e->age, fa = f->age;
+    const int ea = e.age, fa = f.age;
     bool main_target;
     if (ea == cur)
         main_target = true;
@@ -299,16 +347,16 @@ void Worker::hash_store(int32_t index, int32_t score, int32_t depth, int32_t typ
         main_target = true;
     else if (ea >= fa + 3)
         main_target = false;
-    else if (f->type == BOUND_UPPER)
+    else if (f.type == BOUND_UPPER)
         main_target = false;
-    else if (e->type == BOUND_UPPER)
+    else if (e.type == BOUND_UPPER)
         main_target = true;
     else if (ea < fa)
         main_target = true;
     else if (ea > fa)
         main_target = false;
     else
-        main_target = e->depth < f->depth;
+        main_target = e.depth < f.depth;
     if (main_target)
         put_main();
     else
@@ -317,14 +365,16 @@ void Worker::hash_store(int32_t index, int32_t score, int32_t depth, int32_t typ
 
 void Worker::forget_main_slot() {
     if (!hash_table) return;
-    tables_cleared = false;
+    note_table_written();
     const uint32_t slot = (hash_lo ^ side_key(side)) & hash_mask;
-    hash_table[slot].type = 0;
+    HashEntry e = read_slot(hash_table[slot]);
+    e.type = 0;
+    write_slot(hash_table[slot], e);
     set_in_use(main_in_use, slot, 0);
 }
 
 void rebuild_hash_in_use() {
-    tables_cleared = false;
+    tables_cleared.store(false);
     if (hash_table) rebuild_in_use(main_in_use, hash_table, hash_mask);
     if (second_table) rebuild_in_use(second_in_use, second_table, second_mask);
 }
@@ -339,7 +389,7 @@ int32_t hash_permill() {
     const uint32_t sample = hash_mask + 1 < 1000 ? hash_mask + 1 : 1000;
     int32_t used = 0;
     for (uint32_t i = 0; i < sample; ++i)
-        if (hash_table[i].type > 1) ++used;
+        if (read_slot(hash_table[i]).type > 1) ++used;
     return static_cast<int32_t>(used * 1000 / sample);
 }
 
@@ -347,6 +397,6 @@ int64_t hash_used_entries() {
     int64_t n = 0;
     if (hash_table)
         for (uint32_t i = 0; i <= hash_mask; ++i)
-            if (hash_table[i].type >= BOUND_UPPER) ++n;
+            if (read_slot(hash_table[i]).type >= BOUND_UPPER) ++n;
     return n;
 }

@@ -23,14 +23,31 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 16, "hash entries are 16 bytes");
 
+// A slot as it is stored: two 64-bit words, each read and written whole
+// (relaxed atomic accesses), so that several search threads can share the
+// tables without locks.  The first word holds the entry's check and key
+// XORed with the second word (score, depth, move, age, type, side): when two
+// threads write one slot at once and its words come from different writers,
+// the decoded check and key no longer match either position, and the entry
+// is never taken for one of them.
+struct HashSlot {
+    uint64_t words[2];
+};
+static_assert(sizeof(HashSlot) == sizeof(HashEntry), "a slot holds one entry");
+
+// The entry a slot holds, decoded.
+HashEntry read_slot(const HashSlot& slot);
+// Stores `entry` in the slot, encoded.
+void write_slot(HashSlot& slot, const HashEntry& entry);
+
 // Bound types of an entry; below BOUND_UPPER a slot counts as empty.
 constexpr int32_t BOUND_UPPER = 2;  // the score is at most the stored one (failed low)
 constexpr int32_t BOUND_LOWER = 3;  // the score is at least the stored one (failed high)
 constexpr int32_t BOUND_EXACT = 4;
 
 // ---- globals --------------------------------------------------------------------
-extern HashEntry* hash_table;                    // main table, hash_mask + 32 entries
-extern HashEntry* second_table;                  // second-level table, second_mask + 32 entries
+extern HashSlot* hash_table;                     // main table, hash_mask + 32 slots
+extern HashSlot* second_table;                   // second-level table, second_mask + 32 slots
 extern uint32_t hash_mask;                       // index mask of the main table
 extern uint32_t second_mask;                     // index mask of the second table
 constexpr uint32_t DEFAULT_HASH_MASK = 1048575;  // HASH and HASHSECOND without velkch.ini
@@ -43,6 +60,11 @@ void reset_table_sizes();
 int allocate_hash();
 // Releases the three tables.
 void free_hash();
+// While true, several threads search on the tables and the in-use bits are
+// set with atomic read-modify-write operations; false (one search thread),
+// every probe, store and replacement runs as plain reads and writes.  Set
+// only while no search runs.
+void set_shared_hash_writers(bool shared);
 // Logs the clear marker, empties the pawn table, sets every main and second
 // entry to depth -40 and the given type, and clears the history.
 void clear_hash(int type);

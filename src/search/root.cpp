@@ -24,6 +24,7 @@
 #include "search/state.h"
 #include "search/strength.h"
 #include "search/thinking.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 
 namespace {
@@ -124,22 +125,6 @@ void keep_search_moves(Worker& w) {
 MoveEntry& root_entry(Worker& w, int i) {
     ZAZA_ASSERT(i >= 0 && i < w.ply_list_start[1] && w.ply_list_start[1] <= MOVE_LIST_LIMIT);
     return w.move_list[i];
-}
-
-// Moves root entry i to the front; the entries before it move down one place.
-void move_to_front(Worker& w, int i) {
-    if (i <= 0) return;
-    w.move_list[SCRATCH_MOVE_INDEX] = root_entry(w, i);
-    std::memmove(&w.move_list[1], &w.move_list[0], static_cast<size_t>(i) * sizeof(MoveEntry));
-    w.move_list[0] = w.move_list[SCRATCH_MOVE_INDEX];
-}
-
-// The first moves of the previous PV become the generators' PV hints.
-void load_pv_hints(Worker& w) {
-    for (int k = 0; k < MAX_PLY; ++k) {
-        w.pv_move[k][0] = w.pv[0][k].from;
-        w.pv_move[k][1] = w.pv[0][k].to;
-    }
 }
 
 // What the decision does after a step.
@@ -381,6 +366,9 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     const int32_t shown = multi_pv_settings.lines;
     const int32_t searched = strength_limited() && !analyze_mode ? std::max(shown, STRENGTH_LINES) : shown;
     start_root_lines(searched, shown, searched > 1 ? legal_root_moves(w) : 1);
+    // Helper threads join the deepening; a limited strength plays by its
+    // node budget alone, and a search that only waits needs none.
+    if (!strength_limited() && infinite_search != INFINITE_WAIT) start_helpers(w);
 }
 
 // ---- iterative deepening ----------------------------------------------------------
@@ -437,7 +425,7 @@ void open_iteration(Worker& w, Decision& d, int32_t prev) {
 void begin_root_move(Worker& w, int i, const Decision& d) {
     w.root_move_index = i;
     if (i == 0) {
-        load_pv_hints(w);
+        w.load_pv_hints();
         w.follow_pv = 1;
     } else {
         w.follow_pv = 0;
@@ -484,7 +472,7 @@ Next widen_fail_low(Worker& w, Decision& d, int32_t& v) {
     w.root_fail_low = 1;
     d.alpha = -MATE_SCORE;
     d.beta = v;
-    load_pv_hints(w);
+    w.load_pv_hints();
     w.follow_pv = 1;
     if (const Next next = search_root_move(w, 0, d, v); next != Next::go_on) return next;
     if (v < d.beta || v >= SHORT_MATE) return Next::go_on;
@@ -562,7 +550,7 @@ Next search_later_move(Worker& w, int i, Decision& d) {
     d.alpha = v;
     d.beta = v + 1;
     record_best(w, i, v, d);
-    move_to_front(w, i);
+    w.move_to_front(i);
     return Next::go_on;
 }
 
@@ -652,6 +640,20 @@ int32_t finish_decision(Worker& w, const Decision& d) {
 
 }  // namespace
 
+void Worker::move_to_front(int i) {
+    if (i <= 0) return;
+    move_list[SCRATCH_MOVE_INDEX] = root_entry(*this, i);
+    std::memmove(&move_list[1], &move_list[0], static_cast<size_t>(i) * sizeof(MoveEntry));
+    move_list[0] = move_list[SCRATCH_MOVE_INDEX];
+}
+
+void Worker::load_pv_hints() {
+    for (int k = 0; k < MAX_PLY; ++k) {
+        pv_move[k][0] = pv[0][k].from;
+        pv_move[k][1] = pv[0][k].to;
+    }
+}
+
 void Worker::reset_search_state() {
     previous_endgame_mode = -1;
     last_clear_length = 99;
@@ -688,6 +690,7 @@ int32_t Worker::computer_denken() {
         start_deepening(*this, d, initial);
 
         const Next next = deepen(*this, d);
+        stop_helpers();
         if (next == Next::restart) continue;  // root_research stays as the abort left it
         root_research = 0;
         if (next == Next::leave) {

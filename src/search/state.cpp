@@ -3,6 +3,7 @@
 #include "search/move_overhead.h"
 #include "search/multipv.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 
 int32_t computer_white, computer_black;
@@ -43,6 +44,7 @@ void reset_search_settings() {
     search_moves_count = 0;
     multi_pv_settings = MultiPvSettings{};
     strength_settings = StrengthSettings{};
+    thread_settings = ThreadSettings{};
     seconds_per_move = 40;
     level_moves = level_moves_given = 60;
     level_increment = 0;

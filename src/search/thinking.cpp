@@ -13,6 +13,7 @@
 #include "search/multipv.h"
 #include "search/shown_line.h"
 #include "search/state.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 
 namespace {
@@ -94,7 +95,7 @@ int32_t xboard_score(int32_t score) {
 void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
     std::string line;
     for (int k = 0; k < moves; ++k) line += " " + uci_move_text(w.pv[0][k]);
-    const long nodes = w.node_count;
+    const long nodes = static_cast<long>(search_nodes(w));
     const long nps = static_cast<long>(static_cast<int64_t>(nodes) * 1000 / (ms > 0 ? ms : 1));
     // One of several lines: its number comes first.
     const std::string head = root_line_tag() > 0 ? "info multipv " + std::to_string(root_line_tag()) : "info";
@@ -113,14 +114,14 @@ void emit(Worker& w, int32_t score, const std::string& text, int moves) {
         emit_uci(w, score, ms, moves);
     } else {
         std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(w.iteration_depth),
-                    static_cast<long>(xboard_score(score)), static_cast<long>(ms / 10), static_cast<long>(w.node_count),
-                    text.c_str());
+                    static_cast<long>(xboard_score(score)), static_cast<long>(ms / 10),
+                    static_cast<long>(search_nodes(w)), text.c_str());
     }
     std::fflush(stdout);
     if (debug_enabled)
         debug_log("%2ld %7ld %7.1f %7ld %s\n", static_cast<long>(w.iteration_depth),
                   static_cast<long>(xboard_score(score)), static_cast<double>(ms / 100),
-                  static_cast<long>(w.node_count), text.c_str());
+                  static_cast<long>(search_nodes(w)), text.c_str());
 }
 
 // A root move that leaves the king en prise scores mated_in(0) (the first
@@ -165,7 +166,7 @@ void Worker::log_move(int32_t score, int32_t depth) {
     if (!debug_enabled) return;
     debug_log("** Zug:%3i Wert: %6ld (%2i) Zeit: %6ld sec Knoten: %8ld Rest:%ld\r\n", current_game.move_count / 2 + 1,
               static_cast<long>(score), depth, static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),
-              static_cast<long>(node_count), static_cast<long>(time_left));
+              static_cast<long>(search_nodes(*this)), static_cast<long>(time_left));
     pv[0][0].from = move_list[0].from;
     pv[0][0].to = move_list[0].to;
     std::string lines[2];

@@ -4,6 +4,7 @@
 // settings are shared and live elsewhere.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/movegen.h"
@@ -42,6 +43,13 @@ struct Worker : Evaluation, OrderingHints {
     int32_t hash_moved_entries = 0;           // entries moved to the second table
     int32_t hash_collisions = 0;              // stores with both slots occupied
     int32_t second_hits = 0;                  // probe answers from the second table
+
+    // ---- a helper of the parallel search (search/threads.h) ----
+    // Set on a helper only: the main worker's searches never see them.
+    const std::atomic<bool>* stop_signal = nullptr;   // the helper stops when it turns true
+    std::atomic<int64_t>* published_nodes = nullptr;  // where the helper's node count is posted
+    int64_t nodes_before = 0;                         // the helper's nodes in earlier runs of the decision
+    int32_t helper_index = 0;                         // 1 .. threads - 1
 
     // ---- alphabeta.cpp ----
     // Score of the node reached by the move just made, from the side to
@@ -106,7 +114,19 @@ struct Worker : Evaluation, OrderingHints {
     // How many moves of pv[0] a GUI may be shown (see shown_line.h).
     int shown_line_length(int limit);
 
+    // ---- helper_search.cpp ----
+    // A helper's iterative deepening over the root list it was handed, until
+    // stop_signal; its results reach the main search through the hash tables.
+    void helper_search();
+    // One root search of a helper with the window (alpha, beta); ABORT_SCORE
+    // when stopped.
+    int32_t helper_root_search(int32_t count, int32_t depth, int32_t alpha, int32_t beta);
+
     // ---- root.cpp ----
+    // The first moves of pv[0] become the generators' PV hints.
+    void load_pv_hints();
+    // Moves root entry i to the front; the entries before it move down one place.
+    void move_to_front(int i);
     // The engine's decision in the game position: book, tablebases or the
     // iterative deepening; returns the score (ABORT_SCORE when aborted).
     int32_t computer_denken();

@@ -268,7 +268,7 @@ TEST(FrameTranscript, ProtocolTwoHandshakeAndPing) {
     e.send("protover 2");
     EXPECT_TRUE(
         e.expect("feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 "
-                 "analyze=1 colors=1 memory=1 myname=\"ZazaDiziv V03.05w\" done=1\n"));
+                 "analyze=1 colors=1 memory=1 smp=1 myname=\"ZazaDiziv V03.05w\" done=1\n"));
     e.send("accepted ping");
     e.send("ping 7");
     EXPECT_TRUE(e.expect("pong 7\n"));

@@ -75,7 +75,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
     const std::string options = lines_starting(e.output(), "option name ");
     for (const char* line :
          {"option name Hash type spin default 2 min 1 max 4096",  // the test's small tables
-          "option name Threads type spin default 1 min 1 max 1", "option name Clear Hash type button",
+          "option name Threads type spin default 1 min 1 max 256", "option name Clear Hash type button",
           "option name Ponder type check default true", "option name OwnBook type check default true",
           "option name BookPath type string default <empty>", "option name TablebasePath type string default <empty>",
           "option name TablebaseMen type combo default 0 var 0 var 3 var 4 var 5",
@@ -88,16 +88,21 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions) {
     e.send("setoption name Ponder value false");
     e.send("setoption name Style value aggressive");
     e.send("setoption name TablebaseMen value 6");
-    e.send("setoption name Threads value 1");
     e.send("setoption name Threads value 2");
+    e.send("setoption name Threads value 0");
+    e.send("setoption name Threads value 257");
     e.send("isready");
     ASSERT_TRUE(e.expect("readyok\n")) << e.output();
     EXPECT_NE(e.output().find("info string unknown option Style\n"), std::string::npos) << e.output();
     EXPECT_NE(e.output().find("info string TablebaseMen takes 0, 3, 4 or 5, not 6\n"), std::string::npos);
-    EXPECT_EQ(e.output().find("info string Threads takes 1 to 1, not 1\n"), std::string::npos) << e.output();
-    EXPECT_NE(e.output().find("info string Threads takes 1 to 1, not 2\n"), std::string::npos) << e.output();
+    EXPECT_EQ(e.output().find("info string Threads takes 1 to 256, not 2\n"), std::string::npos) << e.output();
+    for (const char* refused : {"0", "257"})
+        EXPECT_NE(e.output().find(std::string("info string Threads takes 1 to 256, not ") + refused + "\n"),
+                  std::string::npos)
+            << e.output();
     e.send("uci");  // the options now show the values set
     ASSERT_TRUE(e.expect("option name Hash type spin default 4 ")) << e.output();
+    ASSERT_TRUE(e.expect("option name Threads type spin default 2 ")) << e.output();
     ASSERT_TRUE(e.expect("option name Ponder type check default false\n")) << e.output();
     e.send("quit");
     EXPECT_EQ(e.wait_exit(), 0);

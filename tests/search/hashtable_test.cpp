@@ -36,7 +36,7 @@ class SearchHashTable : public ::testing::Test {
 TEST_F(SearchHashTable, MateScoresAreStoredRelativeToTheNode) {
     ply = 3;
     hash_store(0, 31990, 4, 4);
-    const HashEntry& e = hash_table[(hash_lo ^ side_key(side)) & hash_mask];
+    const HashEntry e = read_slot(hash_table[(hash_lo ^ side_key(side)) & hash_mask]);
     EXPECT_EQ(e.score, 31993);
     ply = 5;
     EXPECT_EQ(hash_probe(-100, 100, 4), 31988);

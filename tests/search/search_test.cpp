@@ -90,21 +90,25 @@ TEST(SearchNode, AStalemateLeavesNoMatedScoreInEitherTable) {
     ASSERT_GE(stalemating, 0);
     make_move(stalemating);
     const uint32_t base = hash_lo ^ side_key(side);
-    HashEntry& main_slot = hash_table[base & hash_mask];
-    HashEntry& second_slot = second_table[base & second_mask];
+    HashSlot& main_slot = hash_table[base & hash_mask];
+    HashSlot& second_slot = second_table[base & second_mask];
     // Both slots hold other positions; the second one is of this search, so
     // a store for the stalemated node would land there.
-    main_slot = {};
-    main_slot.check = ~hash_hi;
-    main_slot.key = hash_lo ^ 1;
-    main_slot.type = 4;
-    main_slot.age = static_cast<uint8_t>(search_id + 100);
-    second_slot = main_slot;
-    second_slot.age = static_cast<uint8_t>(search_id - 1);
+    HashEntry other{};
+    other.check = ~hash_hi;
+    other.key = hash_lo ^ 1;
+    other.type = 4;
+    other.age = static_cast<uint8_t>(search_id + 100);
+    write_slot(main_slot, other);
+    other.age = static_cast<uint8_t>(search_id - 1);
+    write_slot(second_slot, other);
+    rebuild_hash_in_use();
     EXPECT_EQ(alpha_beta(-32000, 32000, 1, 0), 0);
-    for (const HashEntry* slot : {&main_slot, &second_slot})
-        EXPECT_FALSE(slot->type >= 2 && slot->key == hash_lo && slot->check == hash_hi) << "score " << slot->score;
-    EXPECT_EQ(main_slot.type, 0);
+    for (const HashSlot* slot : {&main_slot, &second_slot}) {
+        const HashEntry e = read_slot(*slot);
+        EXPECT_FALSE(e.type >= 2 && e.key == hash_lo && e.check == hash_hi) << "score " << e.score;
+    }
+    EXPECT_EQ(read_slot(main_slot).type, 0);
     unmake_move(stalemating);
 }
 

@@ -1,0 +1,34 @@
+// The helper threads of the parallel search.  With Threads N, N - 1 helpers
+// search the root position the main worker has set up, each on its own copy
+// with its own ordering tables, stacks and pawn table; they share the hash
+// tables (and the tablebase files) with the main worker and reach its search
+// only through them.  The main worker alone keeps the clock, reads input,
+// prints and decides the move, as with one thread.
+#pragma once
+
+#include <cstdint>
+
+#include "search/worker.h"
+
+constexpr int32_t THREADS_MIN = 1, THREADS_MAX = 256;
+
+struct ThreadSettings {
+    int32_t threads = 1;  // search threads, the main one included
+};
+// The setting; a decision reads it when its deepening starts, so a change
+// during a search takes effect at the next one.
+extern ThreadSettings thread_settings;
+
+// Starts the helpers of the decision on copies of `root` (the main worker
+// with its root set up), when the setting asks for more than one thread.
+void start_helpers(const Worker& root);
+// While the main worker runs the interpreter or waits for input, the
+// helpers stop; resume_helpers starts them again on the decision's root.
+void pause_helpers();
+void resume_helpers();
+// Ends the helpers of the decision (joined when it returns).
+void stop_helpers();
+// Nodes the helpers of the last decision searched.
+int64_t helper_nodes();
+// Nodes of the whole search: the main worker's and its helpers'.
+inline int64_t search_nodes(const Worker& main) { return main.node_count + helper_nodes(); }
