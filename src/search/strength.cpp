@@ -43,9 +43,9 @@ int32_t strength_node_budget(int32_t elo) {
     return std::max(MIN_NODES, static_cast<int32_t>(nodes));
 }
 
-bool strength_budget_used(int32_t nodes, int32_t share) {
+bool strength_budget_used(int64_t nodes, int32_t share) {
     if (!strength_limited() || !own_search()) return false;
-    return int64_t{nodes} * 2 >= int64_t{strength_node_budget(strength_settings.elo)} * share;
+    return nodes * 2 >= int64_t{strength_node_budget(strength_settings.elo)} * share;
 }
 
 int32_t strength_poll_interval(int32_t interval) {

@@ -30,7 +30,7 @@ int32_t strength_node_budget(int32_t elo);
 // Whether the own search (not pondering, not analysing) of a limited engine
 // has used `share` / 2 of its budget after `nodes` nodes: share 1 is half of
 // it (no new iteration starts), share 2 all of it (the search stops).
-bool strength_budget_used(int32_t nodes, int32_t share);
+bool strength_budget_used(int64_t nodes, int32_t share);
 // The poll interval a limited search keeps to, so that it notices its budget:
 // `interval` capped.
 int32_t strength_poll_interval(int32_t interval);

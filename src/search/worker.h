@@ -31,7 +31,7 @@ struct Worker : Evaluation, OrderingHints {
 
     // ---- the node search ----
     int32_t poll_interval = 20000, poll_countdown = 20000;  // nodes between input polls, nodes to the next
-    int32_t node_count = 0;                                 // nodes of the current search
+    int64_t node_count = 0;                                 // nodes of the current search
     int32_t sel_depth = 0;                                  // deepest ply a node was entered at
     int32_t null_depth = 0;                                 // null moves on the current path
     int32_t threat_extensions[MAX_PLY] = {};
