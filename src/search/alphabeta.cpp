@@ -248,6 +248,7 @@ int32_t Worker::pre_search(int32_t depth, int32_t alpha, int32_t beta, int32_t e
 
 int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
     // 1. Poll the clock and the input.
+    prefetch_hash_slot(*this);
     prefetch_pawn_slot();
     if (poll_search() == ABORT_SCORE) return ABORT_SCORE;
 

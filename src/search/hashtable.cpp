@@ -50,10 +50,13 @@ inline void set_in_use(uint64_t* bits, uint32_t slot, int32_t type) {
     uint64_t& word = bits[slot >> 6];
     if (shared_writers) {
         // Neighbouring slots share a word: a plain read-modify-write could
-        // undo another thread's bit.
-        if (type >= BOUND_UPPER)
+        // undo another thread's bit.  A bit that already has its value is
+        // not written: most stores meet a slot in use, and a write would
+        // take the word's cache line from the other threads' probes.
+        const bool set = (load_word(word) & bit) != 0;
+        if (type >= BOUND_UPPER && !set)
             __atomic_fetch_or(&word, bit, __ATOMIC_RELAXED);
-        else
+        else if (type < BOUND_UPPER && set)
             __atomic_fetch_and(&word, ~bit, __ATOMIC_RELAXED);
         return;
     }

@@ -76,3 +76,8 @@ void rebuild_hash_in_use();
 int64_t hash_used_entries();
 // Per mille of the first 1000 main entries that are in use (a cheap sample).
 int32_t hash_permill();
+// Starts loading the main slot of the worker's position, which its hash
+// probe reads a little later in the node.
+inline void prefetch_hash_slot(const Worker& w) {
+    if (hash_table) __builtin_prefetch(&hash_table[(w.hash_lo ^ side_key(w.side)) & hash_mask]);
+}
