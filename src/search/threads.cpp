@@ -1,6 +1,9 @@
 #include "search/threads.h"
 
+#include <algorithm>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -9,6 +12,11 @@
 ThreadSettings thread_settings;
 
 namespace {
+
+// A helper's pawn table holds at most this many entries (1 MiB): with many
+// threads the tables would otherwise take gigabytes, and a small table
+// catches most of what a search meets.
+constexpr size_t HELPER_PAWN_ENTRIES = 16384;
 
 struct Helper {
     std::unique_ptr<Worker> worker = std::make_unique<Worker>();
@@ -39,7 +47,7 @@ void launch() {
         Worker& w = *h.worker;
         w = *pool.root;
         w.pawn_table = h.pawns.data();
-        w.pawn_mask = static_cast<uint32_t>(h.pawns.size() - 32);
+        w.pawn_mask = static_cast<uint32_t>(h.pawns.size() - 33);  // entries less the 32 of overhang, less one
         w.empty_table = nullptr;
         w.stop_signal = &pool.stop;
         w.published_nodes = &h.nodes;
@@ -48,7 +56,13 @@ void launch() {
         w.poll_countdown = 0;
         w.ponder_move_pending = 0;  // the main worker undoes its ponder move itself
         w.helper_index = k + 1;
-        h.thread = std::thread([&w] { w.helper_search(); });
+        try {
+            h.thread = std::thread([&w] { w.helper_search(); });
+        } catch (const std::system_error&) {
+            // The system gives no more threads: the search runs with those it has.
+            pool.active = k;
+            break;
+        }
     }
     pool.running = true;
     pool.paused = false;
@@ -72,20 +86,33 @@ void halt() {
 void start_helpers(const Worker& root) {
     stop_helpers();
     pool.counted = 0;
-    const int32_t n = thread_settings.threads - 1;
+    int32_t n = thread_settings.threads - 1;
     if (n <= 0) return;
-    while (static_cast<int32_t>(pool.helpers.size()) < n) pool.helpers.push_back(std::make_unique<Helper>());
-    if (!pool.root) pool.root = std::make_unique<Worker>();
-    *pool.root = root;
-    const size_t pawn_entries = size_t{root.pawn_mask} + 32;
-    for (int32_t k = 0; k < n; ++k) {
-        Helper& h = *pool.helpers[k];
-        if (h.pawns.size() != pawn_entries) h.pawns.assign(pawn_entries, PawnEntry{});
-        h.earlier = 0;
-        h.nodes.store(0);
+    const size_t pawn_entries = std::min(size_t{root.pawn_mask} + 1, HELPER_PAWN_ENTRIES) + 32;
+    try {
+        if (!pool.root) pool.root = std::make_unique<Worker>();
+        *pool.root = root;
+        for (int32_t k = 0; k < n; ++k) {
+            if (k == static_cast<int32_t>(pool.helpers.size())) pool.helpers.push_back(std::make_unique<Helper>());
+            Helper& h = *pool.helpers[k];
+            if (h.pawns.size() != pawn_entries) h.pawns.assign(pawn_entries, PawnEntry{});
+        }
+    } catch (const std::bad_alloc&) {
+        // No memory for more helpers: as many as are complete search.
+        n = 0;
+        if (pool.root)
+            while (n < static_cast<int32_t>(pool.helpers.size()) && n < thread_settings.threads - 1 &&
+                   pool.helpers[n]->pawns.size() == pawn_entries)
+                ++n;
+        if (!pool.root || n == 0) return;
     }
-    pool.active = pool.counted = n;
+    for (int32_t k = 0; k < n; ++k) {
+        pool.helpers[k]->earlier = 0;
+        pool.helpers[k]->nodes.store(0);
+    }
+    pool.active = n;
     launch();
+    pool.counted = pool.active;
 }
 
 void pause_helpers() {
