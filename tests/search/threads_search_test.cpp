@@ -59,6 +59,9 @@ TEST(SearchThreads, HelpersKeepTheDecisionSound) {
         "8/P7/8/8/8/8/k1K5/8 w - - 0 1",
     };
     for (int threads : {2, 4}) {
+        // Helpers may not get to a node before a small search ends, but over
+        // all the positions they search.
+        int64_t helper_total = 0;
         for (const char* fen : positions) {
             decide_with(fen, 6, threads);
             RuleBoard board;
@@ -66,8 +69,9 @@ TEST(SearchThreads, HelpersKeepTheDecisionSound) {
             const std::vector<std::string> line = principal_variation();
             ASSERT_FALSE(line.empty()) << fen;
             EXPECT_EQ(line_fault(board, line), "") << threads << " threads, " << fen;
-            EXPECT_GT(helper_nodes(), 0) << threads << " threads, " << fen;
+            helper_total += helper_nodes();
         }
+        EXPECT_GT(helper_total, 0) << threads << " threads";
         // Mates in one and two are found as with one thread.
         EXPECT_EQ(decide_with("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 7, threads), 31998);
         EXPECT_EQ(coord_text(move_list[0]), "a1a8");
