@@ -159,6 +159,17 @@ TEST(Threads, XboardOffersSmpAndPlaysWithCores) {
         moves += " " + reply;
         from = end;
     }
+    // Analysis of the game position with the helpers, a status request and the end of it.
+    from = e.output().size();
+    for (const char* line : {"force", "post", "analyze"}) e.send(line);
+    e.drain(500);
+    e.send(".");
+    e.drain(300);
+    e.send("exit");
+    sync(e);
+    RuleBoard position;
+    ASSERT_TRUE(uci_position("position startpos moves" + moves, &position));
+    EXPECT_EQ(xboard_output_faults(position, e.output().substr(from), true), "");
     quit(e);
 }
 
