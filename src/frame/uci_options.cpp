@@ -206,8 +206,12 @@ void set_uci_option(const std::string& name, const std::string& value, Say say) 
         set_hash(value, say);
     } else if (key == "threads") {
         long threads = 0;
-        if (parse_spin("Threads", value, THREADS_MIN, THREADS_MAX, "", &threads, say))
+        if (parse_spin("Threads", value, THREADS_MIN, THREADS_MAX, "", &threads, say)) {
             thread_settings.threads = static_cast<int32_t>(threads);
+            if (threads > thread_limit())
+                say("Threads " + value + ": this machine searches with " + std::to_string(thread_limit()) +
+                    " at most (twice its hardware threads)");
+        }
     } else if (key == "clear hash") {
         clear_hash(-100);
     } else if (key == "ponder") {

@@ -83,10 +83,16 @@ void halt() {
 
 }  // namespace
 
+int32_t thread_limit() {
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware == 0 ? THREADS_MAX : std::min<int32_t>(THREADS_MAX, static_cast<int32_t>(2 * hardware));
+}
+
 void start_helpers(const Worker& root) {
     stop_helpers();
     pool.counted = 0;
-    int32_t n = thread_settings.threads - 1;
+    const int32_t wanted = std::min(thread_settings.threads, thread_limit()) - 1;
+    int32_t n = wanted;
     if (n <= 0) return;
     const size_t pawn_entries = std::min(size_t{root.pawn_mask} + 1, HELPER_PAWN_ENTRIES) + 32;
     try {
@@ -101,7 +107,7 @@ void start_helpers(const Worker& root) {
         // No memory for more helpers: as many as are complete search.
         n = 0;
         if (pool.root)
-            while (n < static_cast<int32_t>(pool.helpers.size()) && n < thread_settings.threads - 1 &&
+            while (n < static_cast<int32_t>(pool.helpers.size()) && n < wanted &&
                    pool.helpers[n]->pawns.size() == pawn_entries)
                 ++n;
         if (!pool.root || n == 0) return;

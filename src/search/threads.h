@@ -19,6 +19,12 @@ struct ThreadSettings {
 // during a search takes effect at the next one.
 extern ThreadSettings thread_settings;
 
+// The most threads a search runs here: twice the machine's hardware
+// threads (THREADS_MAX when unknown).  Beyond that the threads mostly wait
+// for a core, and the main thread with them: with 256 threads on 2 cores a
+// `stop` took seconds to answer.
+int32_t thread_limit();
+
 // Starts the helpers of the decision on copies of `root` (the main worker
 // with its root set up), when the setting asks for more than one thread.
 void start_helpers(const Worker& root);
