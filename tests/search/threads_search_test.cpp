@@ -6,39 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "book/book.h"
-#include "search/hashtable.h"
 #include "search/internals.h"
-#include "search/root.h"
-#include "search/state.h"
 #include "search/threads.h"
 #include "support/line_check.h"
 #include "support/rule_board.h"
+#include "support/test_decision.h"
 #include "support/test_position.h"
 
 namespace {
 
 // A fixed-depth decision with `threads` threads, no output.
 int32_t decide_with(const char* fen, int depth, int threads) {
-    setup_test_position(fen);
-    free_hash();
-    hash_mask = second_mask = 65535;
-    pawn_mask = 4095;
-    EXPECT_EQ(allocate_hash(), 0);
-    book_mode = 0;
-    ponder_enabled = 0;
-    post_mode = 0;
-    force_mode = 0;
-    analyze_mode = 0;
-    time_left = 0;
-    fixed_depth = depth;
-    level_total = white_clock = black_clock = 100000;
-    computer_white = current_game.side == 1;
-    computer_black = current_game.side == -1;
     thread_settings.threads = threads;
-    reset_search_state();
-    clear_hash(-100);
-    const int32_t score = computer_denken();
+    const int32_t score = decide(fen, depth);
     thread_settings.threads = 1;
     return score;
 }

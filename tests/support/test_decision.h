@@ -1,0 +1,9 @@
+// Test helper: a decision of the engine at a fixed depth, as the search tests run it.
+#pragma once
+
+#include <cstdint>
+
+// A fixed-depth decision for the side to move of `fen`: the tables made anew
+// at the tests' small size and cleared, no book, no pondering, no output.
+// Returns the decision's score; the search state stays as the decision left it.
+int32_t decide(const char* fen, int depth);
