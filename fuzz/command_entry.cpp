@@ -25,7 +25,7 @@ constexpr int32_t kDepthLimit = 2;  // each search a few milliseconds at most
 // Small tables, so that every run allocates and clears them quickly.
 constexpr const char* kConfig = "@HASH 1024 ;\n@HASHSECOND 1024 ;\n@HASHBAUER 256 ;\n@X\n";
 
-void run_main_loop() { main_loop(); }
+void run_main_loop() { main_loop(fuzz_worker()); }
 
 // Removes what a run wrote (game records, position files), keeping the
 // configuration and the log link.
@@ -43,7 +43,7 @@ void remove_run_files() {
 int fuzz_commands(const uint8_t* data, std::size_t size) {
     static bool log_open = false;
     fuzz_fresh_engine();
-    free_hash();  // the main loop allocates its own
+    free_hash(fuzz_worker());  // the main loop allocates its own
     fuzz_write_file("velkch.ini", kConfig, std::char_traits<char>::length(kConfig));
     if (!log_open) {
         // The log is written like the engine's, into nothing.
@@ -56,12 +56,12 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
     FuzzInDirectory here(fuzz_dir());
     depth_limit = kDepthLimit;
     use_virtual_clock(true);
-    input_available_hook = input_available;
+    input_available_hook = [](Worker&) { return input_available(); };
     command_interpreter_hook = command_interpreter;
     fuzz_run_reading(data, size, run_main_loop);
     if (pending_game_file) std::fclose(pending_game_file);
     pending_game_file = nullptr;
-    free_hash();
+    free_hash(fuzz_worker());
     close_book();
     tb_close_files();
     use_virtual_clock(false);

@@ -16,6 +16,7 @@
 #include "book/book.h"
 #include "book/book_bin.h"
 #include "eval/evaluate.h"
+#include "frame/engine.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "log/debug_log.h"
@@ -57,31 +58,38 @@ std::string fuzz_write_file(const std::string& name, const void* bytes, std::siz
     return path;
 }
 
+Worker& fuzz_worker() {
+    static Engine engine;
+    return engine.worker();
+}
+
 void fuzz_fresh_engine() {
+    Worker& w = fuzz_worker();
     close_book();
-    free_hash();
-    reset_engine_state();
+    free_hash(w);
+    reset_engine_state(w);
     // Small tables: a fresh set for every input costs next to nothing.
     hash_mask = second_mask = FUZZ_HASH_ENTRIES - 1;
-    pawn_mask = FUZZ_PAWN_ENTRIES - 1;
-    if (allocate_hash() != 0) throw std::runtime_error("allocate_hash");
+    w.pawn_mask = FUZZ_PAWN_ENTRIES - 1;
+    if (allocate_hash(w) != 0) throw std::runtime_error("allocate_hash");
     std::snprintf(program_dir, sizeof program_dir, "%s", fuzz_dir().c_str());
-    set_initial_position();
+    w.set_initial_position();
     clear_game_record();
 }
 
 void fuzz_generate_root() {
-    setup_search_position();
-    move_top = 0;
-    ply_list_start[0] = 0;
-    in_check = king_attacked(side) == 1 ? 1 : 0;
-    generate_moves();
-    ply_list_start[1] = move_top;
+    Worker& w = fuzz_worker();
+    w.setup_search_position();
+    w.move_top = 0;
+    w.ply_list_start[0] = 0;
+    w.in_check = w.king_attacked(w.side) == 1 ? 1 : 0;
+    w.generate_moves(&w);
+    w.ply_list_start[1] = w.move_top;
 }
 
 bool fuzz_set_root(const char* fen) {
     std::string error;
-    if (!set_position_from_full_fen(fen, &error)) return false;
+    if (!fuzz_worker().set_position_from_full_fen(fen, &error)) return false;
     fuzz_generate_root();
     return true;
 }

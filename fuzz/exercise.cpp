@@ -8,11 +8,12 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "fuzz/driver.h"
+#include "search/worker.h"
 
 namespace {
 
 void check_model(const char* where) {
-    if (const char* error = position_model_error()) {
+    if (const char* error = fuzz_worker().position_model_error()) {
         std::fprintf(stderr, "position model broken %s: %s\n", where, error);
         std::abort();
     }
@@ -21,19 +22,20 @@ void check_model(const char* where) {
 }  // namespace
 
 void fuzz_exercise_game_position() {
-    setup_search_position();
-    if (popcount64(white_king_bb) != 1 || popcount64(black_king_bb) != 1) return;
+    Worker& w = fuzz_worker();
+    w.setup_search_position();
+    if (popcount64(w.white_king_bb) != 1 || popcount64(w.black_king_bb) != 1) return;
     fuzz_generate_root();
-    compute_material();
-    count_file_pawns();
-    compute_keys();
+    w.compute_material();
+    w.count_file_pawns();
+    w.compute_keys();
     check_model("after set-up");
-    evaluate(-32000, 32000);
-    const int count = moves_added;
+    w.evaluate(-32000, 32000);
+    const int count = w.moves_added;
     for (int i = 0; i < count; ++i) {
-        make_move(i);
+        w.make_move(i);
         check_model("after a root move");
-        unmake_move(i);
+        w.unmake_move(i);
     }
     check_model("after the root moves");
 }

@@ -8,15 +8,16 @@
 #include "fuzz/driver.h"
 #include "fuzz/entries.h"
 #include "fuzz/exercise.h"
+#include "search/worker.h"
 
 namespace {
 
 void read_fenpos() {
     read_fen_line();
-    set_position_from_fen(fen_buffer, fen_length);
+    set_position_from_fen(fuzz_worker(), fen_buffer, fen_length);
 }
 
-void interpret_line() { command_interpreter(); }
+void interpret_line() { command_interpreter(fuzz_worker()); }
 
 }  // namespace
 
@@ -26,7 +27,7 @@ int fuzz_fen(const uint8_t* data, std::size_t size) {
 
     fuzz_fresh_engine();
     std::string error;
-    if (set_position_from_full_fen(line, &error)) fuzz_exercise_game_position();
+    if (fuzz_worker().set_position_from_full_fen(line, &error)) fuzz_exercise_game_position();
 
     fuzz_fresh_engine();
     const std::string fenpos = line + "\r";
@@ -37,7 +38,7 @@ int fuzz_fen(const uint8_t* data, std::size_t size) {
     setboard_pending = 0;
     if (fuzz_run_reading(setboard.data(), setboard.size(), interpret_line) && setboard_pending) {
         FuzzStdio quiet(nullptr, 0);
-        if (apply_setboard()) fuzz_exercise_game_position();
+        if (apply_setboard(fuzz_worker())) fuzz_exercise_game_position();
     }
     setboard_pending = 0;
     return 0;

@@ -27,6 +27,7 @@
 #include "log/debug_log.h"
 #include "records/pgn.h"
 #include "records/position_file.h"
+#include "search/worker.h"
 #include "tablebase/tablebase.h"
 
 namespace {
@@ -53,7 +54,7 @@ uint32_t read_le32(const uint8_t* p) {
 int fuzz_config(const uint8_t* data, std::size_t size) {
     fuzz_fresh_engine();
     fuzz_write_file("velkch.ini", data, size);
-    read_config();
+    read_config(fuzz_worker());
     return 0;
 }
 
@@ -86,7 +87,7 @@ int fuzz_book(const uint8_t* data, std::size_t size) {
     if (open_book() == 0 && fuzz_set_root(fen)) {
         for (int probe = 0; probe < 3; ++probe) {
             fuzz_generate_root();
-            probe_book();
+            probe_book(fuzz_worker());
         }
         if (!bin) dat_record_count();
     }
@@ -114,7 +115,7 @@ int fuzz_pgn(const uint8_t* data, std::size_t size) {
     if (!file) return 0;  // empty input: nothing to read
     {
         FuzzStdio quiet(nullptr, 0);
-        load_pgn(file);  // closes the file
+        load_pgn(fuzz_worker(), file);  // closes the file
     }
     fuzz_exercise_game_position();
     return 0;
@@ -125,7 +126,7 @@ int fuzz_position_file(const uint8_t* data, std::size_t size) {
     std::filesystem::create_directories(fuzz_dir() + "sav");
     fuzz_write_file("sav/FUZZ.PAR", data, size);
     FuzzInDirectory here(fuzz_dir());
-    if (load_position("FUZZ") == 0) fuzz_exercise_game_position();
+    if (load_position(fuzz_worker(), "FUZZ") == 0) fuzz_exercise_game_position();
     return 0;
 }
 
@@ -206,9 +207,9 @@ int fuzz_tablebase(const uint8_t* data, std::size_t size) {
         const bool white_to_move = (flags >> (3 + probe)) & 1;
         fen += white_to_move ? " w - - 0 1" : " b - - 0 1";
         std::string error;
-        if (!set_position_from_full_fen(fen, &error)) continue;
+        if (!fuzz_worker().set_position_from_full_fen(fen, &error)) continue;
         int32_t score = 0;
-        tb_probe(main_position, probe, &score);
+        tb_probe(fuzz_worker(), probe, &score);
     }
     tb_close_files();
     tb_use_cache(nullptr, 0);

@@ -67,15 +67,3 @@ bool move_leaves_king_attacked(const int8_t* cells, const MoveEntry& m);
 inline int Position::king_attacked(int colour) const {
     return colour == 1 ? black_attacks(white_king_sq) : white_attacks(black_king_sq);
 }
-
-// ---- transitional: the main position ---------------------------------------------
-inline void generate_moves(HashMove hash_move = {}) { main_position.generate_moves(&main_hints, hash_move); }
-inline void generate_evasions(HashMove hash_move = {}) { main_position.generate_evasions(&main_hints, hash_move); }
-inline void generate_captures(int32_t stand, int32_t beta) {
-    main_position.generate_captures(&main_hints, stand, beta);
-}
-inline int white_attacks(int sq) { return main_position.white_attacks(sq); }
-inline int black_attacks(int sq) { return main_position.black_attacks(sq); }
-inline int white_attacks_mailbox(int sq) { return main_position.white_attacks_mailbox(sq); }
-inline int black_attacks_mailbox(int sq) { return main_position.black_attacks_mailbox(sq); }
-inline int king_attacked(int colour) { return main_position.king_attacked(colour); }

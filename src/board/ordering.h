@@ -15,9 +15,3 @@ struct OrderingHints {
     int32_t killers[MAX_PLY][2][2];      // [ply][killer 1/2][from/to]
     int32_t history[MAX_PLY][100][100];  // history counters
 };
-
-extern OrderingHints& main_hints;
-inline uint8_t (&pv_move)[MAX_PLY][2] = main_hints.pv_move;
-inline int32_t& root_research = main_hints.root_research;
-inline int32_t (&killers)[MAX_PLY][2][2] = main_hints.killers;
-inline int32_t (&history)[MAX_PLY][100][100] = main_hints.history;

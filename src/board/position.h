@@ -244,67 +244,6 @@ struct Position {
     uint64_t perft_node(int depth);
 };
 
-// The search position the engine's single search runs on.  The names below
-// refer to its parts while the code moves onto owned positions.
-extern Position& main_position;
-inline int8_t (&board)[120] = main_position.board;
-inline Bitboard& white_pawns = main_position.white_pawns;
-inline Bitboard& white_knights = main_position.white_knights;
-inline Bitboard& white_bishops = main_position.white_bishops;
-inline Bitboard& white_rooks = main_position.white_rooks;
-inline Bitboard& white_queens = main_position.white_queens;
-inline Bitboard& white_king_bb = main_position.white_king_bb;
-inline Bitboard& black_pawns = main_position.black_pawns;
-inline Bitboard& black_knights = main_position.black_knights;
-inline Bitboard& black_bishops = main_position.black_bishops;
-inline Bitboard& black_rooks = main_position.black_rooks;
-inline Bitboard& black_queens = main_position.black_queens;
-inline Bitboard& black_king_bb = main_position.black_king_bb;
-inline Bitboard& white_pieces = main_position.white_pieces;
-inline Bitboard& black_pieces = main_position.black_pieces;
-inline Bitboard& occupied = main_position.occupied;
-inline int32_t& side = main_position.side;
-inline int32_t& ply = main_position.ply;
-inline int32_t& white_king_sq = main_position.white_king_sq;
-inline int32_t& black_king_sq = main_position.black_king_sq;
-inline int32_t& white_pawn_count = main_position.white_pawn_count;
-inline int32_t& black_pawn_count = main_position.black_pawn_count;
-inline int32_t& white_piece_count = main_position.white_piece_count;
-inline int32_t& black_piece_count = main_position.black_piece_count;
-inline int32_t& root_ep_square = main_position.root_ep_square;
-inline int32_t& in_check = main_position.in_check;
-inline int32_t& follow_pv = main_position.follow_pv;
-inline uint32_t& hash_lo = main_position.hash_lo;
-inline uint32_t& hash_hi = main_position.hash_hi;
-inline uint32_t& pawn_hash_lo = main_position.pawn_hash_lo;
-inline uint32_t& pawn_hash_hi = main_position.pawn_hash_hi;
-inline int32_t& position_count = main_position.position_count;
-inline int32_t& move_top = main_position.move_top;
-inline int32_t& moves_added = main_position.moves_added;
-inline ColourPair (&file_pawns)[10] = main_position.file_pawns;
-inline uint16_t (&moved_count)[120] = main_position.moved_count;
-inline int32_t (&ply_move)[MAX_PLY] = main_position.ply_move;
-inline int32_t (&material)[MAX_PLY] = main_position.material;
-inline int32_t (&piece_material)[MAX_PLY] = main_position.piece_material;
-inline int32_t (&ep_square)[MAX_PLY] = main_position.ep_square;
-inline ColourPair (&castled)[MAX_PLY] = main_position.castled;
-inline uint32_t (&saved_hash_lo)[MAX_PLY] = main_position.saved_hash_lo;
-inline uint32_t (&saved_hash_hi)[MAX_PLY] = main_position.saved_hash_hi;
-inline uint32_t (&saved_pawn_hash_lo)[MAX_PLY] = main_position.saved_pawn_hash_lo;
-inline uint32_t (&saved_pawn_hash_hi)[MAX_PLY] = main_position.saved_pawn_hash_hi;
-inline int32_t (&ply_list_start)[MAX_PLY + 1] = main_position.ply_list_start;
-inline uint32_t (&position_history)[POSITION_HISTORY_SIZE] = main_position.position_history;
-inline MoveEntry (&move_list)[MOVE_LIST_SIZE] = main_position.move_list;
-inline void set_initial_position() { main_position.set_initial_position(); }
-inline void rebuild_bitboards() { main_position.rebuild_bitboards(); }
-inline void compute_keys() { main_position.compute_keys(); }
-inline void compute_material() { main_position.compute_material(); }
-inline void count_file_pawns() { main_position.count_file_pawns(); }
-inline void setup_search_position() { main_position.setup_search_position(); }
-inline bool has_castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag) {
-    return main_position.has_castling_right(on, king, rook, code, castled_flag);
-}
-
 // ---- functions ----------------------------------------------------------------
 // a1, h1, a8, h8: the rooks' home squares.  A capture there counts as a move
 // from that square, so a rook arriving later never inherits the castling

@@ -31,18 +31,18 @@ void close_book() {
     book_handle = nullptr;
 }
 
-int probe_book() {
-    if (book_mode == 2) return probe_bin_book();
-    return probe_dat_book();
+int probe_book(Position& pos) {
+    if (book_mode == 2) return probe_bin_book(pos);
+    return probe_dat_book(pos);
 }
 
 int random_range(int lo, int hi) { return lo + static_cast<int>(rand15() / 32767.0 * (hi - lo + 1)); }
 
-bool book_move_is_legal(int index) {
-    const int32_t saved_follow_pv = follow_pv;  // unmake clears it
-    make_move(index);
-    const bool legal = king_attacked(-side) == 0;
-    unmake_move(index);
-    follow_pv = saved_follow_pv;
+bool book_move_is_legal(Position& pos, int index) {
+    const int32_t saved_follow_pv = pos.follow_pv;  // unmake clears it
+    pos.make_move(index);
+    const bool legal = pos.king_attacked(-pos.side) == 0;
+    pos.unmake_move(index);
+    pos.follow_pv = saved_follow_pv;
     return legal;
 }

@@ -33,9 +33,9 @@ int open_book();
 void close_book();
 // Chooses a book move among move_list[0 .. moves_added-1] (the root moves) and
 // copies it into move_list[0]; 0 when found, -1 when none.
-int probe_book();
+int probe_book(Position& pos);
 // lo + trunc(rand15() / 32767.0 * (hi - lo + 1)); hi + 1 when rand15() is 32767.
 int random_range(int lo, int hi);
 // Does root move move_list[index] leave the mover's own king unattacked?
 // Makes and unmakes the move on the search position (follow_pv kept).
-bool book_move_is_legal(int index);
+bool book_move_is_legal(Position& pos, int index);

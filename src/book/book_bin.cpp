@@ -57,10 +57,10 @@ constexpr BinKeys bin_keys = make_bin_keys();
 constexpr std::array<std::array<uint64_t, 64>, 12> bin_piece_keys = bin_keys.pieces;
 constexpr std::array<uint64_t, 2> bin_side_keys = bin_keys.sides;
 
-uint64_t bin_key() {
+uint64_t bin_key(Position& pos) {
     uint64_t key = 0;
     for (int sq = 21; sq <= 98; ++sq) {
-        const int code = board[sq];
+        const int code = pos.board[sq];
         if (code != 0 && code >= -6 && code <= 6) key ^= bin_piece_keys[bin_man(code)][square_index[sq]];
     }
     return key;
@@ -126,33 +126,33 @@ int load_bin_bucket(uint64_t key) {
     return bin_bucket_count;
 }
 
-int probe_bin_book() {
-    const uint64_t parent = bin_key();
+int probe_bin_book(Position& pos) {
+    const uint64_t parent = bin_key(pos);
     const uint64_t top = parent & BIN_TOP_MASK;
     if (load_bin_bucket(parent) == 0) return -1;
 
     book_candidate_count = 0;
-    const int count = moves_added < MOVE_LIST_LIMIT ? moves_added : MOVE_LIST_LIMIT;
-    const int32_t saved_follow_pv = follow_pv;  // unmake clears it
+    const int count = pos.moves_added < MOVE_LIST_LIMIT ? pos.moves_added : MOVE_LIST_LIMIT;
+    const int32_t saved_follow_pv = pos.follow_pv;  // unmake clears it
     for (int i = 0; i < count; ++i) {
-        make_move(i);
+        pos.make_move(i);
         // A move that leaves the own king attacked cannot lead into the book.
-        if (king_attacked(-side) == 0 && book_candidate_count < BOOK_CANDIDATES) {
-            uint64_t child = bin_key() ^ bin_side_keys[side == 1 ? 0 : 1];
+        if (pos.king_attacked(-pos.side) == 0 && book_candidate_count < BOOK_CANDIDATES) {
+            uint64_t child = bin_key(pos) ^ bin_side_keys[pos.side == 1 ? 0 : 1];
             child = (child & ~BIN_TOP_MASK) | top;
             for (int k = 0; k < bin_bucket_count; ++k) {
                 if (bin_bucket[k].bin_key != child) continue;
                 if ((bin_bucket[k].bin_status & 3) == 0) {
-                    book_candidates[book_candidate_count] = move_list[i];
+                    book_candidates[book_candidate_count] = pos.move_list[i];
                     book_candidates[book_candidate_count].score = bin_weight(bin_bucket[k]);
                     ++book_candidate_count;
                 }
                 break;  // only the first record of a key counts
             }
         }
-        unmake_move(i);
+        pos.unmake_move(i);
     }
-    follow_pv = saved_follow_pv;
+    pos.follow_pv = saved_follow_pv;
     if (book_candidate_count == 0) {
         ++book_misses;
         return -1;
@@ -162,7 +162,7 @@ int probe_bin_book() {
     // so weights within about ten points are chosen at random.
     int best = -9999, chosen = -1;
     for (int i = 0; i < count; ++i) {
-        const MoveEntry& move = move_list[i];
+        const MoveEntry& move = pos.move_list[i];
         for (int k = 0; k < book_candidate_count; ++k) {
             const MoveEntry& c = book_candidates[k];
             if (c.from != move.from || c.to != move.to || c.special != move.special) continue;
@@ -175,6 +175,6 @@ int probe_bin_book() {
         }
     }
     if (best < 0) return -1;
-    move_list[0] = move_list[chosen];
+    pos.move_list[0] = pos.move_list[chosen];
     return 0;
 }

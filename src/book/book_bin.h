@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/position.h"
+
 // ---- constants ------------------------------------------------------------------
 constexpr int BIN_BUCKETS = 32768;                        // entries of the bucket index
 constexpr int BIN_RECORD_SIZE = 16;                       // bytes per position record
@@ -37,7 +39,7 @@ extern int32_t bin_bucket_count;                     // used entries of bin_buck
 // Index of a man (piece code -6..6, not 0) in bin_piece_keys.
 inline int bin_man(int code) { return code > 0 ? 2 * (code - 1) : 2 * (-code - 1) + 1; }
 // XOR of bin_piece_keys over the men of `board`; no side term.
-uint64_t bin_key();
+uint64_t bin_key(Position& pos);
 // Weight of a record: the learned value truncated toward zero (clamped to
 // 16 bits, 0 for a NaN), replaced by 2000 for status bit 3 and by 3000 for
 // status bit 4.
@@ -56,4 +58,4 @@ int load_bin_bucket(uint64_t key);
 // The book.bin probe behind probe_book(): 0 with the chosen root move in
 // move_list[0]; -1 otherwise (counting a miss only when the bucket had
 // records but no root move led into one).
-int probe_bin_book();
+int probe_bin_book(Position& pos);

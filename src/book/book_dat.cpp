@@ -36,10 +36,10 @@ int64_t find_key(uint32_t key) {
 
 }  // namespace
 
-uint32_t book_position_key() {
+uint32_t book_position_key(Position& pos) {
     uint32_t key = 0;
     for (int sq = 21; sq <= 98; ++sq) {
-        const int code = board[sq];
+        const int code = pos.board[sq];
         if (code != 0 && code >= -6 && code <= 6) key ^= zob_lo(sq, code);
     }
     return key;
@@ -86,17 +86,17 @@ int64_t dat_record_count() {
     return length > 0 ? length / BOOK_RECORD_SIZE : 0;
 }
 
-int collect_book_moves(uint32_t key) {
+int collect_book_moves(Position& pos, uint32_t key) {
     book_candidate_count = 0;
     int64_t index = find_key(key);
     if (index < 0) return 0;
     BookRecord record;
     while (index > 0 && read_record(index - 1, &record) && record.book_key == key) --index;
     while (book_candidate_count < BOOK_CANDIDATES && read_record(index, &record) && record.book_key == key) {
-        if (record.book_side == side && record.book_weight != -1) {
+        if (record.book_side == pos.side && record.book_weight != -1) {
             MoveEntry& c = book_candidates[book_candidate_count++];
             c = MoveEntry{};
-            c.score = static_cast<int16_t>(record.book_weight * side);
+            c.score = static_cast<int16_t>(record.book_weight * pos.side);
             c.from = record.book_from;
             c.to = record.book_to;
         }
@@ -105,8 +105,8 @@ int collect_book_moves(uint32_t key) {
     return book_candidate_count;
 }
 
-int probe_dat_book() {
-    if (collect_book_moves(book_position_key()) == 0) {
+int probe_dat_book(Position& pos) {
+    if (collect_book_moves(pos, book_position_key(pos)) == 0) {
         ++book_misses;
         return -1;
     }
@@ -115,15 +115,15 @@ int probe_dat_book() {
     // match that would leave the own king attacked (a key collision) is
     // passed over.
     int best = -9999, chosen = -1;
-    const int count = moves_added < MOVE_LIST_LIMIT ? moves_added : MOVE_LIST_LIMIT;
+    const int count = pos.moves_added < MOVE_LIST_LIMIT ? pos.moves_added : MOVE_LIST_LIMIT;
     for (int i = 0; i < count; ++i) {
-        const MoveEntry& move = move_list[i];
+        const MoveEntry& move = pos.move_list[i];
         if (is_under_promotion(move.special)) continue;
         int legal = -1;  // not yet tested
         for (int k = 0; k < book_candidate_count; ++k) {
             const MoveEntry& c = book_candidates[k];
             if (c.from != move.from || c.to != move.to) continue;
-            if (legal < 0) legal = book_move_is_legal(i) ? 1 : 0;
+            if (legal < 0) legal = book_move_is_legal(pos, i) ? 1 : 0;
             if (!legal) break;
             if (c.score > best) {
                 chosen = i;
@@ -137,6 +137,6 @@ int probe_dat_book() {
         }
     }
     if (best < 0) return -1;
-    move_list[0] = move_list[chosen];
+    pos.move_list[0] = pos.move_list[chosen];
     return 0;
 }

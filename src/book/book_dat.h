@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "board/position.h"
+
 // ---- constants ------------------------------------------------------------------
 constexpr int BOOK_RECORD_SIZE = 13;  // bytes per record in the file
 
@@ -25,7 +27,7 @@ struct BookRecord {
 
 // ---- functions ----------------------------------------------------------------
 // XOR of zobrist_lo over every man on squares 21..98 of `board`.
-uint32_t book_position_key();
+uint32_t book_position_key(Position& pos);
 // Packs / unpacks the 13-byte little-endian file form of a record.
 void pack_book_record(const BookRecord& record, unsigned char out[BOOK_RECORD_SIZE]);
 BookRecord unpack_book_record(const unsigned char in[BOOK_RECORD_SIZE]);
@@ -40,7 +42,7 @@ int64_t dat_record_count();
 // side to move `side` (weight turned into the mover's view, -1 records left
 // out, at most BOOK_CANDIDATES); returns their number.  A failed read ends
 // the search as if the key were absent.
-int collect_book_moves(uint32_t key);
+int collect_book_moves(Position& pos, uint32_t key);
 // The book.dat probe behind probe_book(): 0 with the chosen root move in
 // move_list[0]; -1 otherwise (counting a miss when no candidate exists).
-int probe_dat_book();
+int probe_dat_book(Position& pos);

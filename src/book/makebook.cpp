@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "board/fen.h"
@@ -32,27 +33,28 @@ struct Played {
 };
 
 // Plays the first plies of `game`; false with `why` when it cannot be read.
-bool replay(const PgnGame& game, int plies, std::vector<Played>* played, std::string* why) {
+bool replay(Position& position, const PgnGame& game, int plies, std::vector<Played>* played, std::string* why) {
     if (game.fen.empty()) {
-        set_initial_position();
-        setup_search_position();
-    } else if (!set_position_from_full_fen(game.fen, why)) {
+        position.set_initial_position();
+        position.setup_search_position();
+    } else if (!position.set_position_from_full_fen(game.fen, why)) {
         *why = "bad FEN: " + *why;
         return false;
     }
     const size_t count = std::min(game.moves.size(), static_cast<size_t>(plies));
     for (size_t k = 0; k < count; ++k) {
-        generate_legal_root_moves();
-        const int index = resolve_san(game.moves[k]);
+        generate_legal_root_moves(position, nullptr);
+        const int index = resolve_san(position, game.moves[k]);
         if (index < 0) {
             *why = (index == SAN_AMBIGUOUS ? "ambiguous move " : "illegal or unknown move ") + game.moves[k];
             return false;
         }
-        const MoveEntry& m = move_list[index];
+        const MoveEntry& m = position.move_list[index];
         // A record names only the squares and is read as a queen promotion.
         if (!is_under_promotion(m.special))
-            played->push_back(Played{tally_index(book_position_key(), side, m.from, m.to), hash_hi, side});
-        commit_root_move(index);
+            played->push_back(Played{tally_index(book_position_key(position), position.side, m.from, m.to),
+                                     position.hash_hi, position.side});
+        commit_root_move(position, index);
     }
     return true;
 }
@@ -75,6 +77,8 @@ int build_book(const std::string& pgn_path, const std::string& book_path_out, co
         return -1;
     }
     std::map<uint64_t, Tally> tallies;
+    const auto board = std::make_unique<Position>();  // where the games are replayed
+    Position& position = *board;
     PgnReader reader(in);
     PgnGame game;
     std::vector<Played> played;
@@ -83,7 +87,8 @@ int build_book(const std::string& pgn_path, const std::string& book_path_out, co
         std::string why = game.error;
         played.clear();
         const int result = pgn_result(game);
-        if (!game.malformed && result != 2 && !replay(game, options.plies, &played, &why)) game.malformed = true;
+        if (!game.malformed && result != 2 && !replay(position, game, options.plies, &played, &why))
+            game.malformed = true;
         if (game.malformed) {
             ++stats->malformed;
             if (messages)

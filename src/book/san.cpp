@@ -15,34 +15,34 @@ bool is_file(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank(char c) { return c >= '1' && c <= '8'; }
 
 // Index of the one legal move with `special` (castling), else SAN_NONE.
-int find_castling(int special) {
-    for (int i = 0; i < moves_added; ++i)
-        if (move_list[i].special == special) return i;
+int find_castling(Position& position, int special) {
+    for (int i = 0; i < position.moves_added; ++i)
+        if (position.move_list[i].special == special) return i;
     return SAN_NONE;
 }
 
 }  // namespace
 
-int generate_legal_root_moves() {
-    ply = 0;
-    move_top = 0;
-    ply_list_start[0] = 0;
-    in_check = king_attacked(side) == 1 ? 1 : 0;
-    generate_moves();
-    const int generated = move_top;
+int generate_legal_root_moves(Position& position, const OrderingHints* hints) {
+    position.ply = 0;
+    position.move_top = 0;
+    position.ply_list_start[0] = 0;
+    position.in_check = position.king_attacked(position.side) == 1 ? 1 : 0;
+    position.generate_moves(hints);
+    const int generated = position.move_top;
     int kept = 0;
     for (int i = 0; i < generated; ++i)
-        if (book_move_is_legal(i)) move_list[kept++] = move_list[i];
-    move_top = moves_added = kept;
-    ply_list_start[1] = kept;
+        if (book_move_is_legal(position, i)) position.move_list[kept++] = position.move_list[i];
+    position.move_top = position.moves_added = kept;
+    position.ply_list_start[1] = kept;
     return kept;
 }
 
-int resolve_san(const std::string& san) {
+int resolve_san(Position& position, const std::string& san) {
     std::string text = san;
     while (!text.empty() && std::strchr("+#!?", text.back())) text.pop_back();
-    if (text == "O-O" || text == "0-0") return find_castling(SPECIAL_CASTLE_KING);
-    if (text == "O-O-O" || text == "0-0-0") return find_castling(SPECIAL_CASTLE_QUEEN);
+    if (text == "O-O" || text == "0-0") return find_castling(position, SPECIAL_CASTLE_KING);
+    if (text == "O-O-O" || text == "0-0-0") return find_castling(position, SPECIAL_CASTLE_QUEEN);
     if (text.empty()) return SAN_NONE;
 
     int piece = 1;
@@ -84,9 +84,10 @@ int resolve_san(const std::string& san) {
     }
 
     int found = SAN_NONE;
-    for (int i = 0; i < moves_added; ++i) {
-        const MoveEntry& m = move_list[i];
-        if (m.to != to || (board[m.from] < 0 ? -board[m.from] : board[m.from]) != piece) continue;
+    for (int i = 0; i < position.moves_added; ++i) {
+        const MoveEntry& m = position.move_list[i];
+        if (m.to != to || (position.board[m.from] < 0 ? -position.board[m.from] : position.board[m.from]) != piece)
+            continue;
         if (m.special == SPECIAL_CASTLE_KING || m.special == SPECIAL_CASTLE_QUEEN) continue;
         if (from_file >= 0 && m.from % 10 != from_file) continue;
         if (from_rank >= 0 && m.from / 10 - 2 != from_rank) continue;
@@ -99,11 +100,11 @@ int resolve_san(const std::string& san) {
     return found;
 }
 
-void commit_root_move(int index) {
-    make_move(index);
-    std::memcpy(current_game.board, board, sizeof current_game.board);
-    current_game.side = side;
-    ep_square[0] = ep_square[1];
-    castled[0] = castled[1];
-    setup_search_position();
+void commit_root_move(Position& position, int index) {
+    position.make_move(index);
+    std::memcpy(current_game.board, position.board, sizeof current_game.board);
+    current_game.side = position.side;
+    position.ep_square[0] = position.ep_square[1];
+    position.castled[0] = position.castled[1];
+    position.setup_search_position();
 }

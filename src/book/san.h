@@ -5,22 +5,26 @@
 
 #include <string>
 
+#include "board/ordering.h"
+#include "board/position.h"
+
 // ---- constants ------------------------------------------------------------------
 constexpr int SAN_NONE = -1;       // resolve_san: no legal move fits
 constexpr int SAN_AMBIGUOUS = -2;  // resolve_san: more than one legal move fits
 
 // ---- functions ----------------------------------------------------------------
-// Generates the legal moves of `side` on the search position (which must be
-// at ply 0) into move_list[0 .. n-1], sets moves_added and move_top to n and
+// Generates the legal moves of the side to move on `position` (which must be
+// at ply 0; `hints` are the generators' ordering inputs, null for none)
+// into its move_list[0 .. n-1], sets moves_added and move_top to n and
 // returns n.  Promotions appear once per piece.
-int generate_legal_root_moves();
+int generate_legal_root_moves(Position& position, const OrderingHints* hints);
 // Index in move_list of the legal root move that `san` names ("Nbd2",
 // "exd6", "e8=Q+", "O-O-O", "0-0", "Qh4xe1#", "e2-e4"; trailing "+#!?" are
 // ignored, a pawn move to the last rank without a piece means the queen);
 // SAN_NONE or SAN_AMBIGUOUS otherwise.  Needs generate_legal_root_moves().
-int resolve_san(const std::string& san);
+int resolve_san(Position& position, const std::string& san);
 // Plays move_list[index] as a game move: the position after it becomes the
 // game position (current_game.board, current_game.side, en passant, castled flags; the moved
 // counters keep the castling rights) and the search position is rebuilt at
 // ply 0.
-void commit_root_move(int index);
+void commit_root_move(Position& position, int index);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "board/fen.h"
@@ -35,54 +36,56 @@ constexpr const char* BENCH_FENS[] = {
     "r4rk1/1pp2ppp/p1np1q2/4p3/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 w - - 0 10",
 };
 
-bool setup(const char* fen) {
+// The tool's evaluation with a small pawn table of its own.
+struct ToolBoard : Evaluation, OrderingHints {
+    PawnEntry tool_pawn_table[1024 + 32];
+};
+
+bool setup(ToolBoard& e, const char* fen) {
     std::string error;
-    if (!set_position_from_full_fen(fen, &error)) {
+    if (!e.set_position_from_full_fen(fen, &error)) {
         std::fprintf(stderr, "eval: bad FEN \"%s\": %s\n", fen, error.c_str());
         return false;
     }
-    set_eval_modes_like_root(main_evaluation);
+    set_eval_modes_like_root(e);
     return true;
 }
 
-// A small pawn table for the tool when the hash tables were not allocated.
-PawnEntry tool_pawn_table[1024 + 32];
-
-void use_tool_pawn_table() {
-    if (pawn_table) return;
-    pawn_table = tool_pawn_table;
-    pawn_mask = 1023;
-    clear_pawn_table();
+void use_tool_pawn_table(ToolBoard& e) {
+    if (e.pawn_table) return;
+    e.pawn_table = e.tool_pawn_table;
+    e.pawn_mask = 1023;
+    e.clear_pawn_table();
 }
 
 // Evaluations per second over the bench positions, each evaluated `count`
 // times in a row with the full window; -1 when a position does not set up.
-double bench_rate(long count) {
+double bench_rate(ToolBoard& e, long count) {
     volatile int32_t sink = 0;
     double seconds = 0;
     long evaluations = 0;
     for (const char* fen : BENCH_FENS) {
-        if (!setup(fen)) return -1;
+        if (!setup(e, fen)) return -1;
         auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < count; ++i) sink = sink + evaluate(-32000, 32000);
+        for (long i = 0; i < count; ++i) sink = sink + e.evaluate(-32000, 32000);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         evaluations += count;
     }
     return seconds > 0 ? evaluations / seconds : 0;
 }
 
-int bench(long count) {
-    PawnEntry* saved = pawn_table;
-    pawn_table = nullptr;
-    const double uncached = bench_rate(count);
-    use_tool_pawn_table();
-    reset_pawn_stats();
-    const double cached = bench_rate(count);
+int bench(ToolBoard& e, long count) {
+    PawnEntry* saved = e.pawn_table;
+    e.pawn_table = nullptr;
+    const double uncached = bench_rate(e, count);
+    use_tool_pawn_table(e);
+    e.reset_pawn_stats();
+    const double cached = bench_rate(e, count);
     if (uncached < 0 || cached < 0) return 1;
     std::printf("positions %zu, evaluations per position %ld\n", std::size(BENCH_FENS), count);
     std::printf("without pawn table: %.0f eval/s\n", uncached);
-    std::printf("with pawn table:    %.0f eval/s (pawn hits %d of %d)\n", cached, pawn_hits, pawn_probes);
-    if (pawn_table == tool_pawn_table) pawn_table = saved;
+    std::printf("with pawn table:    %.0f eval/s (pawn hits %d of %d)\n", cached, e.pawn_hits, e.pawn_probes);
+    if (e.pawn_table == e.tool_pawn_table) e.pawn_table = saved;
     return 0;
 }
 
@@ -99,88 +102,88 @@ struct Checksum {
 // with windows that allow and that forbid the lazy exit, twice in a row so
 // that the second call may hit the pawn table; mixes every result and every
 // piece of state the evaluation leaves behind into the checksum.
-void evaluate_all_ways(Checksum& sum, long& evaluations, int32_t root_mode, int32_t root_mate_mode) {
-    const int32_t m = material[ply];
+void evaluate_all_ways(ToolBoard& e, Checksum& sum, long& evaluations, int32_t root_mode, int32_t root_mate_mode) {
+    const int32_t m = e.material[e.ply];
     const int32_t windows[][2] = {{-32000, 32000}, {m + 230, m + 240}, {m - 400, m - 380}, {m - 1000, m - 970}};
     for (int mode = 0; mode <= 2; ++mode) {
         if (mode == 2 && root_mode != 2) break;
-        endgame_mode = mode;
-        mate_mode = mode == 2 ? root_mate_mode : 0;
+        e.endgame_mode = mode;
+        e.mate_mode = mode == 2 ? root_mate_mode : 0;
         for (const auto& w : windows) {
             for (int repeat = 0; repeat < 2; ++repeat) {
-                sum.add(static_cast<uint32_t>(evaluate(w[0], w[1])));
-                sum.add(static_cast<uint32_t>(positional_score));
-                sum.add(static_cast<uint32_t>(pawn_score));
-                sum.add(static_cast<uint64_t>(pawn_miss) | static_cast<uint64_t>(cannot_win[0]) << 8 |
-                        static_cast<uint64_t>(cannot_win[1]) << 16);
-                for (Bitboard b : {white_passed_pawns, black_passed_pawns, white_pawn_attacks, black_pawn_attacks,
-                                   white_weak_pawns, black_weak_pawns})
+                sum.add(static_cast<uint32_t>(e.evaluate(w[0], w[1])));
+                sum.add(static_cast<uint32_t>(e.positional_score));
+                sum.add(static_cast<uint32_t>(e.pawn_score));
+                sum.add(static_cast<uint64_t>(e.pawn_miss) | static_cast<uint64_t>(e.cannot_win[0]) << 8 |
+                        static_cast<uint64_t>(e.cannot_win[1]) << 16);
+                for (Bitboard b : {e.white_passed_pawns, e.black_passed_pawns, e.white_pawn_attacks,
+                                   e.black_pawn_attacks, e.white_weak_pawns, e.black_weak_pawns})
                     sum.add(b);
                 ++evaluations;
             }
         }
     }
-    endgame_mode = root_mode;
-    mate_mode = root_mate_mode;
+    e.endgame_mode = root_mode;
+    e.mate_mode = root_mate_mode;
 }
 
 // Random walks of up to 40 plies from each tool position (legal moves picked
 // by the tool's fixed generator), evaluating every position on the way.
 // Prints a checksum of all results: two builds whose evaluations agree print
 // the same line.
-int walk(long walks) {
+int walk(ToolBoard& e, long walks) {
     constexpr int WALK_PLIES = 40;
     Checksum sum;
     long positions = 0, evaluations = 0;
     uint64_t rng = 0x2545F4914F6CDD1Dull;
     for (int pass = 0; pass < 2; ++pass) {
         // The first pass runs without a pawn table, the second with the tool's small one.
-        PawnEntry* saved = pawn_table;
-        pawn_table = nullptr;
-        if (pass == 1) use_tool_pawn_table();
-        reset_pawn_stats();
+        PawnEntry* saved = e.pawn_table;
+        e.pawn_table = nullptr;
+        if (pass == 1) use_tool_pawn_table(e);
+        e.reset_pawn_stats();
         for (const char* fen : BENCH_FENS) {
-            if (!setup(fen)) return 1;
-            const int32_t root_mode = endgame_mode, root_mate_mode = mate_mode;
+            if (!setup(e, fen)) return 1;
+            const int32_t root_mode = e.endgame_mode, root_mate_mode = e.mate_mode;
             for (long w = 0; w < walks; ++w) {
                 int made[WALK_PLIES];
                 int depth = 0;
                 while (true) {
-                    evaluate_all_ways(sum, evaluations, root_mode, root_mate_mode);
+                    evaluate_all_ways(e, sum, evaluations, root_mode, root_mate_mode);
                     ++positions;
                     if (depth == WALK_PLIES) break;
-                    move_top = ply_list_start[ply];
-                    in_check = king_attacked(side) == 1 ? 1 : 0;
-                    generate_moves();
-                    ply_list_start[ply + 1] = move_top;
+                    e.move_top = e.ply_list_start[e.ply];
+                    e.in_check = e.king_attacked(e.side) == 1 ? 1 : 0;
+                    e.generate_moves(&e);
+                    e.ply_list_start[e.ply + 1] = e.move_top;
                     int legal[MOVE_LIST_SIZE];
                     int count = 0;
-                    for (int i = ply_list_start[ply]; i < move_top; ++i) {
-                        make_move(i);
-                        if (king_attacked(-side) == 0) legal[count++] = i;
-                        unmake_move(i);
+                    for (int i = e.ply_list_start[e.ply]; i < e.move_top; ++i) {
+                        e.make_move(i);
+                        if (e.king_attacked(-e.side) == 0) legal[count++] = i;
+                        e.unmake_move(i);
                     }
                     if (count == 0) break;
                     rng ^= rng << 13;
                     rng ^= rng >> 7;
                     rng ^= rng << 17;
                     made[depth] = legal[rng % count];
-                    make_move(made[depth++]);
+                    e.make_move(made[depth++]);
                 }
-                while (depth > 0) unmake_move(made[--depth]);
+                while (depth > 0) e.unmake_move(made[--depth]);
             }
         }
-        std::printf("pass %d: pawn hits %d of %d\n", pass, pawn_hits, pawn_probes);
-        pawn_table = saved;
+        std::printf("pass %d: pawn hits %d of %d\n", pass, e.pawn_hits, e.pawn_probes);
+        e.pawn_table = saved;
     }
     std::printf("walk: %ld positions, %ld evaluations, checksum %016llx\n", positions, evaluations,
                 static_cast<unsigned long long>(sum.h));
     return 0;
 }
 
-const char* mode_name() {
-    if (endgame_mode == 0) return "middlegame";
-    return endgame_mode == 2 ? "mating" : "endgame";
+const char* mode_name(const ToolBoard& e) {
+    if (e.endgame_mode == 0) return "middlegame";
+    return e.endgame_mode == 2 ? "mating" : "endgame";
 }
 
 }  // namespace
@@ -191,6 +194,8 @@ void set_eval_modes_like_root(Evaluation& e) {
 }
 
 int eval_tool(int argc, char** argv) {
+    const auto board = std::make_unique<ToolBoard>();
+    ToolBoard& e = *board;
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: zazadiziv eval \"<FEN>\" | zazadiziv eval bench [count] | zazadiziv eval walk [walks]\n");
@@ -198,25 +203,25 @@ int eval_tool(int argc, char** argv) {
     }
     if (std::strcmp(argv[2], "walk") == 0) {
         const long walks = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 100;
-        return walk(walks < 1 ? 1 : walks);
+        return walk(e, walks < 1 ? 1 : walks);
     }
     if (std::strcmp(argv[2], "bench") == 0) {
         long count = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 20000;
         if (count < 1) count = 1;
-        return bench(count);
+        return bench(e, count);
     }
-    if (!setup(argv[2])) return 1;
-    use_tool_pawn_table();
-    const int32_t score = evaluate(-32000, 32000);
+    if (!setup(e, argv[2])) return 1;
+    use_tool_pawn_table(e);
+    const int32_t score = e.evaluate(-32000, 32000);
     // The phase evaluation again for its parts (the pawn table only caches).
-    const int32_t pos = endgame_mode == 0 ? evaluate_middlegame() : evaluate_endgame();
+    const int32_t pos = e.endgame_mode == 0 ? e.evaluate_middlegame() : e.evaluate_endgame();
     std::printf("evaluate %d\n", score);
-    std::printf("material %d (side to move's view)\n", material[0]);
+    std::printf("material %d (e.side to move's view)\n", e.material[0]);
     std::printf("positional %d (white's view, pawns included)\n", pos);
-    std::printf("pawns %d (white's view)\n", mate_mode != 0 ? 0 : pawn_score);
-    if (endgame_mode == 2)
-        std::printf("mode %s %d strong %s\n", mode_name(), mate_mode, strong_side == 1 ? "white" : "black");
+    std::printf("pawns %d (white's view)\n", e.mate_mode != 0 ? 0 : e.pawn_score);
+    if (e.endgame_mode == 2)
+        std::printf("mode %s %d strong %s\n", mode_name(e), e.mate_mode, e.strong_side == 1 ? "white" : "black");
     else
-        std::printf("mode %s\n", mode_name());
+        std::printf("mode %s\n", mode_name(e));
     return 0;
 }

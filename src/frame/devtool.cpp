@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "board/fen.h"
@@ -19,16 +20,16 @@ namespace {
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-bool setup_fen(const char* fen) {
+bool setup_fen(Position& board, const char* fen) {
     std::string error;
-    if (!set_position_from_full_fen(fen, &error)) {
+    if (!board.set_position_from_full_fen(fen, &error)) {
         std::fprintf(stderr, "Error (bad FEN): %s: %s\n", fen, error.c_str());
         return false;
     }
     return true;
 }
 
-int tool_perft(int argc, char** argv) {
+int tool_perft(Position& board, int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: zazadiziv perft \"<FEN>\" <depth> [divide]\n");
         return 2;
@@ -40,12 +41,12 @@ int tool_perft(int argc, char** argv) {
         return 2;
     }
     const bool divide = argc > 4 && std::strcmp(argv[4], "divide") == 0;
-    if (!setup_fen(std::strcmp(argv[2], "startpos") == 0 ? START_FEN : argv[2])) return 1;
+    if (!setup_fen(board, std::strcmp(argv[2], "startpos") == 0 ? START_FEN : argv[2])) return 1;
     auto start = std::chrono::steady_clock::now();
-    uint64_t nodes = divide
-                         ? perft_divide(static_cast<int>(depth),
-                                        [](const char* move, uint64_t n) { std::printf("%s: %" PRIu64 "\n", move, n); })
-                         : perft(static_cast<int>(depth));
+    uint64_t nodes =
+        divide ? board.perft_divide(static_cast<int>(depth),
+                                    [](const char* move, uint64_t n) { std::printf("%s: %" PRIu64 "\n", move, n); })
+               : board.perft(static_cast<int>(depth));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\nNodes searched: %" PRIu64 "\n", nodes);
     std::printf("Time: %.3f s\n", seconds);
@@ -57,8 +58,10 @@ int tool_perft(int argc, char** argv) {
 
 int run_dev_tool(int argc, char** argv) {
     if (argc < 2) return -1;
-    set_initial_position();  // every tool starts from a new game
-    if (std::strcmp(argv[1], "perft") == 0) return tool_perft(argc, argv);
+    // Every tool starts from a new game; perft counts on a board of its own.
+    const auto board = std::make_unique<Position>();
+    board->set_initial_position();
+    if (std::strcmp(argv[1], "perft") == 0) return tool_perft(*board, argc, argv);
     if (std::strcmp(argv[1], "eval") == 0) return eval_tool(argc, argv);
     if (std::strcmp(argv[1], "bench") == 0) return bench_tool(argc, argv);
     if (std::strcmp(argv[1], "makebook") == 0) return makebook_tool(argc, argv);

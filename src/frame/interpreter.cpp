@@ -38,8 +38,8 @@ constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most th
 // GO and ANALYZE hand the move to the side WHITE or BLACK asked for.  An
 // en-passant target belongs to the side that was to move; kept for the other
 // it would let that side take its own pawn "en passant".
-void hand_move_to(int32_t colour) {
-    if (current_game.side != colour) current_game.ep_square = root_ep_square = 0;
+void hand_move_to(Worker& worker, int32_t colour) {
+    if (current_game.side != colour) current_game.ep_square = worker.root_ep_square = 0;
     current_game.side = colour;
 }
 
@@ -160,13 +160,13 @@ void command_level() {
 bool file_name_typed(char* name) { return read_file_name(name) != 27; }
 
 // The opponent's move was recognised and stands at ENTERED_MOVE_INDEX.
-int32_t entered_move() {
+int32_t entered_move(Worker& worker) {
     move_entered = 1;
     // In force mode the stopwatch's last reading, by whoever read it, counts.
     const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
     opponent_move_time = s;
     (computer_black == 1 ? white_clock : black_clock) -= s;
-    if (!play_game_move(ENTERED_MOVE_INDEX)) {
+    if (!play_game_move(worker, ENTERED_MOVE_INDEX)) {
         answer_refused_move(raw_line);
         return result(ABORT_NONE, false);
     }
@@ -180,7 +180,7 @@ int32_t entered_move() {
     if (book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 && analyze_mode == 0 &&
         engine_moves_next) {
         infinite_search = 0;
-        const MoveEntry& m = move_list[ENTERED_MOVE_INDEX];
+        const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
         if (m.from == ponder_move.from && m.to == ponder_move.to && m.special == ponder_move.special) {
             arm_clock_limit();  // the own search now runs on the restarted move timer
             return result(ABORT_NONE, false);
@@ -188,7 +188,7 @@ int32_t entered_move() {
         ponder_miss = 1;
     }
     if (current_game.move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
-        const int man = current_game.board[move_list[ENTERED_MOVE_INDEX].to];
+        const int man = current_game.board[worker.move_list[ENTERED_MOVE_INDEX].to];
         current_game.side = man > 0 ? -1 : 1;
         auto_side = 0;
         force_command = 0;
@@ -227,7 +227,7 @@ int read_file_name(char* name) {
     }
 }
 
-int32_t command_interpreter() {
+int32_t command_interpreter(Worker& worker) {
     static bool first_line = true;
     move_entered = 0;
     read_line();
@@ -253,7 +253,7 @@ int32_t command_interpreter() {
 
     if (starts("PONDE")) return result(ABORT_NONE, false);
     if ((starts("-") || starts("UNDO")) && current_game.move_count > 0) {
-        take_back_game_move();
+        take_back_game_move(worker);
         if (current_game.move_count < 20) book_misses = 0;
         if (analyze_mode) {
             engine_takes_side_to_move();
@@ -264,15 +264,15 @@ int32_t command_interpreter() {
         return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("REMOVE") && current_game.move_count > 0) {
-        take_back_game_move();
-        if (current_game.move_count > 0) take_back_game_move();
+        take_back_game_move(worker);
+        if (current_game.move_count > 0) take_back_game_move(worker);
         if (current_game.move_count < 20) book_misses = 0;
         return result(ABORT_MAIN_LOOP, true);
     }
     if (starts("+") && current_game.move_count < MAX_GAME_PLIES && game_moves[current_game.move_count].from > 0 &&
         game_moves[current_game.move_count].to > 0) {
-        move_list[REDO_MOVE_INDEX] = game_moves[current_game.move_count];
-        const bool replayed = play_game_move(REDO_MOVE_INDEX);
+        worker.move_list[REDO_MOVE_INDEX] = game_moves[current_game.move_count];
+        const bool replayed = play_game_move(worker, REDO_MOVE_INDEX);
         if (replayed) {
             computer_white = computer_black = 0;
             force_mode = 1;
@@ -366,7 +366,7 @@ int32_t command_interpreter() {
         return result(ABORT_SET_POSITION, true);
     }
     char name[9];
-    if (starts("LP") && file_name_typed(name) && load_position(name) == 0) {
+    if (starts("LP") && file_name_typed(name) && load_position(worker, name) == 0) {
         auto_side = 0;
         side_on_first_move = 0;
         return result(ABORT_POSITION_LOADED, true);
@@ -411,7 +411,7 @@ int32_t command_interpreter() {
         else
             analyze_mode = 1;
         force_mode = 0;
-        if (color_request != 0) hand_move_to(color_request);
+        if (color_request != 0) hand_move_to(worker, color_request);
         engine_takes_side_to_move();
         return result(ABORT_MAIN_LOOP, true);
     }
@@ -425,7 +425,7 @@ int32_t command_interpreter() {
     if (starts("FRIT")) {
         frit_mode = 1;
         engine_time = engine_time_previous = 0;
-        clear_hash(-100);
+        clear_hash(worker, -100);
     }
     if (starts("AN")) {
         side_on_first_move = 1;
@@ -436,14 +436,14 @@ int32_t command_interpreter() {
         force_mode = 1;
         return result(ABORT_NEW_GAME, true);
     }
-    if (starts("RESET")) clear_hash(-100);
+    if (starts("RESET")) clear_hash(worker, -100);
     if (starts("RESU")) {
         note_result_command(raw_line);
         force_mode = 1;
         return result(ABORT_NEW_GAME, true);
     }
-    if (const int32_t r = protocol_command(input_line, raw_line); r >= 0) return r;
-    if (parse_move(input_line)) return entered_move();
+    if (const int32_t r = protocol_command(worker, input_line, raw_line); r >= 0) return r;
+    if (parse_move(worker, input_line)) return entered_move(worker);
     answer_refused_line(input_line, raw_line);
     return result(ABORT_NONE, false);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct Worker;
+
 constexpr int INPUT_LINE_SIZE = 21;
 constexpr int RAW_LINE_SIZE = 255;
 // abort_reason when the first line of the run is "uci": the main loop hands
@@ -23,7 +25,7 @@ extern int64_t level_increment_ms;            // the LEVEL increment with its fr
 // ---- functions ----------------------------------------------------------------
 // Reads one line (blocking) and runs the first matching row of the command
 // table, or takes the line as a move.  Returns 0 or ABORT_SCORE.
-int32_t command_interpreter();
+int32_t command_interpreter(Worker& worker);
 // Reads a file name for SAVE, LP and LG: up to 8 letters and digits, upper
 // case, ended by carriage return, Escape, or a line feed after at least one
 // character.  Returns the ending character (27 for Escape).

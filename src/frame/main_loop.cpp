@@ -44,7 +44,7 @@ void register_tablebases() {
 }
 
 // Game start: clocks, sides, record, search position, tables, greeting.
-void start_game(bool keep_ep) {
+void start_game(Worker& worker, bool keep_ep) {
     if (!frit_mode) time_left = 0;
     report_clock(-1, 0);  // the GUI reports the new game's clock before the engine moves
     level_total = level_moves * seconds_per_move;
@@ -54,14 +54,14 @@ void start_game(bool keep_ep) {
     auto_side = 1;
     clear_game_record();
     drain_console();
-    setup_search_position();
-    root_ep_square = keep_ep ? ep_square[0] : 0;
-    if (!frit_mode) clear_hash(-100);
-    side = current_game.side;
-    move_top = 0;
+    worker.setup_search_position();
+    worker.root_ep_square = keep_ep ? worker.ep_square[0] : 0;
+    if (!frit_mode) clear_hash(worker, -100);
+    worker.side = current_game.side;
+    worker.move_top = 0;
     white_clock = black_clock = level_total;
-    ply = 0;
-    pv[0][1].from = pv[0][2].from = 0;
+    worker.ply = 0;
+    worker.pv[0][1].from = worker.pv[0][2].from = 0;
     last_score = 0;
     std::printf("Hier ist ZazaDiziv\n");
     analyze_mode = 0;
@@ -69,13 +69,13 @@ void start_game(bool keep_ep) {
 }
 
 // A new game on a position put up by EDIT, FENPOS or setboard.
-void prepare_set_up_game() {
+void prepare_set_up_game(Worker& worker) {
     book_misses = 0;
-    if (frit_mode) clear_hash(-100);
+    if (frit_mode) clear_hash(worker, -100);
 }
 
 void quit_tables() {
-    free_hash();
+    free_shared_hash();
     std::free(tb_cache);
     tb_cache = nullptr;
 }
@@ -93,11 +93,11 @@ void end_of_input() {
     std::exit(0);
 }
 
-int main_loop() {
-    reset_engine_state();
-    reset_search_state();
-    read_config();
-    if (allocate_hash() != 0) return -1;
+int main_loop(Worker& worker) {
+    reset_engine_state(worker);
+    worker.reset_search_state();
+    read_config(worker);
+    if (allocate_hash(worker) != 0) return -1;
     if (open_book() == -1) return -1;
     if (mausan_value == 1) mausan_value = 0;
     last_clear_length = 99;
@@ -107,7 +107,7 @@ int main_loop() {
     bool keep_ep = false;
     bool moves_set_side = true;
     for (;;) {
-        start_game(keep_ep);
+        start_game(worker, keep_ep);
         // After setboard the GUI enters the moves that lead to the engine's
         // turn and then sends go: the first move must not make it take a side.
         if (!moves_set_side) auto_side = 0;
@@ -120,16 +120,16 @@ int main_loop() {
                 pending_game_file = nullptr;
                 const int32_t force_after = force_mode;
                 force_mode = pending_game_force;
-                load_pgn(file);
+                load_pgn(worker, file);
                 force_mode = force_after;
                 drain_console();
                 last_score = 0;
             }
-            reset_hash_stats();
+            worker.reset_hash_stats();
             // The game's en-passant target: a ponder search moves root_ep_square
             // to the predicted move's, and the decision must start from the game's.
-            root_ep_square = current_game.ep_square;
-            const int32_t r = computer_denken();
+            worker.root_ep_square = current_game.ep_square;
+            const int32_t r = worker.computer_denken();
             if (r == ABORT_SCORE) {
                 answer_pending_pings();
                 switch (abort_reason) {
@@ -139,33 +139,33 @@ int main_loop() {
                     return 0;
                 case ABORT_NEW_GAME:
                     if (!frit_mode) save_pgn();
-                    set_initial_position();
+                    worker.set_initial_position();
                     game_over = true;
                     continue;
                 case ABORT_MAIN_LOOP: continue;
                 case ENTER_UCI:
-                    uci_loop();
+                    uci_loop(worker);
                     quit_tables();
                     return 0;
                 case ABORT_NEW_GAME_UNSAVED:
-                    set_initial_position();
+                    worker.set_initial_position();
                     game_over = true;
                     continue;
                 case ABORT_POSITION_LOADED: game_over = true; continue;
                 case ABORT_EDIT:
-                    edit_position();
-                    prepare_set_up_game();
+                    edit_position(worker);
+                    prepare_set_up_game(worker);
                     game_over = true;
                     continue;
                 case ABORT_SET_POSITION:
                     if (setboard_pending) {
-                        if (!apply_setboard()) continue;  // refused: the game goes on unchanged
+                        if (!apply_setboard(worker)) continue;  // refused: the game goes on unchanged
                         keep_ep = true;
                         moves_set_side = false;
                     } else {
-                        set_position_from_fen(fen_buffer, fen_length);
+                        set_position_from_fen(worker, fen_buffer, fen_length);
                     }
-                    prepare_set_up_game();
+                    prepare_set_up_game(worker);
                     game_over = true;
                     continue;
                 default: break;  // any other code ends the game
@@ -178,7 +178,7 @@ int main_loop() {
                 // A lost king at the root (mated, or an illegal position) ends
                 // the game before a move; a move that mates ends it after.
                 if (std::abs(r) < mate_in(0) && no_move_flag != 1) {
-                    if (play_game_move(0)) {
+                    if (play_game_move(worker, 0)) {
                         answer_pending_pings();
                         if (std::abs(r) < mate_in(1)) continue;
                     }
@@ -187,7 +187,7 @@ int main_loop() {
             answer_pending_pings();
             // Game over.
             save_pgn();
-            set_initial_position();
+            worker.set_initial_position();
             game_over = true;
         }
     }

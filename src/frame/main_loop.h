@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct Worker;
+
 // ---- globals --------------------------------------------------------------------
 extern int32_t last_score;                           // score of the engine's last move, 0 at every game start
 constexpr int32_t DEFAULT_RESIGN_THRESHOLD = 32202;  // never resigns
@@ -15,7 +17,7 @@ extern int32_t pending_game_force;                   // force_mode at the time L
 // Start-up steps inside the loop (settings, configuration, tables, book,
 // tablebases), then the games.  Returns 0 after quit, -1 when a table
 // allocation or the book opener fails (the process then exits with 1).
-int main_loop();
+int main_loop(Worker& worker);
 // The quit path for end of input and SIGTERM: saves the record (unless in
 // frit mode), frees the tables, shuts down and exits with status 0.
 [[noreturn]] void end_of_input();

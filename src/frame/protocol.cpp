@@ -106,8 +106,8 @@ void answer_refused_move(const char* raw) {
     if (xboard_mode) std::printf("Illegal move: %s\n", first_word(raw).c_str());
 }
 
-int32_t protocol_command(const char* line, const char* raw) {
-    if (xboard_option_command(raw)) {
+int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
+    if (xboard_option_command(worker, raw)) {
         abort_reason = ABORT_NONE;
         return 0;
     }
@@ -171,16 +171,16 @@ void answer_pending_pings() {
     pending_ping_count = 0;
 }
 
-bool place_fen(const std::string& fen, std::string* error) {
-    if (!set_position_from_full_fen(fen, error)) return false;
-    settle_set_up_castling();
+bool place_fen(Worker& worker, const std::string& fen, std::string* error) {
+    if (!worker.set_position_from_full_fen(fen, error)) return false;
+    worker.settle_set_up_castling();
     return true;
 }
 
-bool apply_setboard() {
+bool apply_setboard(Worker& worker) {
     setboard_pending = 0;
     std::string error;
-    if (!place_fen(setboard_fen, &error)) {
+    if (!place_fen(worker, setboard_fen, &error)) {
         std::printf("Error (bad FEN): %s\n", setboard_fen.c_str());
         return false;
     }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+struct Worker;
+
 // ---- globals --------------------------------------------------------------------
 extern int32_t setboard_pending;  // a setboard FEN waits for the main loop
 extern int32_t xboard_mode;       // "xboard" was read: refused moves and unknown words are answered
@@ -14,7 +16,7 @@ extern int32_t xboard_mode;       // "xboard" was read: refused moves and unknow
 // Handles `line` (the 21-character upper-cased input line; `raw` is the whole
 // line as typed) when it is one of the additions.  Returns -1 when it is not;
 // otherwise the interpreter's result (0, or ABORT_SCORE with abort_reason set).
-int32_t protocol_command(const char* line, const char* raw);
+int32_t protocol_command(Worker& worker, const char* line, const char* raw);
 // After "xboard", answers a line that the move row refused: "Illegal move:
 // <word>" when it named squares (parse_move left `line` as it was), else
 // "Error (unknown command): <word>" unless its first word is a command that
@@ -30,8 +32,8 @@ void answer_pending_pings();
 // Places the FEN of the last setboard on the game board with its castling
 // rights, en-passant square and half-move clock.  A malformed FEN is refused
 // with "Error (bad FEN): <text>" and changes nothing (false).
-bool apply_setboard();
+bool apply_setboard(Worker& worker);
 // Places a full FEN on the game board with its castling rights, en-passant
 // square and half-move clock; false (nothing changed, reason in `error`)
 // when it is malformed.  Shared by setboard and UCI's position command.
-bool place_fen(const std::string& fen, std::string* error);
+bool place_fen(Worker& worker, const std::string& fen, std::string* error);

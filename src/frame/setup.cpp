@@ -34,16 +34,16 @@ void read_edit_line(char* line) {
     }
 }
 
-void find_kings() {
+void find_kings(Worker& worker) {
     for (int s = 21; s <= 98; ++s) {
-        if (current_game.board[s] == 6) white_king_sq = s;
-        if (current_game.board[s] == -6) black_king_sq = s;
+        if (current_game.board[s] == 6) worker.white_king_sq = s;
+        if (current_game.board[s] == -6) worker.black_king_sq = s;
     }
 }
 
 }  // namespace
 
-void edit_position() {
+void edit_position(Worker& worker) {
     current_game.side = 0;
     int colour = 1;
     char line[EDIT_LINE_LIMIT + 1];
@@ -66,12 +66,12 @@ void edit_position() {
         }
     }
     for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
-    settle_set_up_castling();
+    worker.settle_set_up_castling();
     if (current_game.board[25] != 6) current_game.moved_count[25] = 1;
     if (current_game.board[95] != -6) current_game.moved_count[95] = 1;
     current_game.side = colour;
-    find_kings();
-    current_game.ep_square = root_ep_square = 0;
+    find_kings(worker);
+    current_game.ep_square = worker.root_ep_square = 0;
     // A new game starts on the position: the moves before it are no part of it.
     current_game.move_count = 0;
     current_game.first_move_number = 1;
@@ -107,7 +107,7 @@ bool read_fen_line() {
     return true;
 }
 
-void set_position_from_fen(const char* text, int length) {
+void set_position_from_fen(Worker& worker, const char* text, int length) {
     current_game.move_count = 0;
     current_game.first_move_number = 1;
     current_game.fifty_move_count = 0;
@@ -153,9 +153,9 @@ void set_position_from_fen(const char* text, int length) {
         for (; k < length && text[k] != ' ' && text[k] != 0; ++k)
             if (const char* right = std::strchr(right_letters, text[k])) rights[right - right_letters] = true;
     }
-    set_castling_rights(rights[0], rights[1], rights[2], rights[3]);
-    settle_set_up_castling();
+    worker.set_castling_rights(rights[0], rights[1], rights[2], rights[3]);
+    worker.settle_set_up_castling();
     current_game.ep_square = 0;
-    find_kings();
+    find_kings(worker);
     current_game.side = colour;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct Worker;
+
 constexpr int FEN_BUFFER_SIZE = 100;  // longer than any FEN: 71 placement characters and the fields
 
 // ---- globals --------------------------------------------------------------------
@@ -15,7 +17,7 @@ extern int32_t fen_length;                    // characters stored in fen_buffer
 // derives castling state from the kings' squares; the side to move is the
 // colour selected last.  The game record starts again from 0, at move 1
 // with the half-move clock at 0.
-void edit_position();
+void edit_position(Worker& worker);
 // Reads one line into fen_buffer.  The line ends at carriage return, Escape,
 // or a line feed after at least one stored character.  A line longer than
 // FEN_BUFFER_SIZE is read to its end, refused with an error message and
@@ -24,4 +26,4 @@ bool read_fen_line();
 // Places the first `length` characters of `text` (placement, side and
 // castling field) on the game board; en passant and clocks are not read
 // (the game starts at move 1 with the half-move clock at 0).
-void set_position_from_fen(const char* text, int length);
+void set_position_from_fen(Worker& worker, const char* text, int length);

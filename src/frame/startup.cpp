@@ -14,6 +14,7 @@
 #include "eval/evaluate.h"
 #include "frame/console.h"
 #include "frame/devtool.h"
+#include "frame/engine.h"
 #include "frame/interpreter.h"
 #include "frame/main_loop.h"
 #include "frame/protocol.h"
@@ -65,7 +66,7 @@ std::string path_value(const char* bytes, int start, int count) {
 }
 
 // One setting: key and value as cut from the line.
-void apply_setting(const char* key, const char* value) {
+void apply_setting(Worker& worker, const char* key, const char* value) {
     const int32_t number = clamp_to_int32(std::strtoll(value, nullptr, 10));
     if (std::strcmp(key, "TB_NALIMOV") == 0)
         tb_nalimov = number;
@@ -74,7 +75,7 @@ void apply_setting(const char* key, const char* value) {
     else if (std::strcmp(key, "HASHSECOND") == 0)
         second_mask = static_cast<uint32_t>(number) - 1u;
     else if (std::strcmp(key, "HASHBAUER") == 0)
-        pawn_mask = static_cast<uint32_t>(number) - 1u;
+        worker.pawn_mask = static_cast<uint32_t>(number) - 1u;
     else if (std::strcmp(key, "PONDER") == 0)
         ponder_enabled = number;
     else if (std::strcmp(key, "OPENBOOK") == 0)
@@ -126,7 +127,7 @@ void find_program_dir(const char* argv0) {
     }
 }
 
-void parse_config(const char* bytes, int count) {
+void parse_config(Worker& worker, const char* bytes, int count) {
     const int scan_end = count < CONFIG_SCAN_LIMIT ? count : CONFIG_SCAN_LIMIT;
     for (int p = 0; p < scan_end; ++p) {
         if (bytes[p] != '@') continue;
@@ -152,12 +153,12 @@ void parse_config(const char* bytes, int count) {
         if (std::strcmp(key, "TB_PATH") == 0)
             copy_text(tb_path, sizeof tb_path, path_value(bytes, p + 1 + value_start, count).c_str());
         else
-            apply_setting(key, value);
+            apply_setting(worker, key, value);
         if (std::strcmp(key, "X") == 0) break;
     }
 }
 
-void read_config() {
+void read_config(Worker& worker) {
     const std::string path = std::string(program_dir) + "velkch.ini";
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
@@ -167,7 +168,7 @@ void read_config() {
     static char bytes[CONFIG_READ_LIMIT];
     const std::size_t count = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
-    parse_config(bytes, static_cast<int>(count));
+    parse_config(worker, bytes, static_cast<int>(count));
 }
 
 void seed_random() {
@@ -183,7 +184,12 @@ void shutdown_engine() {
     if (debug_enabled == 1) close_debug_log();
 }
 
-void reset_engine_state() {
+void reset_engine_state(Worker& worker) {
+    reset_engine_settings();
+    worker.reset_pawn_table_size();
+}
+
+void reset_engine_settings() {
     mausan_value = 0;
     debug_configured = false;
     xboard_mode = 0;
@@ -196,11 +202,12 @@ void reset_engine_state() {
     reset_book_settings();
     reset_tablebase_settings();
     reset_table_sizes();
-    reset_pawn_table_size();
 }
 
 int engine_main(int argc, char** argv) {
-    reset_engine_state();  // the developer tools start from the defaults too
+    Engine engine;
+    Worker& worker = engine.worker();
+    reset_engine_state(worker);  // the developer tools start from the defaults too
     int tool = run_dev_tool(argc, argv);
     if (tool >= 0) return tool;
     // Any other argument ("xboard", adapters' own words) is ignored: the engine starts.
@@ -209,12 +216,12 @@ int engine_main(int argc, char** argv) {
     init_console();  // unbuffered streams, signals
     set_status("ZAZADIZIV %s geladen\n", version_text);
     seed_random();
-    reset_engine_state();
-    set_initial_position();
-    input_available_hook = input_available;
+    reset_engine_state(worker);
+    worker.set_initial_position();
+    input_available_hook = [](Worker&) { return input_available(); };
     input_wait_hook = wait_for_input;
     command_interpreter_hook = command_interpreter;
-    const int result = main_loop();
+    const int result = main_loop(worker);
     shutdown_engine();
     return result == 0 ? 0 : 1;
 }

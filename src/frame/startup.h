@@ -5,6 +5,8 @@
 
 #include "log/debug_log.h"  // program_dir, status_message
 
+struct Worker;
+
 constexpr int CONFIG_READ_LIMIT = 2900;  // bytes read from velkch.ini
 constexpr int CONFIG_SCAN_LIMIT = 2200;  // an '@' at or beyond this offset is ignored
 
@@ -23,12 +25,15 @@ int engine_main(int argc, char** argv);
 void find_program_dir(const char* argv0);
 // Reads program_dir + "velkch.ini" and sets the settings it names; a missing
 // file keeps every default and leaves its message in status_message.
-void read_config();
+void read_config(Worker& worker);
 // Parses configuration text (what read_config read from the file).
-void parse_config(const char* bytes, int count);
+void parse_config(Worker& worker, const char* bytes, int count);
 // Every setting and mode back to its start value, subsystem by subsystem
 // (what the engine has before velkch.ini is read).
-void reset_engine_state();
+void reset_engine_state(Worker& worker);
+// The same without a worker: the settings and modes only (the pawn table's
+// size belongs to the worker that has the table).
+void reset_engine_settings();
 // Seeds the book's random generator from the clock's milliseconds x 60.
 void seed_random();
 // `text` as a plain decimal number ("3.5", "-1", ".25"): a sign, digits and

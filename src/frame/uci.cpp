@@ -118,27 +118,27 @@ bool names_move(const std::string& text, const MoveEntry& m) {
 
 // Index in move_list of the legal move of the game position written as
 // `text` (UCI coordinates), or -1.  Leaves the legal moves in move_list.
-int find_legal_move(const std::string& text) {
-    setup_search_position();
-    const int n = generate_legal_root_moves();
+int find_legal_move(Worker& worker, const std::string& text) {
+    worker.setup_search_position();
+    const int n = generate_legal_root_moves(worker, &worker);
     for (int i = 0; i < n; ++i)
-        if (names_move(text, move_list[i])) return i;
+        if (names_move(text, worker.move_list[i])) return i;
     return -1;
 }
 
 // Plays move_list[index] on the game board without announcing it.  A full
 // game record starts again from the position reached (earlier positions then
 // no longer count for repetitions).
-void play_silently(int index) {
-    move_list[ENTERED_MOVE_INDEX] = move_list[index];
+void play_silently(Worker& worker, int index) {
+    worker.move_list[ENTERED_MOVE_INDEX] = worker.move_list[index];
     const int32_t force = force_mode;
     force_mode = 1;
-    if (!play_game_move(ENTERED_MOVE_INDEX) && current_game.move_count >= MAX_GAME_PLIES) {
-        setup_search_position();
+    if (!play_game_move(worker, ENTERED_MOVE_INDEX) && current_game.move_count >= MAX_GAME_PLIES) {
+        worker.setup_search_position();
         std::string error;
-        place_fen(position_to_fen(), &error);
+        place_fen(worker, worker.position_to_fen(), &error);
         clear_game_record();
-        play_game_move(ENTERED_MOVE_INDEX);
+        play_game_move(worker, ENTERED_MOVE_INDEX);
     }
     force_mode = force;
 }
@@ -146,35 +146,35 @@ void play_silently(int index) {
 // Puts `p` with its first `count` moves on the game board.  False with the
 // reason when the FEN or a move is refused; the board is then undefined and
 // the caller puts the previous position back.
-bool set_up(const Position& p, std::size_t count, std::string* error) {
+bool set_up(Worker& worker, const Position& p, std::size_t count, std::string* error) {
     computer_white = computer_black = 0;
     if (p.fen.empty()) {
-        set_initial_position();
-    } else if (!place_fen(p.fen, error)) {
+        worker.set_initial_position();
+    } else if (!place_fen(worker, p.fen, error)) {
         *error = "bad FEN (" + *error + "): " + p.fen;
         return false;
     }
     clear_game_record();
-    setup_search_position();
+    worker.setup_search_position();
     for (std::size_t k = 0; k < count && k < p.moves.size(); ++k) {
-        const int index = find_legal_move(p.moves[k]);
+        const int index = find_legal_move(worker, p.moves[k]);
         if (index < 0) {
             *error = "illegal move " + p.moves[k];
             return false;
         }
-        play_silently(index);
+        play_silently(worker, index);
     }
-    setup_search_position();
-    root_ep_square = ep_square[0];
+    worker.setup_search_position();
+    worker.root_ep_square = worker.ep_square[0];
     return true;
 }
 
-void restore_current() {
+void restore_current(Worker& worker) {
     std::string error;
-    set_up(current, current.moves.size(), &error);
+    set_up(worker, current, current.moves.size(), &error);
 }
 
-void command_position(const Words& w) {
+void command_position(Worker& worker, const Words& w) {
     Position next;
     std::size_t i = 1;
     if (i < w.size() && w[i] == "startpos") {
@@ -197,9 +197,9 @@ void command_position(const Words& w) {
         next.moves.assign(w.begin() + static_cast<std::ptrdiff_t>(i) + 1, w.end());
     }
     std::string error;
-    if (!set_up(next, next.moves.size(), &error)) {
+    if (!set_up(worker, next, next.moves.size(), &error)) {
         info(error + "; the position is unchanged");
-        restore_current();
+        restore_current(worker);
         return;
     }
     current = next;
@@ -221,10 +221,10 @@ bool answered_at_once(const Words& w) {
 
 // ---- the search's hooks -------------------------------------------------------
 
-bool limit_reached() {
+bool limit_reached(Worker& worker) {
     if (!search.limits_on) return false;
     if (search.movetime > 0 && timer(MOVE_TIMER, 2) >= search.movetime) return true;
-    return search.nodes > 0 && search_nodes(main_worker) >= search.nodes;
+    return search.nodes > 0 && search_nodes(worker) >= search.nodes;
 }
 
 // go mate N: the best root move mates within N moves.
@@ -241,16 +241,16 @@ bool polls_often() {
 // next poll comes within LIMIT_POLL_NODES nodes, and a node limit falls on a
 // poll, so that the search stops on the limit's node (the hook runs right
 // after the search has set its next countdown, and each poll precedes a node).
-unsigned search_input() {
+unsigned search_input(Worker& worker) {
     if (polls_often()) {
         int64_t next = LIMIT_POLL_NODES;
         // With helper threads the limit counts their nodes too and falls between polls.
-        const int64_t left = search.nodes - search_nodes(main_worker);
+        const int64_t left = search.nodes - search_nodes(worker);
         if (search.nodes > 0 && left < next) next = left;
         if (next < 1) next = 1;
-        if (poll_countdown > next) poll_countdown = static_cast<int32_t>(next);
+        if (worker.poll_countdown > next) worker.poll_countdown = static_cast<int32_t>(next);
     }
-    if (limit_reached() || mate_goal_met()) return 1;
+    if (limit_reached(worker) || mate_goal_met()) return 1;
     return input_available();
 }
 
@@ -268,7 +268,7 @@ int32_t go_on() {
 // on the position before it goes on as the engine's own search, its clock
 // restarted (the root counts part of the pondering time, as after a ponder
 // hit in the xboard mode); otherwise the decision starts again.
-int32_t ponder_hit() {
+int32_t ponder_hit(Worker& worker) {
     search.pondering = false;
     search.limits_on = true;
     if (!search.predicted) {
@@ -276,8 +276,8 @@ int32_t ponder_hit() {
         search.decide_again = true;
         return abort_with(LEAVE_SEARCH);
     }
-    move_list[ENTERED_MOVE_INDEX] = search.predicted_move;
-    play_silently(ENTERED_MOVE_INDEX);
+    worker.move_list[ENTERED_MOVE_INDEX] = search.predicted_move;
+    play_silently(worker, ENTERED_MOVE_INDEX);
     search.predicted = false;
     opponent_move_time = timer(OPPONENT_TIMER, 2) / 1000;
     timer(MOVE_TIMER, 0);
@@ -305,9 +305,9 @@ int32_t move_now() {
 
 // Command hook: runs while the search is suspended.  In a search that only
 // waits, lines that need no answer from the search are read on until one does.
-int32_t search_command() {
+int32_t search_command(Worker& worker) {
     if (mate_goal_met()) return move_now();
-    if (limit_reached()) return abort_with(7);
+    if (limit_reached(worker)) return abort_with(7);
     for (;;) {
         const std::string line = read_line();
         const Words w = split(line);
@@ -320,7 +320,7 @@ int32_t search_command() {
             if (w[0] != "ponderhit")
                 held_lines.push_back(line);
             else if (search.pondering)
-                return ponder_hit();
+                return ponder_hit(worker);
         }
         if (infinite_search != INFINITE_WAIT) return go_on();
     }
@@ -394,16 +394,16 @@ void set_clock(const GoCommand& g) {
 
 // Restricts the root to the legal moves named after searchmoves (the game
 // position's legal moves stand in move_list).
-void set_search_moves(const Words& names, int legal_count) {
+void set_search_moves(Worker& worker, const Words& names, int legal_count) {
     search_moves_count = 0;
     for (const std::string& name : names) {
         int found = -1;
         for (int i = 0; i < legal_count; ++i)
-            if (names_move(name, move_list[i])) found = i;
+            if (names_move(name, worker.move_list[i])) found = i;
         if (found < 0) {
             info("searchmoves: " + name + " is not a legal move here");
         } else if (search_moves_count < SEARCH_MOVES_LIMIT) {
-            search_moves[search_moves_count++] = move_list[found];
+            search_moves[search_moves_count++] = worker.move_list[found];
         }
     }
 }
@@ -426,20 +426,20 @@ void wait_for_release() {
 }
 
 // The closing info line of a search: how deep, how many nodes, how long.
-void print_search_summary() {
+void print_search_summary(Worker& worker) {
     const int32_t ms = timer(MOVE_TIMER, 2);
-    const int64_t nodes = search_nodes(main_worker);
+    const int64_t nodes = search_nodes(worker);
     const int64_t nps = nodes * 1000 / (ms > 0 ? ms : 1);
-    std::printf("info depth %d seldepth %d nodes %lld nps %lld time %d hashfull %d\n", iteration_depth,
-                sel_depth > iteration_depth ? sel_depth : iteration_depth, static_cast<long long>(nodes),
-                static_cast<long long>(nps), ms, hash_permill());
+    std::printf("info depth %d seldepth %d nodes %lld nps %lld time %d hashfull %d\n", worker.iteration_depth,
+                worker.sel_depth > worker.iteration_depth ? worker.sel_depth : worker.iteration_depth,
+                static_cast<long long>(nodes), static_cast<long long>(nps), ms, hash_permill());
 }
 
 // bestmove for the GUI's position: the chosen move when it is legal there
 // (else the first legal move), and the predicted reply when it is legal after it.
-void print_bestmove(const MoveEntry& chosen, const MoveEntry& reply) {
-    restore_current();
-    const int n = generate_legal_root_moves();
+void print_bestmove(Worker& worker, const MoveEntry& chosen, const MoveEntry& reply) {
+    restore_current(worker);
+    const int n = generate_legal_root_moves(worker, &worker);
     if (n == 0) {
         std::printf("bestmove 0000\n");
         std::fflush(stdout);
@@ -447,28 +447,28 @@ void print_bestmove(const MoveEntry& chosen, const MoveEntry& reply) {
     }
     int index = 0;
     for (int i = 0; i < n; ++i)
-        if (uci_move_text(move_list[i]) == uci_move_text(chosen)) index = i;
-    const std::string best = uci_move_text(move_list[index]);
+        if (uci_move_text(worker.move_list[i]) == uci_move_text(chosen)) index = i;
+    const std::string best = uci_move_text(worker.move_list[index]);
     std::string ponder;
     if (reply.from != 0) {
-        play_silently(index);
+        play_silently(worker, index);
         const std::string reply_text = uci_move_text(reply);
-        if (find_legal_move(reply_text) >= 0) ponder = " ponder " + reply_text;
-        restore_current();
+        if (find_legal_move(worker, reply_text) >= 0) ponder = " ponder " + reply_text;
+        restore_current(worker);
     }
     std::printf("bestmove %s%s\n", best.c_str(), ponder.c_str());
     std::fflush(stdout);
 }
 
 // go: one search, ended by exactly one bestmove (none after quit).
-void command_go(const Words& w) {
+void command_go(Worker& worker, const Words& w) {
     timer(MOVE_TIMER, 0);  // the GUI's clock runs from the go command: setting up the position counts
     const GoCommand g = parse_go(w);
-    restore_current();
-    const int legal = generate_legal_root_moves();
+    restore_current(worker);
+    const int legal = generate_legal_root_moves(worker, &worker);
     const int32_t engine_side = current_game.side;
-    const bool in_check_now = king_attacked(current_game.side) != 0;
-    set_search_moves(g.searchmoves, legal);
+    const bool in_check_now = worker.king_attacked(current_game.side) != 0;
+    set_search_moves(worker, g.searchmoves, legal);
     const int64_t own_clock = engine_side == 1 ? g.wtime : g.btime;
     // go mate ends with the mate found; without another limit it searches
     // like go infinite until then.  go infinite waits for stop whatever it finds.
@@ -486,7 +486,7 @@ void command_go(const Words& w) {
     if (legal == 0) {
         std::printf("info depth 0 score %s\n", in_check_now ? "mate 0" : "cp 0");
         wait_for_release();
-        if (!search.quit) print_bestmove(MoveEntry{}, MoveEntry{});
+        if (!search.quit) print_bestmove(worker, MoveEntry{}, MoveEntry{});
         return;
     }
 
@@ -495,15 +495,15 @@ void command_go(const Words& w) {
     // the game record has no room left for the predicted move).
     if (g.ponder && !current.moves.empty()) {
         std::string error;
-        set_up(current, current.moves.size() - 1, &error);
-        const int index = find_legal_move(current.moves.back());
+        set_up(worker, current, current.moves.size() - 1, &error);
+        const int index = find_legal_move(worker, current.moves.back());
         search.predicted = index >= 0 && current_game.move_count < MAX_GAME_PLIES;
         if (search.predicted) {
-            search.predicted_move = move_list[index];
-            setup_search_position();
-            pv[0][1] = search.predicted_move;
+            search.predicted_move = worker.move_list[index];
+            worker.setup_search_position();
+            worker.pv[0][1] = search.predicted_move;
         } else {
-            restore_current();
+            restore_current(worker);
         }
     }
 
@@ -527,9 +527,9 @@ void command_go(const Words& w) {
 
     for (;;) {
         set_clock(g);
-        reset_hash_stats();
-        root_ep_square = ep_square[0];
-        computer_denken();
+        worker.reset_hash_stats();
+        worker.root_ep_square = worker.ep_square[0];
+        worker.computer_denken();
         if (!search.decide_again || search.quit) break;
         search.decide_again = false;
         analyze_mode = search.infinite ? 1 : 0;
@@ -539,37 +539,38 @@ void command_go(const Words& w) {
     search_moves_count = 0;
     poll_interval_cap = 0;
     set_mate_goal(0);
-    const MoveEntry chosen = move_list[0];
+    const MoveEntry chosen = worker.move_list[0];
     const bool book = book_move_found == 1;
     MoveEntry reply{};
     // The predicted reply is the line's second move, when the line shows it
     // (it is legal, and the game is not over after the move).
-    if (!book && pv[0][0].from == chosen.from && pv[0][0].to == chosen.to && shown_line_length(2) == 2)
-        reply = pv[0][1];
+    if (!book && worker.pv[0][0].from == chosen.from && worker.pv[0][0].to == chosen.to &&
+        worker.shown_line_length(2) == 2)
+        reply = worker.pv[0][1];
     force_mode = 1;
     analyze_mode = 0;
     computer_white = computer_black = 0;
     fixed_depth = 0;
     if (search.quit) return;
-    if (!book) print_search_summary();
+    if (!book) print_search_summary(worker);
     wait_for_release();
     if (search.quit) return;
     if (book) info("book move " + uci_move_text(chosen));
     if (tb_hits > 0) info("tablebase hits " + std::to_string(tb_hits.load()));
-    print_bestmove(chosen, reply);
+    print_bestmove(worker, chosen, reply);
 }
 
 // ---- the loop -----------------------------------------------------------------
 
-void handshake() {
+void handshake(Worker& worker) {
     std::printf("id name ZazaDiziv %s\n", version_text);
     std::printf("id author the ZazaDiziv developers\n");
-    print_uci_options();
+    print_uci_options(worker);
     std::printf("uciok\n");
     std::fflush(stdout);
 }
 
-void command_setoption(const Words& w) {
+void command_setoption(Worker& worker, const Words& w) {
     std::string name, value;
     std::string* part = nullptr;
     for (std::size_t i = 1; i < w.size(); ++i) {
@@ -585,33 +586,33 @@ void command_setoption(const Words& w) {
         info("setoption needs a name");
         return;
     }
-    set_uci_option(name, value);
+    set_uci_option(worker, name, value);
 }
 
-void new_game() {
-    clear_hash(-100);
+void new_game(Worker& worker) {
+    clear_hash(worker, -100);
     book_misses = 0;
-    reset_search_state();
-    pv[0][1].from = pv[0][2].from = 0;
+    worker.reset_search_state();
+    worker.pv[0][1].from = worker.pv[0][2].from = 0;
     current = Position{};
-    restore_current();
+    restore_current(worker);
 }
 
 // Runs one command line; false after quit.
-bool run_command(const std::string& line) {
+bool run_command(Worker& worker, const std::string& line) {
     const Words w = split(line);
     if (answered_at_once(w)) return true;
     const std::string& word = w[0];
     if (word == "uci") {
-        handshake();
+        handshake(worker);
     } else if (word == "setoption") {
-        command_setoption(w);
+        command_setoption(worker, w);
     } else if (word == "ucinewgame") {
-        new_game();
+        new_game(worker);
     } else if (word == "position") {
-        command_position(w);
+        command_position(worker, w);
     } else if (word == "go") {
-        command_go(w);
+        command_go(worker, w);
         if (search.quit) return false;
     } else if (word == "quit") {
         return false;
@@ -624,7 +625,7 @@ bool run_command(const std::string& line) {
 
 }  // namespace
 
-void uci_loop() {
+void uci_loop(Worker& worker) {
     uci_mode = 1;
     pgn_enabled = 0;  // the GUI keeps the game
     force_mode = 1;
@@ -635,8 +636,8 @@ void uci_loop() {
     move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
     input_available_hook = search_input;
     command_interpreter_hook = search_command;
-    restore_current();
-    handshake();
+    restore_current(worker);
+    handshake(worker);
     for (;;) {
         std::string line;
         if (held_lines.empty()) {
@@ -645,6 +646,6 @@ void uci_loop() {
             line = held_lines.front();
             held_lines.pop_front();
         }
-        if (!run_command(line)) return;
+        if (!run_command(worker, line)) return;
     }
 }

@@ -7,7 +7,9 @@
 // keeps no game of its own: no records, no resignation, no draw claims.
 #pragma once
 
+struct Worker;
+
 // ---- functions ----------------------------------------------------------------
 // Answers the handshake and runs UCI commands until quit.  The caller frees
 // the tables afterwards.
-void uci_loop();
+void uci_loop(Worker& worker);

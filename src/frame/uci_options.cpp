@@ -39,9 +39,9 @@ uint32_t power_of_two_below(uint64_t n, uint32_t at_least) {
     return p < at_least ? at_least : static_cast<uint32_t>(p);
 }
 
-int hash_megabytes() {
+int hash_megabytes(Worker& worker) {
     const int64_t bytes = (int64_t{hash_mask} + 1) * MAIN_ENTRY_BYTES + (int64_t{second_mask} + 1) * MAIN_ENTRY_BYTES +
-                          (int64_t{pawn_mask} + 1) * PAWN_ENTRY_BYTES;
+                          (int64_t{worker.pawn_mask} + 1) * PAWN_ENTRY_BYTES;
     const int64_t mb = bytes / MEGABYTE;
     return static_cast<int>(mb < HASH_MIN_MB ? HASH_MIN_MB : mb > HASH_MAX_MB ? HASH_MAX_MB : mb);
 }
@@ -87,25 +87,25 @@ bool parse_spin(const char* option, const std::string& value, long min, long max
     return true;
 }
 
-void set_hash(const std::string& value, Say say) {
+void set_hash(Worker& worker, const std::string& value, Say say) {
     long mb = 0;
     if (!parse_spin("Hash", value, HASH_MIN_MB, HASH_MAX_MB, " MB", &mb, say)) return;
     uint32_t main_entries, second_entries, pawn_entries;
     hash_entries_for(static_cast<int>(mb), &main_entries, &second_entries, &pawn_entries);
-    const uint32_t old_masks[3] = {hash_mask, second_mask, pawn_mask};
-    free_hash();
+    const uint32_t old_masks[3] = {hash_mask, second_mask, worker.pawn_mask};
+    free_hash(worker);
     hash_mask = main_entries - 1;
     second_mask = second_entries - 1;
-    pawn_mask = pawn_entries - 1;
-    if (allocate_hash() != 0) {
-        free_hash();
+    worker.pawn_mask = pawn_entries - 1;
+    if (allocate_hash(worker) != 0) {
+        free_hash(worker);
         hash_mask = old_masks[0];
         second_mask = old_masks[1];
-        pawn_mask = old_masks[2];
+        worker.pawn_mask = old_masks[2];
         say("no memory for Hash " + value + " MB; the tables keep their size");
-        if (allocate_hash() != 0) say("the hash tables could not be allocated again");
+        if (allocate_hash(worker) != 0) say("the hash tables could not be allocated again");
     }
-    clear_hash(-100);
+    clear_hash(worker, -100);
 }
 
 // Move Overhead in whole milliseconds; anything else is refused with its range.
@@ -161,9 +161,9 @@ void set_tablebase_men(const std::string& value, Say say) {
 
 void say_info_string(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
 
-void set_hash_megabytes(int megabytes, Say say) {
+void set_hash_megabytes(Worker& worker, int megabytes, Say say) {
     const int mb = megabytes < HASH_MIN_MB ? HASH_MIN_MB : megabytes > HASH_MAX_MB ? HASH_MAX_MB : megabytes;
-    set_hash(std::to_string(mb), say);
+    set_hash(worker, std::to_string(mb), say);
 }
 
 void hash_entries_for(int megabytes, uint32_t* main_entries, uint32_t* second_entries, uint32_t* pawn_entries) {
@@ -179,8 +179,9 @@ void remember_uci_defaults() {
     tablebase_men = tb_nalimov;
 }
 
-void print_uci_options() {
-    std::printf("option name Hash type spin default %d min %d max %d\n", hash_megabytes(), HASH_MIN_MB, HASH_MAX_MB);
+void print_uci_options(Worker& worker) {
+    std::printf("option name Hash type spin default %d min %d max %d\n", hash_megabytes(worker), HASH_MIN_MB,
+                HASH_MAX_MB);
     std::printf("option name Threads type spin default %d min %d max %d\n", thread_settings.threads, THREADS_MIN,
                 THREADS_MAX);
     std::printf("option name Clear Hash type button\n");
@@ -199,11 +200,11 @@ void print_uci_options() {
                 static_cast<long long>(MOVE_OVERHEAD_MAX_MS));
 }
 
-void set_uci_option(const std::string& name, const std::string& value, Say say) {
+void set_uci_option(Worker& worker, const std::string& name, const std::string& value, Say say) {
     const std::string key = lower(name);
     bool on = false;
     if (key == "hash") {
-        set_hash(value, say);
+        set_hash(worker, value, say);
     } else if (key == "threads") {
         long threads = 0;
         if (parse_spin("Threads", value, THREADS_MIN, THREADS_MAX, "", &threads, say)) {
@@ -213,7 +214,7 @@ void set_uci_option(const std::string& name, const std::string& value, Say say) 
                     " at most (twice its hardware threads)");
         }
     } else if (key == "clear hash") {
-        clear_hash(-100);
+        clear_hash(worker, -100);
     } else if (key == "ponder") {
         if (parse_check(value, &on))
             ponder_enabled = on ? 1 : 0;

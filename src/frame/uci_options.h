@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+struct Worker;
+
 // How a setter answers a refused value: UCI says "info string ...", xboard
 // "telluser ...".
 using Say = void (*)(const std::string& text);
@@ -20,14 +22,14 @@ void remember_uci_defaults();
 // The TablebaseMen value in force (0, 3, 4 or 5).
 int tablebase_men_setting();
 // Prints one "option name ... type ..." line per option.
-void print_uci_options();
+void print_uci_options(Worker& worker);
 // Applies "setoption name <name> [value <value>]"; the name is matched
 // without regard to case.  An unknown name or a value the option cannot take
 // is answered with an "info string" and changes nothing.
-void set_uci_option(const std::string& name, const std::string& value, Say say = say_info_string);
+void set_uci_option(Worker& worker, const std::string& name, const std::string& value, Say say = say_info_string);
 // Sizes the hash tables for `megabytes` (clamped to the Hash range) as the
 // Hash option does.
-void set_hash_megabytes(int megabytes, Say say);
+void set_hash_megabytes(Worker& worker, int megabytes, Say say);
 // Main, second and pawn table entries for a Hash of `megabytes`: the three
 // keep the default proportion (4 : 4 : 1 in bytes), each rounded down to a
 // power of two.

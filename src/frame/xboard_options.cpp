@@ -45,11 +45,11 @@ std::string resign_text() {
     return text;
 }
 
-void set_option(const std::string& name, const std::string& value, bool has_value) {
+void set_option(Worker& worker, const std::string& name, const std::string& value, bool has_value) {
     const std::string key = lower(name);
     bool on = false;
     if (key == "clear hash") {
-        set_uci_option("Clear Hash", "", tell_user);
+        set_uci_option(worker, "Clear Hash", "", tell_user);
     } else if (!has_value) {
         tell_user("option " + name + " needs a value");
     } else if (key == "resign threshold") {
@@ -60,24 +60,24 @@ void set_option(const std::string& name, const std::string& value, bool has_valu
             resign_threshold = resign_threshold_from(value.c_str());
     } else if (key == "own book") {
         if (parse_check(value, &on))
-            set_uci_option("OwnBook", on ? "true" : "false", tell_user);
+            set_uci_option(worker, "OwnBook", on ? "true" : "false", tell_user);
         else
             tell_user("Own book takes 0 or 1, not " + value);
     } else if (key == "book path") {
-        set_uci_option("BookPath", value, tell_user);
+        set_uci_option(worker, "BookPath", value, tell_user);
     } else if (key == "tablebase path") {
-        set_uci_option("TablebasePath", value, tell_user);
+        set_uci_option(worker, "TablebasePath", value, tell_user);
     } else if (key == "tablebase men") {
-        set_uci_option("TablebaseMen", value, tell_user);
+        set_uci_option(worker, "TablebaseMen", value, tell_user);
     } else if (key == "multipv") {
-        set_uci_option("MultiPV", value, tell_user);
+        set_uci_option(worker, "MultiPV", value, tell_user);
     } else if (key == "limit strength") {
         if (parse_check(value, &on))
-            set_uci_option("UCI_LimitStrength", on ? "true" : "false", tell_user);
+            set_uci_option(worker, "UCI_LimitStrength", on ? "true" : "false", tell_user);
         else
             tell_user("Limit strength takes 0 or 1, not " + value);
     } else if (key == "elo") {
-        set_uci_option("UCI_Elo", value, tell_user);
+        set_uci_option(worker, "UCI_Elo", value, tell_user);
     } else if (key == "debug log") {
         if (parse_check(value, &on))
             debug_enabled = on ? 1 : 0;
@@ -116,7 +116,7 @@ void print_xboard_option_features() {
     std::printf("feature option=\"Debug log -check %d\"\n", debug_enabled == 1 ? 1 : 0);
 }
 
-bool xboard_option_command(const char* raw) {
+bool xboard_option_command(Worker& worker, const char* raw) {
     const char* rest = nullptr;
     const std::string word = first_word(raw, &rest);
     if (word == "memory") {
@@ -125,20 +125,20 @@ bool xboard_option_command(const char* raw) {
         if (end == rest || trimmed(end) != "" || megabytes <= 0)
             tell_user("memory takes a number of megabytes, not" + std::string(rest));
         else
-            set_hash_megabytes(megabytes > INT32_MAX ? INT32_MAX : static_cast<int>(megabytes), tell_user);
+            set_hash_megabytes(worker, megabytes > INT32_MAX ? INT32_MAX : static_cast<int>(megabytes), tell_user);
         return true;
     }
     if (word == "cores") {
         // The number of search threads xboard allows (protocol 2, smp=1).
-        set_uci_option("Threads", trimmed(rest), tell_user);
+        set_uci_option(worker, "Threads", trimmed(rest), tell_user);
         return true;
     }
     if (word != "option") return false;
     const std::string text = trimmed(rest);
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos)
-        set_option(text, "", false);
+        set_option(worker, text, "", false);
     else
-        set_option(trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)), true);
+        set_option(worker, trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)), true);
     return true;
 }

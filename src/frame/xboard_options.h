@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct Worker;
+
 // ---- functions ----------------------------------------------------------------
 // Prints one `feature option="..."` line per setting, with the current values
 // as the defaults shown.
@@ -13,4 +15,4 @@ void print_xboard_option_features();
 // Handles `option NAME[=VALUE]` and `memory N` (`raw` is the line as typed):
 // true when the line was one of them.  A refused value is answered with a
 // `telluser` line and changes nothing.
-bool xboard_option_command(const char* raw);
+bool xboard_option_command(Worker& worker, const char* raw);

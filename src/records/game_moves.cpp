@@ -148,19 +148,19 @@ void clear_game_record() {
     reset_game_result();
 }
 
-bool parse_move(char* line) {
+bool parse_move(Worker& w, char* line) {
     auto reject_silently = [line]() {
         std::memset(line, ' ', 21);
         line[21] = 0;
         return false;
     };
-    const int count = std::clamp(root_move_count, 0, static_cast<int32_t>(std::size(root_moves)));
+    const int count = std::clamp(w.root_move_count, 0, static_cast<int32_t>(std::size(w.root_moves)));
     // Castling written with zeros.
     if (line[0] == '0' && line[1] == '0') {
         const int wanted = line[2] == '0' ? SPECIAL_CASTLE_QUEEN : SPECIAL_CASTLE_KING;
         for (int i = 0; i < count; ++i)
-            if (root_moves[i].special == wanted) {
-                move_list[ENTERED_MOVE_INDEX] = root_moves[i];
+            if (w.root_moves[i].special == wanted) {
+                w.move_list[ENTERED_MOVE_INDEX] = w.root_moves[i];
                 return true;
             }
     }
@@ -174,14 +174,14 @@ bool parse_move(char* line) {
     if (to < 0) return reject_silently();
     int found = -1;
     for (int i = 0; i < count; ++i)
-        if (root_moves[i].from == from && root_moves[i].to == to) found = i;
+        if (w.root_moves[i].from == from && w.root_moves[i].to == to) found = i;
     // The root list is pseudo-legal: a move that leaves the own king attacked is refused like any other.
-    if (found >= 0 && move_leaves_king_attacked(current_game.board, root_moves[found])) found = -1;
+    if (found >= 0 && move_leaves_king_attacked(current_game.board, w.root_moves[found])) found = -1;
     if (found < 0) {
         std::printf("echo Fehlerzug %s\n", cut);
         return false;
     }
-    MoveEntry m = root_moves[found];
+    MoveEntry m = w.root_moves[found];
     if (is_promotion(m.special)) {
         // The piece is the last character typed ('+' not counted): none
         // (the destination's rank) gives a queen, a letter that names no
@@ -195,14 +195,14 @@ bool parse_move(char* line) {
             return false;
         }
     }
-    move_list[ENTERED_MOVE_INDEX] = m;
+    w.move_list[ENTERED_MOVE_INDEX] = m;
     return true;
 }
 
-void announce_move(int index, bool echo_only) {
+void announce_move(Worker& w, int index, bool echo_only) {
     if (force_mode == 1) return;
     sleep_ms(15);
-    const MoveEntry& m = move_list[index];
+    const MoveEntry& m = w.move_list[index];
     char text[8];
     square_text(m.from, text);
     square_text(m.to, text + 2);
@@ -221,7 +221,7 @@ void announce_move(int index, bool echo_only) {
     sleep_ms(10);
 }
 
-bool play_game_move(int index) {
+bool play_game_move(Worker& w, int index) {
     const int n = current_game.move_count;
     if (n >= MAX_GAME_PLIES) {
         // Only a game that ignored the fifty-move rule gets here; nothing a
@@ -230,18 +230,18 @@ bool play_game_move(int index) {
         return false;
     }
     if (n < 0 || index < 0 || index >= MOVE_LIST_SIZE) return false;
-    const MoveEntry m = move_list[index];
+    const MoveEntry m = w.move_list[index];
     if (!on_board(m.from) || !on_board(m.to)) return false;
     const int mover = sign_of(current_game.board[m.from]);
     if (mover == 0 || mover != current_game.side) return false;
 
     // 1. The record slot; the first one also notes where the record starts.
     if (n == 0) {
-        record_start_fen = game_position_to_fen(start_moved_count);
+        record_start_fen = w.game_position_to_fen(start_moved_count);
         record_first_side = mover;
     }
     game_moves[n] = m;
-    pawn_store_flag = 1;
+    w.pawn_store_flag = 1;
     // 2. The text, from the position before the move.
     build_move_text(m, n, move_text[n]);
     // 3. A king stepping two files from its home square is castling.
@@ -260,12 +260,12 @@ bool play_game_move(int index) {
     if (m.captured != 0 && is_rook_corner(m.to)) ++current_game.moved_count[m.to];
     if (irreversible) current_game.fifty_move_count = 0;
     // 5. En passant: a capture empties the passed pawn's square, a double step sets the target.
-    current_game.ep_square = root_ep_square = 0;
+    current_game.ep_square = w.root_ep_square = 0;
     if (m.ep != 0 && on_board(m.ep)) {
         if (current_game.board[m.ep] != 0)
             current_game.board[m.ep] = 0;
         else
-            current_game.ep_square = root_ep_square = m.ep;
+            current_game.ep_square = w.root_ep_square = m.ep;
     }
     // 6. The man moves.
     current_game.board[m.to] = current_game.board[m.from];
@@ -282,7 +282,7 @@ bool play_game_move(int index) {
     // 7. Announcement: the engine's own move goes out as "move", any other as an echo.
     const bool echo_only = (mover == 1 && computer_black == 1) || (mover == -1 && computer_white == 1) ||
                            (computer_white == 0 && computer_black == 0);
-    announce_move(index, echo_only);
+    announce_move(w, index, echo_only);
     // 8. Side to move.
     current_game.side = -current_game.side;
     // 9. Key of the new position, from the game board alone (a ponder search
@@ -294,12 +294,12 @@ bool play_game_move(int index) {
     return true;
 }
 
-void take_back_game_move() {
+void take_back_game_move(Worker& w) {
     const int n = current_game.move_count - 1;
     if (n < 0 || n >= MAX_GAME_PLIES) return;
     const MoveEntry& m = game_moves[n];
     if (!on_board(m.from) || !on_board(m.to)) return;
-    pawn_store_flag = 1;
+    w.pawn_store_flag = 1;
     const int colour = sign_of(current_game.board[m.to]);
     current_game.board[m.from] = current_game.board[m.to];
     --current_game.moved_count[m.from];
@@ -320,18 +320,18 @@ void take_back_game_move() {
         (colour == 1 ? current_game.castled.white : current_game.castled.black) = 0;
     }
     if (is_promotion(m.special)) current_game.board[m.from] = static_cast<int8_t>(colour);
-    if (current_game.board[m.from] == 6) white_king_sq = m.from;
-    if (current_game.board[m.from] == -6) black_king_sq = m.from;
+    if (current_game.board[m.from] == 6) w.white_king_sq = m.from;
+    if (current_game.board[m.from] == -6) w.black_king_sq = m.from;
     current_game.side = -current_game.side;
     current_game.move_count = n;
     // The en-passant target is the one the move now last left: a target kept
     // from the taken-back double step would let its own side take "en passant".
-    current_game.ep_square = root_ep_square = 0;
+    current_game.ep_square = w.root_ep_square = 0;
     if (n > 0) {
         const MoveEntry& last = game_moves[n - 1];
         const int step = last.to - last.from;
         if ((step == 20 || step == -20) && (current_game.board[last.to] == 1 || current_game.board[last.to] == -1) &&
             on_board(last.ep) && current_game.board[last.ep] == 0)
-            current_game.ep_square = root_ep_square = last.ep;
+            current_game.ep_square = w.root_ep_square = last.ep;
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board/position.h"
+#include "search/worker.h"
 
 // At most 14 visible characters ("9999... Qh4xe1" opens a record set up at
 // the largest move number; "15948. Qh4xe1" ends the longest game from there)
@@ -37,11 +38,11 @@ void clear_game_record();
 // promotion with a letter that names no such piece ("e7e8k"), print
 // "echo Fehlerzug <9 chars>" and leave the line; a malformed one prints
 // nothing and blanks the line.
-bool parse_move(char* line);
+bool parse_move(Worker& w, char* line);
 
 // Prints move_list[index] as "move e2e4" (the engine's own move, flushed) or
 // "echo e2e4" (echo_only, analysis); nothing in force mode, no echo in frit mode.
-void announce_move(int index, bool echo_only);
+void announce_move(Worker& w, int index, bool echo_only);
 
 // Makes move_list[index] on the game board, records it with its text, keys
 // and counters, and announces it.  The text is numbered from
@@ -51,8 +52,8 @@ void announce_move(int index, bool echo_only);
 // when the entry is not a move of the side to move on the game board, and
 // when the record is full (it holds the longest game the fifty-move rule
 // allows), then with a "telluser" note and no result.
-bool play_game_move(int index);
+bool play_game_move(Worker& w, int index);
 
 // Takes back game_moves[current_game.move_count - 1] on the game board.  The caller
 // makes sure current_game.move_count > 0; the entry stays in its slot for a redo.
-void take_back_game_move();
+void take_back_game_move(Worker& w);

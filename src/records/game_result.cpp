@@ -1,6 +1,7 @@
 #include "records/game_result.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "board/movegen.h"
@@ -29,9 +30,11 @@ const char* board_result() {
         black_kings += current_game.board[s] == -6;
     }
     if (white_kings != 1 || black_kings != 1) return nullptr;
-    setup_search_position();
-    if (generate_legal_root_moves() > 0) return nullptr;
-    return king_attacked(current_game.side) ? win_for(-current_game.side) : DRAWN;
+    // The game position on a board of its own: a search may hold its board.
+    const auto board = std::make_unique<Position>();
+    board->setup_search_position();
+    if (generate_legal_root_moves(*board, nullptr) > 0) return nullptr;
+    return board->king_attacked(current_game.side) ? win_for(-current_game.side) : DRAWN;
 }
 
 }  // namespace

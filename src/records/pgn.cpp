@@ -86,11 +86,11 @@ std::string file_text(std::FILE* file) {
 
 // Plays the move `san` names among the legal moves of the game position;
 // false when it names none, more than one, or the record is full.
-bool replay_san(const std::string& san) {
-    setup_search_position();
-    generate_legal_root_moves();
-    const int index = resolve_san(san);
-    return index >= 0 && play_game_move(index);
+bool replay_san(Worker& w, const std::string& san) {
+    w.setup_search_position();
+    generate_legal_root_moves(w, &w);
+    const int index = resolve_san(w, san);
+    return index >= 0 && play_game_move(w, index);
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ std::FILE* open_game_file(const char* name) {
     return std::fopen(path.c_str(), "r");
 }
 
-void load_pgn(std::FILE* file) {
+void load_pgn(Worker& w, std::FILE* file) {
     PgnGame game;
     if (file) {
         std::istringstream text(file_text(file));
@@ -137,29 +137,29 @@ void load_pgn(std::FILE* file) {
         PgnReader(text).next_game(&game);
     }
     // The start position: the initial one, or the game's FEN tag.
-    set_initial_position();
+    w.set_initial_position();
     if (!game.fen.empty()) {
-        if (set_position_from_full_fen(game.fen, nullptr))
-            settle_set_up_castling();
+        if (w.set_position_from_full_fen(game.fen, nullptr))
+            w.settle_set_up_castling();
         else
             game.moves.clear();  // moves from another position than the one they were played in
     }
-    setup_search_position();
-    clear_hash(-100);
+    w.setup_search_position();
+    clear_hash(w, -100);
     clear_game_record();  // the replayed moves start a record of their own, from this position
     // The replay is no move of the engine's: it goes out as echoes at most.
     computer_white = computer_black = 0;
     for (const std::string& san : game.moves)
-        if (!replay_san(san)) break;
+        if (!replay_san(w, san)) break;
 
     // The loaded position, with the castling counters and the en-passant
     // target the moves left, becomes the start of the next decision.
     book_misses = 0;
-    setup_search_position();
-    clear_hash(-100);
-    move_top = 0;
-    side = current_game.side;
-    ply = 0;
+    w.setup_search_position();
+    clear_hash(w, -100);
+    w.move_top = 0;
+    w.side = current_game.side;
+    w.ply = 0;
     white_clock = black_clock = level_total;
-    pv[0][1].from = pv[0][2].from = 0;
+    w.pv[0][1].from = w.pv[0][2].from = 0;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+
+struct Worker;
 #include <cstdio>
 
 // ---- globals --------------------------------------------------------------------
@@ -37,4 +39,4 @@ std::FILE* open_game_file(const char* name);
 // after the replayed moves, with the castling counters and the en-passant
 // target the moves produced and the engine on no side.  Must run outside a
 // search: it rebuilds the search position and clears the tables.
-void load_pgn(std::FILE* file);
+void load_pgn(Worker& w, std::FILE* file);

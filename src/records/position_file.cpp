@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "search/worker.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int save_position(const char* name) {
     return std::fclose(f) == 0 && written ? 0 : -1;
 }
 
-int load_position(const char* name) {
+int load_position(Worker& w, const char* name) {
     char path[32];
     position_file_path(name, path, sizeof path);
     std::FILE* f = std::fopen(path, "rb");
@@ -69,8 +70,8 @@ int load_position(const char* name) {
     for (int k = 0; k < 64; ++k) {
         const int s = square_of(k);
         current_game.board[s] = code_of_letter(bytes[1 + k]);
-        if (current_game.board[s] == 6) white_king_sq = s;
-        if (current_game.board[s] == -6) black_king_sq = s;
+        if (current_game.board[s] == 6) w.white_king_sq = s;
+        if (current_game.board[s] == -6) w.black_king_sq = s;
     }
     current_game.side = bytes[0] == 'W' ? 1 : -1;
     current_game.castled = {0, 0};

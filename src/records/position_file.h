@@ -3,6 +3,8 @@
 // lower case, blank for empty) and a closing '.'.
 #pragma once
 
+struct Worker;
+
 constexpr int PAR_FILE_SIZE = 66;
 
 // ---- functions ----------------------------------------------------------------
@@ -14,4 +16,4 @@ int save_position(const char* name);
 // castling state from the kings' and rooks' squares (the game starts at move 1
 // with the half-move clock at 0); 0, or -1 when the file
 // cannot be opened or holds fewer than 65 bytes (then nothing changes).
-int load_position(const char* name);
+int load_position(Worker& w, const char* name);

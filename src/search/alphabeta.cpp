@@ -25,7 +25,7 @@ void Worker::forget_ponder_move() {
 
 namespace {
 
-inline unsigned input_waiting() { return input_available_hook ? input_available_hook() : 0; }
+inline unsigned input_waiting(Worker& w) { return input_available_hook ? input_available_hook(w) : 0; }
 
 // The pause of a search that only waits: it ends early when a line arrives,
 // so a waiting engine reacts at once (the clock of a fast game runs meanwhile).
@@ -36,18 +36,18 @@ inline void pause_for_input(int ms) {
         sleep_ms(ms);
 }
 
-inline int32_t run_interpreter() {
+inline int32_t run_interpreter(Worker& w) {
     if (!command_interpreter_hook) {
         abort_reason = ABORT_NONE;
         return 0;
     }
-    return command_interpreter_hook();
+    return command_interpreter_hook(w);
 }
 
 // The main worker goes on searching after a poll that waited or ran the
 // interpreter: helpers paused meanwhile start again.
-inline int32_t go_on() {
-    resume_helpers();
+inline int32_t go_on(Worker& w) {
+    resume_helpers(w);
     return 0;
 }
 
@@ -64,7 +64,7 @@ int32_t poll_normal(Worker& w) {
     const int32_t elapsed_ms = timer(MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
     if (infinite_search != INFINITE_WAIT) {
-        if (move_limit_reached(elapsed_ms) || (e >= hard_limit && w.iteration_depth > w.min_depth) ||
+        if (move_limit_reached(w, elapsed_ms) || (e >= hard_limit && w.iteration_depth > w.min_depth) ||
             (fixed_depth == 0 && w.root_fail_low == 0 && w.root_new_best == 0 && e > 2 * maxtzeit &&
              w.iteration_depth > w.min_depth) ||
             e >= 4 * maxtzeit || (w.iteration_depth > 1 && strength_budget_used(w.node_count, 2))) {
@@ -73,22 +73,22 @@ int32_t poll_normal(Worker& w) {
         }
     }
     for (;;) {
-        if (!input_waiting()) {
-            if (infinite_search != INFINITE_WAIT) return go_on();
-            pause_helpers();  // a waiting search has no use for them
+        if (!input_waiting(w)) {
+            if (infinite_search != INFINITE_WAIT) return go_on(w);
+            pause_helpers(w);  // a waiting search has no use for them
             pause_for_input(20);
             continue;
         }
         // The interpreter may change what the helpers read (the tables, the settings).
-        pause_helpers();
+        pause_helpers(w);
         const int32_t was = infinite_search;
-        if (run_interpreter() == ABORT_SCORE) return ABORT_SCORE;
+        if (run_interpreter(w) == ABORT_SCORE) return ABORT_SCORE;
         if (was == INFINITE_WAIT) {
             abort_reason = ABORT_RESTART;
             infinite_search = INFINITE_WAIT;
             return ABORT_SCORE;
         }
-        if (infinite_search != INFINITE_WAIT) return go_on();
+        if (infinite_search != INFINITE_WAIT) return go_on(w);
     }
 }
 
@@ -98,18 +98,18 @@ int32_t poll_ponder(Worker& w) {
     }
     for (;;) {
         w.poll_countdown = infinite_search == INFINITE_WAIT ? 0 : w.poll_interval;
-        if (!input_waiting()) {
-            if (infinite_search == 0 && force_mode == 0) return go_on();
-            pause_helpers();
+        if (!input_waiting(w)) {
+            if (infinite_search == 0 && force_mode == 0) return go_on(w);
+            pause_helpers(w);
             if (infinite_search == INFINITE_WAIT) {
                 pause_for_input(60);
                 continue;
             }
             // force mode without waiting input: the interpreter waits for the line
         }
-        pause_helpers();
+        pause_helpers(w);
         const int32_t was = infinite_search;
-        const int32_t r = run_interpreter();
+        const int32_t r = run_interpreter(w);
         if ((w.illegal_root == 1 || force_mode == 1) && abort_reason == ABORT_NONE) {
             abort_reason = ABORT_RESTART;
             return ponder_abort(w);
@@ -132,7 +132,7 @@ int32_t poll_ponder(Worker& w) {
             abort_reason = ABORT_MOVE_NOW;
             return ponder_abort(w);
         }
-        return go_on();
+        return go_on(w);
     }
 }
 

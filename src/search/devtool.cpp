@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "board/fen.h"
@@ -84,10 +85,12 @@ int bench_tool(int argc, char** argv) {
         }
         thread_settings.threads = threads;
     }
+    const auto worker = std::make_unique<Worker>();
+    Worker& w = *worker;
     hash_mask = 262143;
     second_mask = 262143;
-    pawn_mask = 16383;
-    if (allocate_hash() != 0) {
+    w.pawn_mask = 16383;
+    if (allocate_hash(w) != 0) {
         std::fprintf(stderr, "bench: %s", status_message);
         return 1;
     }
@@ -112,30 +115,30 @@ int bench_tool(int argc, char** argv) {
         ++number;
         const auto position_start = std::chrono::steady_clock::now();
         std::string error;
-        if (!set_position_from_full_fen(fen, &error)) {
+        if (!w.set_position_from_full_fen(fen, &error)) {
             std::fprintf(stderr, "bench: bad position %s: %s\n", fen, error.c_str());
             return 1;
         }
-        reset_search_state();
+        w.reset_search_state();
         computer_white = current_game.side == 1;
         computer_black = current_game.side == -1;
         white_clock = black_clock = level_total;
-        clear_hash(-100);
-        reset_hash_stats();
-        computer_denken();
-        const uint64_t nodes = static_cast<uint64_t>(search_nodes(main_worker));
-        total += threaded ? nodes : static_cast<uint32_t>(node_count);
+        clear_hash(w, -100);
+        w.reset_hash_stats();
+        w.computer_denken();
+        const uint64_t nodes = static_cast<uint64_t>(search_nodes(w));
+        total += threaded ? nodes : static_cast<uint32_t>(w.node_count);
         if (threaded) {
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - position_start).count();
             std::printf("position %2d: depth %d, %llu nodes, %.0f ms\n", number, depth,
                         static_cast<unsigned long long>(nodes), ms);
         }
-        pawn_hit_total += static_cast<uint32_t>(pawn_hits);
-        pawn_probe_total += static_cast<uint32_t>(pawn_probes);
+        pawn_hit_total += static_cast<uint32_t>(w.pawn_hits);
+        pawn_probe_total += static_cast<uint32_t>(w.pawn_probes);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    free_hash();
+    free_hash(w);
     std::printf("pawn table: %llu hits of %llu probes (%.1f%%)\n", static_cast<unsigned long long>(pawn_hit_total),
                 static_cast<unsigned long long>(pawn_probe_total),
                 pawn_probe_total ? 100.0 * pawn_hit_total / pawn_probe_total : 0.0);

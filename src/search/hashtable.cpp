@@ -170,27 +170,27 @@ void write_slot(HashSlot& slot, const HashEntry& entry) {
 
 void set_shared_hash_writers(bool shared) { shared_writers = shared; }
 
-int allocate_hash() {
+int allocate_hash(Worker& main) {
     tables_cleared.store(false);
     hash_mask = sound_mask(hash_mask, DEFAULT_HASH_MASK);
     second_mask = sound_mask(second_mask, DEFAULT_HASH_MASK);
-    pawn_mask = sound_mask(pawn_mask, DEFAULT_PAWN_MASK);
+    main.pawn_mask = sound_mask(main.pawn_mask, DEFAULT_PAWN_MASK);
     hash_table = static_cast<HashSlot*>(allocate_table(hash_mask + 32, sizeof(HashSlot)));
     if (!hash_table) {
         set_status("allokieren des normalen Hash fehlgeschlagen!!\n");
-        free_hash();
+        free_hash(main);
         return -1;
     }
     second_table = static_cast<HashSlot*>(allocate_table(second_mask + 32, sizeof(HashSlot)));
     if (!second_table) {
         set_status("allokieren des second level Hash fehlgeschlagen!!\n");
-        free_hash();
+        free_hash(main);
         return -1;
     }
-    pawn_table = static_cast<PawnEntry*>(allocate_table(pawn_mask + 32, sizeof(PawnEntry)));
-    if (!pawn_table) {
+    main.pawn_table = static_cast<PawnEntry*>(allocate_table(main.pawn_mask + 32, sizeof(PawnEntry)));
+    if (!main.pawn_table) {
         set_status("allokieren des Bauern Hash fehlgeschlagen!!\n");
-        free_hash();
+        free_hash(main);
         return -1;
     }
     // Zeroed slots have type 0: none is in use.
@@ -198,31 +198,39 @@ int allocate_hash() {
     second_in_use = static_cast<uint64_t*>(std::calloc(in_use_words(second_mask), sizeof(uint64_t)));
     if (!main_in_use || !second_in_use) {
         set_status("allokieren des normalen Hash fehlgeschlagen!!\n");
-        free_hash();
+        free_hash(main);
         return -1;
     }
     return 0;
 }
 
-void free_hash() {
+void free_hash(Worker& main) {
+    free_shared_hash();
+    free_pawn_table(main);
+}
+
+void free_pawn_table(Worker& w) {
+    std::free(w.pawn_table);
+    w.pawn_table = nullptr;
+}
+
+void free_shared_hash() {
     std::free(main_in_use);
     std::free(second_in_use);
     main_in_use = second_in_use = nullptr;
-    std::free(pawn_table);
     std::free(hash_table);
     std::free(second_table);
-    pawn_table = nullptr;
     hash_table = nullptr;
     second_table = nullptr;
 }
 
 void Worker::clear_history() { std::memset(history, 0, sizeof history); }
 
-void clear_hash(int type) {
+void clear_hash(Worker& main, int type) {
     static const char marker[9] = {'H', 'a', 's', 'h', 'l', static_cast<char>(148), 's', 'c', 'h'};
     debug_write(marker, sizeof marker);
-    clear_pawn_table();
-    clear_history();
+    main.clear_pawn_table();
+    main.clear_history();
     if (tables_cleared.load() && type == cleared_type) return;
     tables_cleared.store(hash_table && second_table);
     cleared_type = type;

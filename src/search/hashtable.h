@@ -55,19 +55,25 @@ constexpr uint32_t DEFAULT_HASH_MASK = 1048575;  // HASH and HASHSECOND without 
 // ---- functions ----------------------------------------------------------------
 // Start sizes of the main and second-level tables.
 void reset_table_sizes();
-// Allocates main, second and pawn table (mask + 32 entries each); 0, or -1
-// with the failing table's message in status_message and no table left.
-int allocate_hash();
+// Allocates the shared main and second table and the pawn table of `main`
+// (the worker that decides; mask + 32 entries each); 0, or -1 with the
+// failing table's message in status_message and no table left.
+int allocate_hash(Worker& main);
 // Releases the three tables.
-void free_hash();
+void free_hash(Worker& main);
+// Releases the shared main and second table only (the program ends).
+void free_shared_hash();
+// Releases the pawn table allocate_hash gave `w` (nothing when it has none).
+void free_pawn_table(Worker& w);
 // While true, several threads search on the tables and the in-use bits are
 // set with atomic read-modify-write operations; false (one search thread),
 // every probe, store and replacement runs as plain reads and writes.  Set
 // only while no search runs.
 void set_shared_hash_writers(bool shared);
-// Logs the clear marker, empties the pawn table, sets every main and second
-// entry to depth -40 and the given type, and clears the history.
-void clear_hash(int type);
+// Logs the clear marker, empties the pawn table of `main`, sets every main
+// and second entry to depth -40 and the given type, and clears the history
+// of `main`.
+void clear_hash(Worker& main, int type);
 // Recomputes which slots are in use from the tables' types and forgets that
 // the tables are freshly cleared; code that writes entries directly instead
 // of through hash_store (tests) calls it after its writes.

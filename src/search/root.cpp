@@ -274,13 +274,13 @@ void clear_tables_for_phase(Worker& w) {
     w.select_phase();
     bool phase_cleared = false;
     if (w.endgame_mode != previous_endgame_mode && !force_mode) {
-        clear_hash(-100);
+        clear_hash(w, -100);
         phase_cleared = true;
     }
     previous_endgame_mode = w.endgame_mode;
     if (!force_mode) {
         if (current_game.move_count < last_clear_length) {
-            clear_hash(-100);
+            clear_hash(w, -100);
             last_clear_length = current_game.move_count;
         } else if (!phase_cleared) {
             w.clear_history();
@@ -324,9 +324,9 @@ bool list_moves_to_search(Worker& w, Decision& d) {
 
 // The opening book: true when its move is the engine's decision.  A book
 // move found while pondering makes the ponder search wait.
-bool book_move_played() {
+bool book_move_played(Worker& w) {
     if (book_mode <= 0 || book_misses >= 6 || analyze_mode || force_mode) return false;
-    if (probe_book() != 0) return false;
+    if (probe_book(w) != 0) return false;
     if (!ponder_search) {
         engine_clock() -= 1;
         if (!uci_mode) std::printf("Bookmove gefunden\n");
@@ -365,7 +365,7 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     // Several lines: those asked for, and those a limited strength chooses among.
     const int32_t shown = multi_pv_settings.lines;
     const int32_t searched = strength_limited() && !analyze_mode ? std::max(shown, STRENGTH_LINES) : shown;
-    start_root_lines(searched, shown, searched > 1 ? legal_root_moves(w) : 1);
+    start_root_lines(w, searched, shown, searched > 1 ? legal_root_moves(w) : 1);
     // Helper threads join the deepening; a limited strength plays by its
     // node budget alone, and a search that only waits needs none.
     if (!strength_limited() && infinite_search != INFINITE_WAIT) start_helpers(w);
@@ -386,7 +386,7 @@ bool deepening_ends(Worker& w, const Decision& d) {
     if (iteration > 29 && infinite_search == 0) infinite_search = INFINITE_WAIT;
     if (fixed_depth != 0 && iteration > fixed_depth) return true;
     // The millisecond limit holds below the minimum depth and with a fixed depth too.
-    if (infinite_search == 0 && !force_mode && !ponder_search && move_limit_half_used()) return true;
+    if (infinite_search == 0 && !force_mode && !ponder_search && move_limit_half_used(w)) return true;
     // A limited strength starts no iteration after half its node budget.
     if (iteration > 1 && strength_budget_used(w.node_count, 1)) return true;
     if (depth_limit != 0 && iteration > depth_limit) {
@@ -395,7 +395,7 @@ bool deepening_ends(Worker& w, const Decision& d) {
         infinite_search = INFINITE_WAIT;
     }
     if (infinite_search == 0 && !force_mode && fixed_depth == 0 && iteration >= w.min_depth && !ponder_search &&
-        stop_before_iteration(d.start_maxtzeit))
+        stop_before_iteration(w, d.start_maxtzeit))
         return true;
     if (iteration >= MAX_PLY - 1) {
         // Deeper iterations cannot fit the per-w.ply stacks; only wait.
@@ -501,7 +501,7 @@ void record_best(Worker& w, int i, int32_t score, Decision& d) {
     d.best = score;
     w.update_pv(i);
     w.best_move_backup = w.pv[0][0];
-    if (post_mode && root_lines_searched() == 1) w.print_pv(d.best);
+    if (post_mode && root_lines_searched(w) == 1) w.print_pv(d.best);
     note_root_score(score);
 }
 
@@ -538,13 +538,13 @@ Next search_later_move(Worker& w, int i, Decision& d) {
     if (v <= d.alpha) return Next::go_on;
     ++w.new_best_count;
     w.root_new_best = 1;
-    if (post_mode && root_lines_searched() == 1) w.print_root_move(v, i);
+    if (post_mode && root_lines_searched(w) == 1) w.print_root_move(v, i);
     const int32_t old_alpha = d.alpha;
     if (const Next next = widen_fail_high(w, i, d, v); next != Next::go_on) return next;
     w.root_research = 0;
     if (v <= old_alpha) {
         // Not taken: the window of the re-search stays for the next moves.
-        if (post_mode && root_lines_searched() == 1) w.print_root_move(old_alpha, 0);
+        if (post_mode && root_lines_searched(w) == 1) w.print_root_move(old_alpha, 0);
         return Next::go_on;
     }
     d.alpha = v;
@@ -569,12 +569,12 @@ Next search_iteration(Worker& w, Decision& d) {
 // together, best first, once all are searched; an abort leaves the first
 // line, when it is searched, as the best move.
 Next search_lines(Worker& w, Decision& d) {
-    const int32_t count = d.count, searched = root_lines_searched();
+    const int32_t count = d.count, searched = root_lines_searched(w);
     int32_t first_score = d.best;
     for (int32_t j = 0; j < searched; ++j) {
         int32_t bound = 0;
         if (j > 0) {
-            const bool known = prepare_root_line(j, count - j, &bound);
+            const bool known = prepare_root_line(w, j, count - j, &bound);
             d.alpha = known ? bound - ASPIRATION : -MATE_SCORE;
             d.beta = known ? bound + ASPIRATION : MATE_SCORE;
         }
@@ -584,18 +584,18 @@ Next search_lines(Worker& w, Decision& d) {
         if (next != Next::go_on) {
             // The best move so far is at the front; the searches after it
             // cleared the first entry of its line.
-            restore_root_lines(count, j);
+            restore_root_lines(w, count, j);
             if (j > 0) d.best = first_score;
             w.pv[0][0] = w.move_list[0];
             return next;
         }
-        keep_root_line(j, count - j, d.best, d.alpha);
+        keep_root_line(w, j, count - j, d.best, d.alpha);
         if (j == 0) first_score = d.best;
     }
-    finish_root_lines(count);
-    d.best = first_line_score();
-    d.alpha = first_line_bound();
-    if (post_mode) print_root_lines();
+    finish_root_lines(w, count);
+    d.best = first_line_score(w);
+    d.alpha = first_line_bound(w);
+    if (post_mode) print_root_lines(w);
     return Next::go_on;
 }
 
@@ -609,7 +609,7 @@ Next deepen(Worker& w, Decision& d) {
         d.inside_iteration = false;
         if (deepening_ends(w, d)) return Next::finish;
         open_iteration(w, d, prev);
-        const Next next = root_lines_searched() > 1 ? search_lines(w, d) : search_iteration(w, d);
+        const Next next = root_lines_searched(w) > 1 ? search_lines(w, d) : search_iteration(w, d);
         if (next != Next::go_on) return next;
         prev = d.alpha;
     }
@@ -620,9 +620,9 @@ Next deepen(Worker& w, Decision& d) {
 // A limited strength plays one of the last complete iteration's lines,
 // chosen by their scores and the Elo set.
 void choose_weaker_move(Worker& w, Decision& d) {
-    if (!strength_limited() || complete_root_line_count() < 2) return;
-    const int32_t line = pick_weaker_line(complete_root_lines(), complete_root_line_count());
-    if (line > 0) d.best = choose_root_line(line, w.ply_list_start[1]);
+    if (!strength_limited() || complete_root_line_count(w) < 2) return;
+    const int32_t line = pick_weaker_line(complete_root_lines(w), complete_root_line_count(w));
+    if (line > 0) d.best = choose_root_line(w, line, w.ply_list_start[1]);
 }
 
 // The engine's own decision is made: the clocks are charged, the final line,
@@ -630,7 +630,7 @@ void choose_weaker_move(Worker& w, Decision& d) {
 int32_t finish_decision(Worker& w, const Decision& d) {
     charge_clock();
     w.iteration_depth = d.inside_iteration ? d.iteration : d.iteration - 1;
-    if (post_mode) print_first_line(d.best);
+    if (post_mode) print_first_line(w, d.best);
     if (whisper_mode) w.whisper_pv(d.best);
     w.log_move(d.best, d.first_move_depth);  // "Rest:" shows the time before this move is charged
     charge_time_left();
@@ -684,13 +684,13 @@ int32_t Worker::computer_denken() {
         const int32_t initial = initial_value(*this);
         if (initial == MATE_SCORE && !illegal_root_goes_on(*this)) return MATE_SCORE;
         if (!list_moves_to_search(*this, d)) return 0;
-        if (book_move_played()) return 0;
+        if (book_move_played(*this)) return 0;
         set_depth_limits(*this, d.count);
         if (!uci_mode) print_draw_claims();
         start_deepening(*this, d, initial);
 
         const Next next = deepen(*this, d);
-        stop_helpers();
+        stop_helpers(*this);
         if (next == Next::restart) continue;  // root_research stays as the abort left it
         root_research = 0;
         if (next == Next::leave) {

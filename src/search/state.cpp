@@ -25,9 +25,9 @@ int32_t previous_score = -1;
 MoveEntry search_moves[SEARCH_MOVES_LIMIT];
 int32_t search_moves_count;
 
-unsigned (*input_available_hook)() = nullptr;
+unsigned (*input_available_hook)(Worker& w) = nullptr;
 void (*input_wait_hook)(int ms) = nullptr;
-int32_t (*command_interpreter_hook)() = nullptr;
+int32_t (*command_interpreter_hook)(Worker& w) = nullptr;
 
 void reset_search_settings() {
     computer_white = computer_black = 0;
@@ -50,7 +50,6 @@ void reset_search_settings() {
     level_increment = 0;
     time_left = 0;
     engine_time = engine_time_previous = 0;
-    extension_limit = 9;
     report_clock(-1, 0);
     set_time_per_move(0);
     set_move_limit_ms(0);

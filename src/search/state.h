@@ -8,6 +8,7 @@
 
 #include "board/position.h"
 #include "search/mate.h"
+#include "search/worker.h"
 
 constexpr int32_t ABORT_SCORE = 32111;
 constexpr int32_t NO_HIT = 9999;
@@ -57,12 +58,11 @@ extern int32_t search_moves_count;                  // 0 = every root move
 void reset_search_settings();
 
 // ---- hooks installed by the frame -----------------------------------------------
+// The search that calls them passes its worker (the main worker).
 // Number of waiting input bytes (0 = none).  Null: no input ever waits.
-extern unsigned (*input_available_hook)();
+extern unsigned (*input_available_hook)(Worker& w);
 // Waits up to the given milliseconds for input to arrive (returns at once when
 // some waits).  Null: the wait is a plain sleep.
 extern void (*input_wait_hook)(int ms);
 // Reads and acts on one input line; returns 0 or ABORT_SCORE.
-extern int32_t (*command_interpreter_hook)();
-
-#include "search/worker.h"
+extern int32_t (*command_interpreter_hook)(Worker& w);

@@ -98,7 +98,7 @@ void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
     const long nodes = static_cast<long>(search_nodes(w));
     const long nps = static_cast<long>(static_cast<int64_t>(nodes) * 1000 / (ms > 0 ? ms : 1));
     // One of several lines: its number comes first.
-    const std::string head = root_line_tag() > 0 ? "info multipv " + std::to_string(root_line_tag()) : "info";
+    const std::string head = root_line_tag(w) > 0 ? "info multipv " + std::to_string(root_line_tag(w)) : "info";
     std::printf("%s depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld pv%s\n", head.c_str(),
                 static_cast<long>(w.iteration_depth),
                 static_cast<long>(w.sel_depth > w.iteration_depth ? w.sel_depth : w.iteration_depth),

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "search/hashtable.h"
+#include "search/root_state.h"
 
 ThreadSettings thread_settings;
-
-namespace {
 
 // A helper's pawn table holds at most this many entries (1 MiB): with many
 // threads the tables would otherwise take gigabytes, and a small table
@@ -26,20 +25,9 @@ struct Helper {
     int64_t earlier = 0;            // nodes of its runs before this one
 };
 
-// The helpers and the decision they work for.  Only the main thread calls
-// the functions below; the helpers read their own worker, the stop flag and
-// the shared tables.
-struct HelperPool {
-    std::vector<std::unique_ptr<Helper>> helpers;
-    std::unique_ptr<Worker> root;  // the decision's root, copied for every (re)start
-    std::atomic<bool> stop{false};
-    int32_t active = 0;   // helpers of the current decision
-    int32_t counted = 0;  // helpers whose nodes the last decision counts
-    bool running = false, paused = false;
-};
-HelperPool pool;
+namespace {
 
-void launch() {
+void launch(HelperPool& pool) {
     pool.stop.store(false);
     set_shared_hash_writers(true);
     for (int32_t k = 0; k < pool.active; ++k) {
@@ -68,7 +56,7 @@ void launch() {
     pool.paused = false;
 }
 
-void halt() {
+void halt(HelperPool& pool) {
     if (!pool.running) return;
     pool.stop.store(true);
     for (int32_t k = 0; k < pool.active; ++k) {
@@ -83,13 +71,18 @@ void halt() {
 
 }  // namespace
 
+HelperPool::HelperPool() = default;
+
+HelperPool::~HelperPool() { halt(*this); }
+
 int32_t thread_limit() {
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware == 0 ? THREADS_MAX : std::min<int32_t>(THREADS_MAX, static_cast<int32_t>(2 * hardware));
 }
 
-void start_helpers(const Worker& root) {
-    stop_helpers();
+void start_helpers(Worker& root) {
+    HelperPool& pool = root.root_state.get().helpers;
+    stop_helpers(root);
     pool.counted = 0;
     const int32_t wanted = std::min(thread_settings.threads, thread_limit()) - 1;
     int32_t n = wanted;
@@ -117,27 +110,33 @@ void start_helpers(const Worker& root) {
         pool.helpers[k]->nodes.store(0);
     }
     pool.active = n;
-    launch();
+    launch(pool);
     pool.counted = pool.active;
 }
 
-void pause_helpers() {
+void pause_helpers(Worker& main) {
+    HelperPool& pool = main.root_state.get().helpers;
     if (!pool.running) return;
-    halt();
+    halt(pool);
     pool.paused = true;
 }
 
-void resume_helpers() {
-    if (pool.paused) launch();
+void resume_helpers(Worker& main) {
+    HelperPool& pool = main.root_state.get().helpers;
+    if (pool.paused) launch(pool);
 }
 
-void stop_helpers() {
-    halt();
+void stop_helpers(Worker& main) {
+    HelperPool& pool = main.root_state.get().helpers;
+    halt(pool);
     pool.paused = false;
     pool.active = 0;
 }
 
-int64_t helper_nodes() {
+int64_t helper_nodes(const Worker& main) {
+    const RootState* state = main.root_state.find();
+    if (!state) return 0;
+    const HelperPool& pool = state->helpers;
     int64_t n = 0;
     for (int32_t k = 0; k < pool.counted; ++k) n += pool.helpers[k]->nodes.load(std::memory_order_relaxed);
     return n;

@@ -6,7 +6,10 @@
 // prints and decides the move, as with one thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "search/worker.h"
 
@@ -25,16 +28,34 @@ extern ThreadSettings thread_settings;
 // `stop` took seconds to answer.
 int32_t thread_limit();
 
+// The helpers of a decision, owned by the worker that decides (its root
+// state).  Only the main thread calls the functions below; the helpers read
+// their own worker, the stop flag and the shared tables.
+struct Helper;
+struct HelperPool {
+    std::vector<std::unique_ptr<Helper>> helpers;
+    std::unique_ptr<Worker> root;  // the decision's root, copied for every (re)start
+    std::atomic<bool> stop{false};
+    int32_t active = 0;   // helpers of the current decision
+    int32_t counted = 0;  // helpers whose nodes the last decision counts
+    bool running = false, paused = false;
+
+    HelperPool();
+    HelperPool(const HelperPool&) = delete;
+    HelperPool& operator=(const HelperPool&) = delete;
+    ~HelperPool();  // stops running helpers
+};
+
 // Starts the helpers of the decision on copies of `root` (the main worker
 // with its root set up), when the setting asks for more than one thread.
-void start_helpers(const Worker& root);
+void start_helpers(Worker& root);
 // While the main worker runs the interpreter or waits for input, the
 // helpers stop; resume_helpers starts them again on the decision's root.
-void pause_helpers();
-void resume_helpers();
+void pause_helpers(Worker& main);
+void resume_helpers(Worker& main);
 // Ends the helpers of the decision (joined when it returns).
-void stop_helpers();
-// Nodes the helpers of the last decision searched.
-int64_t helper_nodes();
+void stop_helpers(Worker& main);
+// Nodes the helpers of the last decision of `main` searched.
+int64_t helper_nodes(const Worker& main);
 // Nodes of the whole search: the main worker's and its helpers'.
-inline int64_t search_nodes(const Worker& main) { return main.node_count + helper_nodes(); }
+inline int64_t search_nodes(const Worker& main) { return main.node_count + helper_nodes(main); }

@@ -211,10 +211,12 @@ int32_t move_limit_ms() { return limit_ms; }
 
 void set_move_limit_ms(int32_t ms) { limit_ms = ms > 0 ? ms : 0; }
 
-bool move_limit_reached(int32_t elapsed_ms) { return limit_ms > 0 && iteration_depth > 1 && elapsed_ms >= limit_ms; }
+bool move_limit_reached(const Worker& w, int32_t elapsed_ms) {
+    return limit_ms > 0 && w.iteration_depth > 1 && elapsed_ms >= limit_ms;
+}
 
-bool move_limit_half_used() {
-    return limit_ms > 0 && iteration_depth > 1 && timer(MOVE_TIMER, TIMER_READ) >= limit_ms / 2;
+bool move_limit_half_used(const Worker& w) {
+    return limit_ms > 0 && w.iteration_depth > 1 && timer(MOVE_TIMER, TIMER_READ) >= limit_ms / 2;
 }
 
 void charge_clock() {
@@ -229,13 +231,13 @@ void charge_time_left() {
     if (time_left > 0) time_left -= timer_reading(MOVE_TIMER) / 1000;
 }
 
-bool stop_before_iteration(int32_t remembered_maxtzeit) {
+bool stop_before_iteration(const Worker& w, int32_t remembered_maxtzeit) {
     const int32_t e = timer(MOVE_TIMER, TIMER_READ) / 1000;
     maxtzeit = remembered_maxtzeit;
     const int32_t t = static_cast<int32_t>(e + 0.7 * opponent_move_time);
     if (e > maxtzeit / 2) return true;
-    const int32_t d = move_list[0].score - move_list[1].score;
-    if (new_best_count == 0) {
+    const int32_t d = w.move_list[0].score - w.move_list[1].score;
+    if (w.new_best_count == 0) {
         if (t > maxtzeit * 0.5555555555555555) return true;
         if (d >= 350 && t > maxtzeit / 3) return true;
         return false;

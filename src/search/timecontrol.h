@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct Worker;
+
 constexpr int MOVE_TIMER = 5;
 constexpr int OPPONENT_TIMER = 4;
 
@@ -28,7 +30,7 @@ void use_virtual_clock(bool on);
 void allocate_time();
 // Iteration test: true when the next iteration should not start.  Restores
 // maxtzeit to the value remembered at the start of the deepening.
-bool stop_before_iteration(int32_t remembered_maxtzeit);
+bool stop_before_iteration(const Worker& w, int32_t remembered_maxtzeit);
 // Finishing bookkeeping after a decision: the engine's own clock loses the
 // elapsed seconds + 1 ...
 void charge_clock();
@@ -64,6 +66,6 @@ void arm_clock_limit();
 int32_t move_limit_ms();
 void set_move_limit_ms(int32_t ms);
 // True when a move is known and `elapsed_ms` has reached the limit (in-search test).
-bool move_limit_reached(int32_t elapsed_ms);
+bool move_limit_reached(const Worker& w, int32_t elapsed_ms);
 // True when a move is known and half of the limit is used (test before an iteration).
-bool move_limit_half_used();
+bool move_limit_half_used(const Worker& w);

@@ -1,6 +1,10 @@
 #include "search/worker.h"
 
-Worker main_worker;
-Position& main_position = main_worker;
-Evaluation& main_evaluation = main_worker;
-OrderingHints& main_hints = main_worker;
+#include "search/root_state.h"
+
+RootStateHolder::~RootStateHolder() { delete state_; }
+
+RootState& RootStateHolder::get() {
+    if (!state_) state_ = new RootState;
+    return *state_;
+}

@@ -11,6 +11,24 @@
 #include "board/ordering.h"
 #include "eval/evaluate.h"
 
+struct RootState;
+
+// The root state of a worker that decides (search/root_state.h), made on
+// first use.  Copying a worker (a helper is a copy of the main worker)
+// leaves the copy's holder as it was: a root state has one owner.
+class RootStateHolder {
+  public:
+    RootStateHolder() = default;
+    RootStateHolder(const RootStateHolder&) {}
+    RootStateHolder& operator=(const RootStateHolder&) { return *this; }
+    ~RootStateHolder();
+    RootState& get();
+    const RootState* find() const { return state_; }  // null when never made
+
+  private:
+    RootState* state_ = nullptr;  // owned
+};
+
 struct Worker : Evaluation, OrderingHints {
     // ---- the root ----
     MoveEntry root_moves[MOVE_LIST_LIMIT];  // copy of the whole root list after generation
@@ -50,6 +68,9 @@ struct Worker : Evaluation, OrderingHints {
     std::atomic<int64_t>* published_nodes = nullptr;  // where the helper's node count is posted
     int64_t nodes_before = 0;                         // the helper's nodes in earlier runs of the decision
     int32_t helper_index = 0;                         // 1 .. threads - 1
+
+    // ---- the decision ----
+    RootStateHolder root_state;  // MultiPV lines and helpers (the main worker's only)
 
     // ---- alphabeta.cpp ----
     // Score of the node reached by the move just made, from the side to
@@ -132,41 +153,3 @@ struct Worker : Evaluation, OrderingHints {
     int32_t computer_denken();
     void reset_search_state();
 };
-
-// ---- transitional: the main worker ------------------------------------------------
-extern Worker main_worker;
-inline MoveEntry (&root_moves)[MOVE_LIST_LIMIT] = main_worker.root_moves;
-inline int32_t& root_move_count = main_worker.root_move_count;
-inline MoveEntry (&pv)[MAX_PLY][MAX_PLY] = main_worker.pv;
-inline int32_t& extension_limit = main_worker.extension_limit;
-inline int32_t& ponder_move_pending = main_worker.ponder_move_pending;
-inline int32_t& probe_alpha = main_worker.probe_alpha;
-inline int32_t& probe_beta = main_worker.probe_beta;
-inline int32_t& hash_new_entries = main_worker.hash_new_entries;
-inline int32_t& hash_moved_entries = main_worker.hash_moved_entries;
-inline int32_t& hash_collisions = main_worker.hash_collisions;
-inline int32_t& second_hits = main_worker.second_hits;
-inline int32_t alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t ext) {
-    return main_worker.alpha_beta(alpha, beta, depth, ext);
-}
-inline int32_t poll_search() { return main_worker.poll_search(); }
-inline void update_pv(int32_t index) { main_worker.update_pv(index); }
-inline void forget_ponder_move() { main_worker.forget_ponder_move(); }
-inline int32_t quiesce(int32_t alpha, int32_t beta, int32_t depth) { return main_worker.quiesce(alpha, beta, depth); }
-inline HashMove lookup_hash_move() { return main_worker.lookup_hash_move(); }
-inline int32_t hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
-    return main_worker.hash_probe(alpha, beta, depth);
-}
-inline void hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
-    main_worker.hash_store(index, score, depth, type);
-}
-inline void forget_main_slot() { main_worker.forget_main_slot(); }
-inline void clear_history() { main_worker.clear_history(); }
-inline void reset_hash_stats() { main_worker.reset_hash_stats(); }
-inline void print_pv(int32_t score) { main_worker.print_pv(score); }
-inline void print_root_move(int32_t score, int32_t i) { main_worker.print_root_move(score, i); }
-inline void whisper_pv(int32_t score) { main_worker.whisper_pv(score); }
-inline void log_move(int32_t score, int32_t depth) { main_worker.log_move(score, depth); }
-inline int shown_line_length(int limit) { return main_worker.shown_line_length(limit); }
-inline int32_t computer_denken() { return main_worker.computer_denken(); }
-inline void reset_search_state() { main_worker.reset_search_state(); }

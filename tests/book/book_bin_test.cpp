@@ -12,6 +12,7 @@
 #include "board/random.h"
 #include "book/book_random.h"
 #include "book_fixture.h"
+#include "support/test_worker.h"
 
 using namespace book_test;
 
@@ -54,16 +55,16 @@ class BookBin : public BookFixture {
         set_root(fen);
     }
     // Key under which the book stores the position after root move `move`.
-    static uint64_t child_key(const std::string& move) {
+    uint64_t child_key(const std::string& move) {
         const int i = root_index(move);
         EXPECT_GE(i, 0) << move;
-        const uint64_t top = bin_key() & BIN_TOP_MASK;
-        make_move(i);
-        const uint64_t key = bin_key() ^ bin_side_keys[side == 1 ? 0 : 1];
-        unmake_move(i);
+        const uint64_t top = bin_key(worker) & BIN_TOP_MASK;
+        worker.make_move(i);
+        const uint64_t key = bin_key(worker) ^ bin_side_keys[worker.side == 1 ? 0 : 1];
+        worker.unmake_move(i);
         return (key & ~BIN_TOP_MASK) | top;
     }
-    static uint32_t bucket_of_root() { return static_cast<uint32_t>(bin_key() >> 49); }
+    uint32_t bucket_of_root() { return static_cast<uint32_t>(bin_key(worker) >> 49); }
 };
 
 TEST_F(BookBin, GeneratorMatchesReference) {
@@ -88,7 +89,7 @@ TEST_F(BookBin, PositionKeys) {
     EXPECT_EQ(bin_man(2), 2);
     EXPECT_EQ(bin_man(-6), 11);
     set_root(START_FEN);
-    EXPECT_EQ(bin_key(), START_KEY);
+    EXPECT_EQ(bin_key(worker), START_KEY);
     EXPECT_EQ(child_key("e2e4"), AFTER_E4_CHILD_KEY);
 }
 
@@ -147,7 +148,7 @@ TEST_F(BookBin, ProbeCases) {
         {"first of a repeated key, banned", START_FEN, {{"e2e4", 3, 0}, {"e2e4", 16, 0}}, -1, nullptr, 4},
         {"first of a repeated key, playable", START_FEN, {{"e2e4", 0, 10}, {"e2e4", 3, 0}}, 0, "e2e4", 0},
         {"black to move", AFTER_E4, {{"e7e5", 0, 30}}, 0, "e7e5", 0},
-        {"wrong side key", AFTER_E4, {{"e7e5", 0, 30, true}}, -1, nullptr, 4},
+        {"wrong worker.side key", AFTER_E4, {{"e7e5", 0, 30, true}}, -1, nullptr, 4},
         {"under-promotion", promote, {{"e7e8n", 16, 0}}, 0, "e7e8n", 0},
         {"queen promotion", promote, {{"e7e8q", 0, 40}, {"e7e8r", 0, 30}}, 0, "e7e8q", 0},
         {"illegal: pinned knight", pinned, {{"e2c3", 16, 0}}, -1, nullptr, 4},
@@ -180,11 +181,11 @@ TEST_F(BookBin, CloseWeightsAreChosenWithNoise) {
     for (uint32_t seed = 1; seed <= 400; ++seed) {
         regenerate_root();
         srand15(seed);
-        ASSERT_EQ(probe_book(), 0);
-        if (coord_text(move_list[0]) == second)
+        ASSERT_EQ(probe_book(worker), 0);
+        if (coord_text(worker.move_list[0]) == second)
             ++second_chosen;
         else
-            ASSERT_EQ(coord_text(move_list[0]), first);
+            ASSERT_EQ(coord_text(worker.move_list[0]), first);
     }
     // The 95 wins when the margin r is at most 4: 5 of 21 values.
     EXPECT_GT(second_chosen, 400 * 3 / 21);
@@ -200,7 +201,7 @@ TEST_F(BookBin, OnlySixHundredRecordsOfABucket) {
         records[position] = BinRecord{target, 16, 0};
         open_image(bin_image({{bucket_of_root(), records}}));
         book_misses = 0;
-        EXPECT_EQ(probe_book(), position < BIN_BUCKET_LIMIT ? 0 : -1);
+        EXPECT_EQ(probe_book(worker), position < BIN_BUCKET_LIMIT ? 0 : -1);
         EXPECT_EQ(book_misses, position < BIN_BUCKET_LIMIT ? 0 : 1);
         EXPECT_EQ(bin_bucket_count, BIN_BUCKET_LIMIT);
     }
@@ -221,7 +222,7 @@ TEST_F(BookBin, MissingFilePlaysWithoutBook) {
     EXPECT_STREQ(status_message, "Viv Openbook öffnen fehlgeschlagen.\n");
     set_root(START_FEN);
     book_misses = 2;
-    EXPECT_EQ(probe_book(), -1);
+    EXPECT_EQ(probe_book(worker), -1);
     EXPECT_EQ(book_misses, 2);  // an empty bucket is no miss
 }
 
@@ -270,13 +271,13 @@ TEST_F(BookBin, BadFiles) {
         SCOPED_TRACE(c.name);
         open_image(c.bytes);
         book_misses = 0;
-        const int result = probe_book();
+        const int result = probe_book(worker);
         if (c.result != 1) {
             EXPECT_EQ(result, c.result);
             EXPECT_EQ(book_misses, 0);
         }
         if (result == 0) {
-            EXPECT_GE(root_index(coord_text(move_list[0])), 0);
+            EXPECT_GE(root_index(coord_text(worker.move_list[0])), 0);
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "board/random.h"
 #include "book_fixture.h"
+#include "support/test_worker.h"
 
 using namespace book_test;
 
@@ -45,10 +46,10 @@ class BookDat : public BookFixture {
         ASSERT_EQ(open_book(), 0);
         set_root(fen);
     }
-    static uint32_t key_of(const char* fen) {
+    uint32_t key_of(const char* fen) {
         std::string error;
-        EXPECT_TRUE(set_position_from_full_fen(fen, &error)) << error;
-        return book_position_key();
+        EXPECT_TRUE(worker.set_position_from_full_fen(fen, &error)) << error;
+        return book_position_key(worker);
     }
 };
 
@@ -71,9 +72,9 @@ TEST_F(BookDat, PositionKeyIsXorOfZobristLoOverTheMen) {
     set_root(START_FEN);
     uint32_t expected = 0;
     for (int sq = 21; sq <= 98; ++sq)
-        if (board[sq] != 0 && board[sq] != OFF_BOARD) expected ^= zobrist_lo[sq][board[sq] + 6];
-    EXPECT_EQ(book_position_key(), expected);
-    EXPECT_EQ(book_position_key(), hash_lo);  // no side, castling or en-passant term
+        if (worker.board[sq] != 0 && worker.board[sq] != OFF_BOARD) expected ^= zobrist_lo[sq][worker.board[sq] + 6];
+    EXPECT_EQ(book_position_key(worker), expected);
+    EXPECT_EQ(book_position_key(worker), worker.hash_lo);  // no side, castling or en-passant term
 }
 
 struct ProbeCase {
@@ -97,7 +98,7 @@ TEST_F(BookDat, ProbeCases) {
         {"black: -20 is good for black", AFTER_E4, {{-1, -20, "e7e5"}}, 0, "e7e5", 0},
         {"black: +20 is bad for black", AFTER_E4, {{-1, 20, "e7e5"}}, -1, nullptr, 0},
         {"black: weight -1 stays banned", AFTER_E4, {{-1, -1, "e7e5"}}, -1, nullptr, 4},
-        {"record for the other side", START_FEN, {{-1, 10, "e2e4"}}, -1, nullptr, 4},
+        {"record for the other worker.side", START_FEN, {{-1, 10, "e2e4"}}, -1, nullptr, 4},
         {"not a root move", START_FEN, {{1, 10, "e2e5"}}, -1, nullptr, 3},
         {"illegal: pinned knight", pinned, {{1, 50, "e2c3"}}, -1, nullptr, 3},
         {"legal beside illegal", pinned, {{1, 50, "e2c3"}, {1, 1, "e1d1"}}, 0, "e1d1", 0},
@@ -121,8 +122,8 @@ TEST_F(BookDat, ProbeCases) {
 TEST_F(BookDat, CastlingRecordYieldsTheCastlingEntry) {
     const char* fen = "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1";
     open_with({make_record(key_of(fen), -1, -4, "e8g8")}, fen);
-    ASSERT_EQ(probe_book(), 0);
-    EXPECT_EQ(move_list[0].special, SPECIAL_CASTLE_KING);
+    ASSERT_EQ(probe_book(worker), 0);
+    EXPECT_EQ(worker.move_list[0].special, SPECIAL_CASTLE_KING);
 }
 
 TEST_F(BookDat, EqualWeightsChooseEitherMove) {
@@ -135,8 +136,8 @@ TEST_F(BookDat, EqualWeightsChooseEitherMove) {
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         regenerate_root();
         srand15(seed);
-        ASSERT_EQ(probe_book(), 0);
-        const std::string chosen = coord_text(move_list[0]);
+        ASSERT_EQ(probe_book(worker), 0);
+        const std::string chosen = coord_text(worker.move_list[0]);
         ASSERT_TRUE(chosen == "d2d4" || chosen == "e2e4") << chosen;
         if (chosen == later) ++later_chosen;
     }
@@ -180,8 +181,8 @@ TEST_F(BookDat, RecordsFoundAnywhereInASortedFile) {
             close_book();
             open_with(records);
             srand15(static_cast<uint32_t>(below * 31 + above));
-            ASSERT_EQ(probe_book(), 0);
-            EXPECT_EQ(coord_text(move_list[0]), "g1f3");
+            ASSERT_EQ(probe_book(worker), 0);
+            EXPECT_EQ(coord_text(worker.move_list[0]), "g1f3");
             EXPECT_EQ(book_candidate_count, 5);
         }
     }
@@ -193,7 +194,7 @@ TEST_F(BookDat, AtMostSixtyNineCandidates) {
     records.push_back(make_record(key, 1, 10, "e2e4"));  // the 70th is never read
     open_with(records);
     book_misses = 2;
-    EXPECT_EQ(probe_book(), -1);
+    EXPECT_EQ(probe_book(worker), -1);
     EXPECT_EQ(book_candidate_count, BOOK_CANDIDATES);
     EXPECT_EQ(book_misses, 2);
 }
@@ -213,8 +214,8 @@ TEST_F(BookDat, MissingFilePlaysWithoutBook) {
     EXPECT_STREQ(status_message, "Openbook öffnen fehlgeschlagen.\n");
     set_root(START_FEN);
     book_misses = 0;
-    EXPECT_EQ(probe_book(), -1);
-    EXPECT_EQ(probe_book(), -1);
+    EXPECT_EQ(probe_book(worker), -1);
+    EXPECT_EQ(probe_book(worker), -1);
     EXPECT_EQ(book_misses, 2);
     EXPECT_EQ(dat_record_count(), 0);
 }
@@ -256,14 +257,14 @@ TEST_F(BookDat, BadFiles) {
         EXPECT_EQ(dat_record_count(), c.records);
         set_root(START_FEN);
         book_misses = 0;
-        const int result = probe_book();
+        const int result = probe_book(worker);
         if (c.result != EITHER) {
             EXPECT_EQ(result, c.result);
         }
         if (result == 0) {
-            EXPECT_GE(root_index(coord_text(move_list[0])), 0);
+            EXPECT_GE(root_index(coord_text(worker.move_list[0])), 0);
             if (c.move) {
-                EXPECT_EQ(coord_text(move_list[0]), c.move);
+                EXPECT_EQ(coord_text(worker.move_list[0]), c.move);
             }
         }
     }

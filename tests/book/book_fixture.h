@@ -21,11 +21,15 @@
 #include "frame/startup.h"
 #include "log/debug_log.h"
 #include "support/test_position.h"
+#include "support/test_worker.h"
 
 namespace book_test {
 
 class BookFixture : public ::testing::Test {
   protected:
+    TestWorker own;
+    Worker& worker = *own;
+
     void SetUp() override {
         close_book();
         std::strcpy(saved_program_dir_, program_dir);
@@ -42,7 +46,7 @@ class BookFixture : public ::testing::Test {
     void TearDown() override {
         close_book();
         std::strcpy(program_dir, saved_program_dir_);
-        reset_engine_state();  // book mode, misses and path back to their start values
+        reset_engine_state(worker);  // book mode, misses and path back to their start values
         std::filesystem::remove_all(dir_);
     }
 
@@ -52,41 +56,41 @@ class BookFixture : public ::testing::Test {
     }
 
     // Sets up `fen` and generates its root moves at move_list[0..moves_added-1].
-    static void set_root(const char* fen) {
+    void set_root(const char* fen) {
         std::string error;
-        ASSERT_TRUE(set_position_from_full_fen(fen, &error)) << error;
+        ASSERT_TRUE(worker.set_position_from_full_fen(fen, &error)) << error;
         regenerate_root();
     }
 
-    static void regenerate_root() {
-        setup_search_position();
-        generate_root_moves();
+    void regenerate_root() {
+        worker.setup_search_position();
+        generate_root_moves(worker);
     }
 
     // Probes once for each random seed 1..8, `open` (re)opening the book
     // first: each probe answers `result` with `misses` misses left, and puts
     // `move` first (result 0) or leaves the move list as it was.
-    static void expect_probe_for_every_seed(const std::function<void()>& open, int result, int misses,
-                                            const char* move) {
+    void expect_probe_for_every_seed(const std::function<void()>& open, int result, int misses, const char* move) {
         for (uint32_t seed = 1; seed <= 8; ++seed) {
             open();
             srand15(seed);
             book_misses = 3;
-            const std::vector<MoveEntry> before(move_list, move_list + moves_added);
-            EXPECT_EQ(probe_book(), result);
+            const std::vector<MoveEntry> before(worker.move_list, worker.move_list + worker.moves_added);
+            EXPECT_EQ(probe_book(worker), result);
             EXPECT_EQ(book_misses, misses);
             if (result == 0) {
-                EXPECT_EQ(coord_text(move_list[0]), move);
+                EXPECT_EQ(coord_text(worker.move_list[0]), move);
             } else {
-                EXPECT_EQ(0, std::memcmp(before.data(), move_list, before.size() * sizeof(MoveEntry)));
+                EXPECT_EQ(0, std::memcmp(before.data(), worker.move_list, before.size() * sizeof(MoveEntry)));
             }
         }
     }
 
     // Index of the root move "e2e4" (optionally "e7e8n"), -1 when absent.
-    static int root_index(const std::string& text) {
-        for (int i = 0; i < moves_added; ++i)
-            if (coord_text(move_list[i]) == text || (text.size() == 4 && coord_text(move_list[i]) == text + "q"))
+    int root_index(const std::string& text) {
+        for (int i = 0; i < worker.moves_added; ++i)
+            if (coord_text(worker.move_list[i]) == text ||
+                (text.size() == 4 && coord_text(worker.move_list[i]) == text + "q"))
                 return i;
         return -1;
     }

@@ -11,6 +11,7 @@
 #include "book/pgn.h"
 #include "book/san.h"
 #include "book_fixture.h"
+#include "support/test_worker.h"
 
 using namespace book_test;
 
@@ -81,20 +82,20 @@ TEST_F(BookMakebook, ResolvesSan) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.san);
         set_root(c.fen);
-        generate_legal_root_moves();
-        const int index = resolve_san(c.san);
+        generate_legal_root_moves(worker, &worker);
+        const int index = resolve_san(worker, c.san);
         const std::string got = index == SAN_NONE        ? "none"
                                 : index == SAN_AMBIGUOUS ? "ambiguous"
-                                                         : coord_text(move_list[index]);
+                                                         : coord_text(worker.move_list[index]);
         EXPECT_EQ(got, c.move);
     }
 }
 
 TEST_F(BookMakebook, LegalRootMovesOfTheStartAndOfAPromotion) {
     set_root(START_FEN);
-    EXPECT_EQ(generate_legal_root_moves(), 20);
+    EXPECT_EQ(generate_legal_root_moves(worker, &worker), 20);
     set_root("3n4/4P3/8/8/8/8/k7/4K3 w - - 0 1");
-    EXPECT_EQ(generate_legal_root_moves(), 5 + 8);  // king moves, e8 and d8 four ways each
+    EXPECT_EQ(generate_legal_root_moves(worker, &worker), 5 + 8);  // king moves, e8 and d8 four ways each
 }
 
 TEST_F(BookMakebook, ReadsPgn) {
@@ -197,8 +198,8 @@ TEST_F(BookMakebook, BuildsASortedBookTheReaderPlays) {
         for (uint32_t seed = 1; seed <= 5; ++seed) {
             set_root(p.fen);
             srand15(seed);
-            ASSERT_EQ(probe_book(), 0) << p.fen;
-            EXPECT_EQ(coord_text(move_list[0]), p.move);
+            ASSERT_EQ(probe_book(worker), 0) << p.fen;
+            EXPECT_EQ(coord_text(worker.move_list[0]), p.move);
         }
     }
 }

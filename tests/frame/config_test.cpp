@@ -12,19 +12,24 @@
 #include "records/pgn.h"
 #include "search/hashtable.h"
 #include "search/state.h"
+#include "support/test_worker.h"
 #include "tablebase/tablebase.h"
 
 namespace {
 
-void parse(const std::string& text) { parse_config(text.data(), static_cast<int>(text.size())); }
+void parse(Worker& worker, const std::string& text) {
+    parse_config(worker, text.data(), static_cast<int>(text.size()));
+}
 
 TEST(FrameConfig, SettingsTable) {
+    TestWorker own;
+    Worker& worker = *own;
     const struct {
         std::string text;
         std::function<bool()> holds;
     } cases[] = {
         {"@HASH 262144 ;", [] { return hash_mask == 262143; }},
-        {"@HASHSECOND 1024 ;\r\n@HASHBAUER 16 ;", [] { return second_mask == 1023 && pawn_mask == 15; }},
+        {"@HASHSECOND 1024 ;\r\n@HASHBAUER 16 ;", [&worker] { return second_mask == 1023 && worker.pawn_mask == 15; }},
         {"@RESIGN 3.5 ;", [] { return resign_threshold == 3500; }},
         {"@RESIGN -1 ;", [] { return resign_threshold == -1000; }},
         {"@RESIGN .25 ;", [] { return resign_threshold == 250; }},
@@ -65,11 +70,11 @@ TEST(FrameConfig, SettingsTable) {
         {"no at sign at all\n\x01\x02\x80\xff", [] { return hash_mask == DEFAULT_HASH_MASK && ponder_enabled == 1; }},
     };
     for (const auto& c : cases) {
-        reset_engine_state();
-        parse(c.text);
+        reset_engine_state(worker);
+        parse(worker, c.text);
         EXPECT_TRUE(c.holds()) << c.text.substr(0, 60);
     }
-    reset_engine_state();
+    reset_engine_state(worker);
 }
 
 TEST(FrameConfig, ProgramDirectoryFromTheExecutable) {

@@ -12,25 +12,25 @@
 #include "search/state.h"
 #include "support/test_position.h"
 
-void generate_game_root_moves() {
-    setup_search_position();
-    generate_root_moves();
-    root_move_count = moves_added;
-    std::memcpy(root_moves, move_list, sizeof root_moves);
+void generate_game_root_moves(Worker& worker) {
+    worker.setup_search_position();
+    generate_root_moves(worker);
+    worker.root_move_count = worker.moves_added;
+    std::memcpy(worker.root_moves, worker.move_list, sizeof worker.root_moves);
 }
 
-void play_typed_moves(std::initializer_list<const char*> moves) {
+void play_typed_moves(Worker& worker, std::initializer_list<const char*> moves) {
     for (const char* typed : moves) {
         std::string line = typed;
         line.resize(21, ' ');
-        ASSERT_TRUE(parse_move(line.data())) << typed;
-        ASSERT_TRUE(play_game_move(ENTERED_MOVE_INDEX)) << typed;
-        generate_game_root_moves();
+        ASSERT_TRUE(parse_move(worker, line.data())) << typed;
+        ASSERT_TRUE(play_game_move(worker, ENTERED_MOVE_INDEX)) << typed;
+        generate_game_root_moves(worker);
     }
 }
 
-void frame_position(const std::string& fen) {
-    setup_test_position(fen);
+void frame_position(Worker& worker, const std::string& fen) {
+    set_up(worker, fen);
     clear_game_record();
     force_mode = 1;
     force_command = 0;
@@ -40,7 +40,7 @@ void frame_position(const std::string& fen) {
     side_on_first_move = 0;
     auto_side = 1;
     color_request = 0;
-    generate_game_root_moves();
+    generate_game_root_moves(worker);
 }
 
 std::string initial_par() {

@@ -7,15 +7,17 @@
 
 #include "support/test_position.h"
 
+struct Worker;
+
 // Builds the tables once, sets `fen` on the game board, resets the game
 // record and the mode flags (force mode on, engine on no side) and fills
 // root_moves with the moves of the side to move.
-void frame_position(const std::string& fen);
+void frame_position(Worker& worker, const std::string& fen);
 // root_moves of the current game position.
-void generate_game_root_moves();
+void generate_game_root_moves(Worker& worker);
 // Plays typed coordinate moves ("E2E4", "00") on the game board as the
 // interpreter and the main loop do, regenerating the root moves after each.
-void play_typed_moves(std::initializer_list<const char*> moves);
+void play_typed_moves(Worker& worker, std::initializer_list<const char*> moves);
 
 // The .PAR bytes of the initial position with White to move.
 std::string initial_par();

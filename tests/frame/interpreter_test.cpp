@@ -13,6 +13,7 @@
 #include "frame/stdin_feed.h"
 #include "records/game_moves.h"
 #include "search/state.h"
+#include "support/test_worker.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ struct Outcome {
     std::string printed;
 };
 
-Outcome interpret(const std::string& bytes) {
+Outcome interpret(Worker& worker, const std::string& bytes) {
     StdinFeed feed(bytes);
     StdoutCapture capture;
     abort_reason = -5;
-    const int32_t r = command_interpreter();
+    const int32_t r = command_interpreter(worker);
     return {r, abort_reason, capture.text()};
 }
 
@@ -39,11 +40,14 @@ struct RowCase {
 
 class FrameInterpreter : public ::testing::Test {
   protected:
+    TestWorker own;
+    Worker& worker = *own;
+
     void SetUp() override {
-        reset_engine_state();
-        frame_position(START_FEN);
+        reset_engine_state(worker);
+        frame_position(worker, START_FEN);
     }
-    void TearDown() override { reset_engine_state(); }  // also after a failed assertion
+    void TearDown() override { reset_engine_state(worker); }  // also after a failed assertion
 };
 
 TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
@@ -85,7 +89,7 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
     };
     for (const RowCase& c : cases) {
         SetUp();
-        const Outcome o = interpret(std::string(c.line) + "\n");
+        const Outcome o = interpret(worker, std::string(c.line) + "\n");
         EXPECT_EQ(o.result, c.result) << c.line;
         EXPECT_EQ(o.reason, c.reason) << c.line;
         EXPECT_TRUE(c.effect()) << c.line;
@@ -97,18 +101,18 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
 // side the target goes: the side that made the double step must not take its
 // own pawn "en passant".
 TEST_F(FrameInterpreter, WhiteAndBlackKeepThePositionAndGoDropsAStaleEnPassantTarget) {
-    interpret("e2e4\n");
+    interpret(worker, "e2e4\n");
     ASSERT_EQ(current_game.ep_square, 45);  // e3, Black to move
     force_mode = 1;                         // lines are read as in force mode or analysis
-    interpret("white\n");
-    interpret("black\n");
-    interpret("white\n");
+    interpret(worker, "white\n");
+    interpret(worker, "black\n");
+    interpret(worker, "white\n");
     EXPECT_EQ(current_game.ep_square, 45);
     EXPECT_EQ(current_game.side, -1);
-    interpret("go\n");
+    interpret(worker, "go\n");
     EXPECT_EQ(current_game.side, 1);
     EXPECT_EQ(current_game.ep_square, 0);
-    EXPECT_EQ(root_ep_square, 0);
+    EXPECT_EQ(worker.root_ep_square, 0);
 }
 
 TEST_F(FrameInterpreter, LevelSetsMovesSecondsAndClocks) {
@@ -125,7 +129,7 @@ TEST_F(FrameInterpreter, LevelSetsMovesSecondsAndClocks) {
     };
     for (const auto& c : cases) {
         SetUp();
-        const Outcome o = interpret(std::string(c.line) + "\n");
+        const Outcome o = interpret(worker, std::string(c.line) + "\n");
         EXPECT_EQ(o.result, ABORT_SCORE);
         EXPECT_EQ(o.reason, 11);
         EXPECT_EQ(o.printed, c.echo);
@@ -137,11 +141,12 @@ TEST_F(FrameInterpreter, LevelSetsMovesSecondsAndClocks) {
 
 TEST_F(FrameInterpreter, LineKeepsEighteenCharactersAndTheLastAsNineteenth) {
     frit_mode = 1;  // the echo shows the line as read
-    EXPECT_EQ(interpret("abcdefghijklmnopqrstuvwxy\n").printed, "echo ABCDEFGHIJKLMNOPQRY  \n");
+    EXPECT_EQ(interpret(worker, "abcdefghijklmnopqrstuvwxy\n").printed, "echo ABCDEFGHIJKLMNOPQRY  \n");
     // A tab before any character is dropped, so are '*', '=', '!', '#', '_' and '{'..'}'.
-    EXPECT_EQ(interpret("\te2*e4=!#_{}~\x7f\x80\xff\n").printed, "echo E2E4                 \n");
-    EXPECT_EQ(interpret("e2\te4\n").printed, "echo E2                   \n");  // a tab after a character ends it
-    EXPECT_EQ(interpret("a\rb\n").printed, "echo A                    \n");
+    EXPECT_EQ(interpret(worker, "\te2*e4=!#_{}~\x7f\x80\xff\n").printed, "echo E2E4                 \n");
+    EXPECT_EQ(interpret(worker, "e2\te4\n").printed,
+              "echo E2                   \n");  // a tab after a character ends it
+    EXPECT_EQ(interpret(worker, "a\rb\n").printed, "echo A                    \n");
     frit_mode = 0;
 }
 
@@ -159,7 +164,7 @@ TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveDropsAllButAFewLines) {
         ponder_search = 0;
         computer_white = 1;
         post_mode = 0;
-        const Outcome o = interpret(std::string(c.line) + "\n");
+        const Outcome o = interpret(worker, std::string(c.line) + "\n");
         EXPECT_EQ(o.result == ABORT_SCORE, c.passes) << c.line;
         EXPECT_EQ(post_mode, 0) << c.line;
         EXPECT_EQ(current_game.move_count, 0) << c.line;
@@ -168,28 +173,28 @@ TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveDropsAllButAFewLines) {
 
 TEST_F(FrameInterpreter, FritModeEchoesEveryLine) {
     frit_mode = 1;
-    const Outcome o = interpret("post\n");
+    const Outcome o = interpret(worker, "post\n");
     EXPECT_EQ(o.printed, "echo POST                 \n");
     frit_mode = 0;
 }
 
 TEST_F(FrameInterpreter, EnteredMovesUndoRemoveAndRedo) {
-    const Outcome first = interpret("e2e4\n");
+    const Outcome first = interpret(worker, "e2e4\n");
     EXPECT_EQ(first.result, ABORT_SCORE);
     EXPECT_EQ(first.reason, 11);  // first move: the engine takes the side to move
     EXPECT_EQ(computer_black, 1);
     EXPECT_EQ(current_game.move_count, 1);
     force_mode = 1;
     computer_black = 0;
-    generate_game_root_moves();
-    EXPECT_EQ(interpret("e7e5\n").reason, 11);
+    generate_game_root_moves(worker);
+    EXPECT_EQ(interpret(worker, "e7e5\n").reason, 11);
     EXPECT_EQ(current_game.move_count, 2);
-    EXPECT_EQ(interpret("remove\n").reason, 11);
+    EXPECT_EQ(interpret(worker, "remove\n").reason, 11);
     EXPECT_EQ(current_game.move_count, 0);
-    EXPECT_EQ(interpret("+\n").reason, 11);  // replays 1. e4
+    EXPECT_EQ(interpret(worker, "+\n").reason, 11);  // replays 1. e4
     EXPECT_EQ(current_game.move_count, 1);
     EXPECT_EQ(current_game.board[55], 1);
-    EXPECT_EQ(interpret("undo\n").reason, 11);
+    EXPECT_EQ(interpret(worker, "undo\n").reason, 11);
     EXPECT_EQ(current_game.move_count, 0);
     EXPECT_EQ(current_game.board[35], 1);
     EXPECT_EQ(force_mode, 1);

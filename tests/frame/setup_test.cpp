@@ -10,47 +10,53 @@
 #include "frame/stdin_feed.h"
 #include "records/game_moves.h"
 #include "search/state.h"
+#include "support/test_worker.h"
 
 namespace {
 
 // FENPOS as the interpreter and the main loop run it; false when refused.
-bool fenpos(const std::string& line, std::string* printed = nullptr) {
+bool fenpos(Worker& worker, const std::string& line, std::string* printed = nullptr) {
     StdinFeed feed(line + "\r");
     StdoutCapture capture;
     const bool read = read_fen_line();
-    if (read) set_position_from_fen(fen_buffer, fen_length);
+    if (read) set_position_from_fen(worker, fen_buffer, fen_length);
     if (printed) *printed = capture.text();
-    generate_game_root_moves();
+    generate_game_root_moves(worker);
     return read;
 }
 
-bool castling_among_root_moves(int special) {
-    for (int i = 0; i < root_move_count; ++i)
-        if (root_moves[i].special == special) return true;
+bool castling_among_root_moves(Worker& worker, int special) {
+    for (int i = 0; i < worker.root_move_count; ++i)
+        if (worker.root_moves[i].special == special) return true;
     return false;
 }
 
 TEST(FrameSetup, EditStartsTheGameRecordAfresh) {
-    frame_position(START_FEN);
-    play_typed_moves({"G1F3", "G8F6", "F3G1", "F6G8", "G1F3", "G8F6", "F3G1", "F6G8", "G1F3", "G8F6", "F3G1", "F6G8"});
+    TestWorker own;
+    Worker& worker = *own;
+    frame_position(worker, START_FEN);
+    play_typed_moves(worker,
+                     {"G1F3", "G8F6", "F3G1", "F6G8", "G1F3", "G8F6", "F3G1", "F6G8", "G1F3", "G8F6", "F3G1", "F6G8"});
     {
         StdinFeed feed("#\nKE1\nC\nKE8\n.\n");
-        edit_position();
+        edit_position(worker);
     }
     EXPECT_EQ(current_game.move_count, 0);
     EXPECT_EQ(current_game.side, -1);
-    generate_game_root_moves();
-    play_typed_moves({"E8E7"});
+    generate_game_root_moves(worker);
+    play_typed_moves(worker, {"E8E7"});
     EXPECT_STREQ(move_text[0], "1... Kee7");  // Black opens the new record
 }
 
 TEST(FrameSetup, FenposReadsTheWholeLineAndItsCastlingField) {
+    TestWorker own;
+    Worker& worker = *own;
     // 56 characters of placement: the first rank, king included, lies past character 50.
-    frame_position(START_FEN);
-    ASSERT_TRUE(fenpos("r1bqkb1r/pppp1ppp/2n2n2/1B2p3/4P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 4 4"));
+    frame_position(worker, START_FEN);
+    ASSERT_TRUE(fenpos(worker, "r1bqkb1r/pppp1ppp/2n2n2/1B2p3/4P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 4 4"));
     EXPECT_EQ(current_game.board[25], 6);
     EXPECT_EQ(current_game.board[28], 4);
-    EXPECT_TRUE(castling_among_root_moves(SPECIAL_CASTLE_KING));
+    EXPECT_TRUE(castling_among_root_moves(worker, SPECIAL_CASTLE_KING));
 
     const struct {
         const char* before;  // moves of the previous game
@@ -64,28 +70,30 @@ TEST(FrameSetup, FenposReadsTheWholeLineAndItsCastlingField) {
         {"", "r3k2r/8/8/8/8/8/8/R3K2R w Kx?q", true, false},
     };
     for (const auto& c : cases) {
-        frame_position("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-        if (*c.before) play_typed_moves({c.before});
-        ASSERT_TRUE(fenpos(c.fen)) << c.fen;
-        EXPECT_EQ(castling_among_root_moves(SPECIAL_CASTLE_KING), c.king_side) << c.fen;
-        EXPECT_EQ(castling_among_root_moves(SPECIAL_CASTLE_QUEEN), c.queen_side) << c.fen;
+        frame_position(worker, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+        if (*c.before) play_typed_moves(worker, {c.before});
+        ASSERT_TRUE(fenpos(worker, c.fen)) << c.fen;
+        EXPECT_EQ(castling_among_root_moves(worker, SPECIAL_CASTLE_KING), c.king_side) << c.fen;
+        EXPECT_EQ(castling_among_root_moves(worker, SPECIAL_CASTLE_QUEEN), c.queen_side) << c.fen;
         EXPECT_EQ(current_game.move_count, 0);
     }
-    fenpos("r3k2r/8/8/8/8/8/8/R3K2R b kq -");
-    EXPECT_TRUE(castling_among_root_moves(SPECIAL_CASTLE_KING));
-    EXPECT_TRUE(castling_among_root_moves(SPECIAL_CASTLE_QUEEN));
+    fenpos(worker, "r3k2r/8/8/8/8/8/8/R3K2R b kq -");
+    EXPECT_TRUE(castling_among_root_moves(worker, SPECIAL_CASTLE_KING));
+    EXPECT_TRUE(castling_among_root_moves(worker, SPECIAL_CASTLE_QUEEN));
 }
 
 TEST(FrameSetup, FenposRefusesALineLongerThanAnyFen) {
-    frame_position(START_FEN);
-    ASSERT_TRUE(fenpos("4k3/8/8/8/8/8/8/4K3 w - -"));
+    TestWorker own;
+    Worker& worker = *own;
+    frame_position(worker, START_FEN);
+    ASSERT_TRUE(fenpos(worker, "4k3/8/8/8/8/8/8/4K3 w - -"));
     const std::string kept(fen_buffer, static_cast<std::size_t>(fen_length));
     std::string printed;
-    EXPECT_FALSE(fenpos("8/8/8/8/8/8/8/K6k w - - 0 1" + std::string(FEN_BUFFER_SIZE, ' ') + "x", &printed));
+    EXPECT_FALSE(fenpos(worker, "8/8/8/8/8/8/8/K6k w - - 0 1" + std::string(FEN_BUFFER_SIZE, ' ') + "x", &printed));
     EXPECT_EQ(printed, "Error (FEN line too long): more than 100 characters\n");
     EXPECT_EQ(std::string(fen_buffer, static_cast<std::size_t>(fen_length)), kept);
     // A line of exactly the limit is still read.
-    EXPECT_TRUE(fenpos("8/8/8/8/8/8/8/K6k w - -" + std::string(FEN_BUFFER_SIZE - 23, ' ')));
+    EXPECT_TRUE(fenpos(worker, "8/8/8/8/8/8/8/K6k w - -" + std::string(FEN_BUFFER_SIZE - 23, ' ')));
     EXPECT_EQ(current_game.board[21], 6);
 }
 

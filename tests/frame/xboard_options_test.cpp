@@ -20,6 +20,7 @@
 #include "search/hashtable.h"
 #include "search/multipv.h"
 #include "search/strength.h"
+#include "support/test_worker.h"
 
 namespace {
 
@@ -54,11 +55,14 @@ TEST(XboardOptions, FeatureLinesAreWellFormedAndEndWithDone) {
 
 class XboardOptionCommands : public ::testing::Test {
   protected:
+    TestWorker own;
+    Worker& worker = *own;
+
     void SetUp() override {
-        reset_engine_state();
-        frame_position(START_FEN);
+        reset_engine_state(worker);
+        frame_position(worker, START_FEN);
     }
-    void TearDown() override { reset_engine_state(); }
+    void TearDown() override { reset_engine_state(worker); }
 };
 
 TEST_F(XboardOptionCommands, EachOptionChangesItsSetting) {
@@ -90,22 +94,22 @@ TEST_F(XboardOptionCommands, EachOptionChangesItsSetting) {
         {"option Limit strength=0", [] { return !strength_settings.limit; }, ""},
         {"option Style=wild", [] { return true; }, "telluser unknown option Style\n"},
         {"memory 64",
-         [] {
+         [this] {
              uint32_t main = 0, second = 0, pawn = 0;
              hash_entries_for(64, &main, &second, &pawn);
-             return hash_mask == main - 1 && second_mask == second - 1 && pawn_mask == pawn - 1;
+             return hash_mask == main - 1 && second_mask == second - 1 && worker.pawn_mask == pawn - 1;
          },
          ""},
         {"memory lots", [] { return true; }, "telluser memory takes a number of megabytes, not lots\n"},
     };
     for (const Case& c : cases) {
         StdoutCapture capture;
-        EXPECT_TRUE(xboard_option_command(c.line)) << c.line;
+        EXPECT_TRUE(xboard_option_command(worker, c.line)) << c.line;
         EXPECT_EQ(capture.text(), c.reply) << c.line;
         EXPECT_TRUE(c.effect()) << c.line;
     }
-    EXPECT_FALSE(xboard_option_command("optional"));
-    EXPECT_FALSE(xboard_option_command("e2e4"));
+    EXPECT_FALSE(xboard_option_command(worker, "optional"));
+    EXPECT_FALSE(xboard_option_command(worker, "e2e4"));
 }
 
 }  // namespace

@@ -16,15 +16,18 @@
 #include "records/position_file.h"
 #include "search/state.h"
 #include "support/pgn_check.h"
+#include "support/test_worker.h"
 
 namespace {
 
 TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
+    TestWorker own;
+    Worker& worker = *own;
     TempWorkDir work;
-    frame_position(START_FEN);
+    frame_position(worker, START_FEN);
     pgn_enabled = 1;
     computer_black = 1;
-    play_typed_moves({"E2E4", "E7E5", "G1F3"});
+    play_typed_moves(worker, {"E2E4", "E7E5", "G1F3"});
     save_pgn();
     const std::string head =
         "[Event \"VADAVUZA\"]\r\n[Site \"?\"]\r\n[Date \"" + pgn_date_today() + "\"]\r\n[Round \"?\"]\r\n";
@@ -49,13 +52,15 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
 }
 
 TEST(RecordsPgn, ProcessesSavingAtOnceKeepEveryRecord) {
+    TestWorker own;
+    Worker& worker = *own;
     constexpr int PROCESSES = 4, SAVES = 25;
     constexpr int TAKEN = 3000;  // numbers taken before: every save searches a while for a free one
     TempWorkDir work;
     const std::vector<std::string> taken = create_empty_records(work.path(), TAKEN);
-    frame_position(START_FEN);
+    frame_position(worker, START_FEN);
     pgn_enabled = 1;
-    play_typed_moves({"E2E4"});
+    play_typed_moves(worker, {"E2E4"});
     int start[2];
     ASSERT_EQ(pipe(start), 0);
     std::vector<pid_t> children;
@@ -82,21 +87,23 @@ TEST(RecordsPgn, ProcessesSavingAtOnceKeepEveryRecord) {
 }
 
 TEST(RecordsPositionFile, SavedInitialPositionAndLoadBack) {
+    TestWorker own;
+    Worker& worker = *own;
     TempWorkDir work;
-    frame_position(START_FEN);
+    frame_position(worker, START_FEN);
     ASSERT_EQ(save_position("START"), 0);  // creates ./sav
     EXPECT_EQ(work.read("sav/START.PAR"), initial_par());
     ASSERT_EQ(save_position("TWO WORDS"), 0);  // cut at the blank
     EXPECT_EQ(work.read("sav/TWO.PAR"), initial_par());
 
-    frame_position("4k3/8/8/8/8/8/8/4K2R b K - 0 1");
-    ASSERT_EQ(load_position("START"), 0);
+    frame_position(worker, "4k3/8/8/8/8/8/8/4K2R b K - 0 1");
+    ASSERT_EQ(load_position(worker, "START"), 0);
     int8_t expected[120];
     std::memcpy(expected, current_game.board, sizeof expected);
-    frame_position(START_FEN);
+    frame_position(worker, START_FEN);
     EXPECT_EQ(std::memcmp(expected, current_game.board, sizeof expected), 0);
     // castling stays possible on both sides: the kings and rooks count as unmoved
-    ASSERT_EQ(load_position("START"), 0);
+    ASSERT_EQ(load_position(worker, "START"), 0);
     EXPECT_EQ(current_game.moved_count[25] + current_game.moved_count[21] + current_game.moved_count[28] +
                   current_game.moved_count[95],
               0);
@@ -106,21 +113,23 @@ TEST(RecordsPositionFile, SavedInitialPositionAndLoadBack) {
 }
 
 TEST(RecordsPositionFile, ShortMissingAndStrangeFiles) {
+    TestWorker own;
+    Worker& worker = *own;
     TempWorkDir work;
-    frame_position(START_FEN);
+    frame_position(worker, START_FEN);
     ASSERT_EQ(save_position("A"), 0);
     const std::string full = work.read("sav/A.PAR");
     work.write("sav/SHORT.PAR", full.substr(0, 40));
     work.write("sav/EMPTY.PAR", "");
     work.write("sav/ODD.PAR", "S" + std::string(64, '?') + "." + std::string(100, 'K'));
-    frame_position("4k3/8/8/8/8/8/8/4K2R b K - 0 1");
+    frame_position(worker, "4k3/8/8/8/8/8/8/4K2R b K - 0 1");
     int8_t before[120];
     std::memcpy(before, current_game.board, sizeof before);
-    EXPECT_EQ(load_position("SHORT"), -1);
-    EXPECT_EQ(load_position("EMPTY"), -1);
-    EXPECT_EQ(load_position("MISSING"), -1);
+    EXPECT_EQ(load_position(worker, "SHORT"), -1);
+    EXPECT_EQ(load_position(worker, "EMPTY"), -1);
+    EXPECT_EQ(load_position(worker, "MISSING"), -1);
     EXPECT_EQ(std::memcmp(before, current_game.board, sizeof before), 0);
-    EXPECT_EQ(load_position("ODD"), 0);  // unknown letters are empty squares
+    EXPECT_EQ(load_position(worker, "ODD"), 0);  // unknown letters are empty squares
     for (int s = 21; s <= 98; ++s) {
         if (current_game.board[s] != OFF_BOARD) {
             EXPECT_EQ(current_game.board[s], 0) << s;
@@ -162,18 +171,20 @@ const char* const XBOARD_GAME =
     "[Event \"the next game\"]\n\n1. d4 *\n";
 
 TEST(RecordsLoadPgn, OwnAndXboardRecordsLoadToTheSamePosition) {
+    TestWorker own;
+    Worker& worker = *own;
     TempWorkDir work;
-    frame_position(START_FEN);
-    play_typed_moves({"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3", "00",
-                      "D2D3", "B8C6", "C1E3", "D8C7", "D1D2", "H7H6", "000"});
+    frame_position(worker, START_FEN);
+    play_typed_moves(worker, {"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3",
+                              "00", "D2D3", "B8C6", "C1E3", "D8C7", "D1D2", "H7H6", "000"});
     const GameState played;
     save_pgn();
     work.write("G1.PGN", work.read("   1.pgn"));
     work.write("XB.PGN", XBOARD_GAME);
     for (const char* name : {"G1      ", "XB"}) {  // as typed: blank padded
-        frame_position("4k3/8/8/8/8/8/8/4K2R b K - 0 1");
+        frame_position(worker, "4k3/8/8/8/8/8/8/4K2R b K - 0 1");
         computer_black = 1;
-        load_pgn(open_game_file(name));
+        load_pgn(worker, open_game_file(name));
         EXPECT_TRUE(GameState() == played) << name;
         EXPECT_EQ(current_game.castled.white + current_game.castled.black, 2)
             << name;  // both sides castled in the game
@@ -182,8 +193,10 @@ TEST(RecordsLoadPgn, OwnAndXboardRecordsLoadToTheSamePosition) {
 }
 
 TEST(RecordsLoadPgn, FileRankAndLegalityChooseTheMover) {
+    TestWorker own;
+    Worker& worker = *own;
     TempWorkDir work;
-    frame_position(START_FEN);  // the tables the replay needs
+    frame_position(worker, START_FEN);  // the tables the replay needs
     const struct {
         const char* fen;
         const char* moves;
@@ -200,7 +213,7 @@ TEST(RecordsLoadPgn, FileRankAndLegalityChooseTheMover) {
     };
     for (const auto& c : cases) {
         work.write("T.PGN", std::string("[FEN \"") + c.fen + "\"]\n[SetUp \"1\"]\n\n" + c.moves + " *\n");
-        load_pgn(open_game_file("T"));
+        load_pgn(worker, open_game_file("T"));
         EXPECT_EQ(current_game.move_count, c.from ? 1 : 0) << c.fen << " " << c.moves;
         if (c.from) {
             EXPECT_EQ(current_game.board[c.from], 0) << c.fen << " " << c.moves;
@@ -210,6 +223,8 @@ TEST(RecordsLoadPgn, FileRankAndLegalityChooseTheMover) {
 }
 
 TEST(RecordsPgn, MoveTextsNameOneManWhereTheFileDoesNot) {
+    TestWorker own;
+    Worker& worker = *own;
     const struct {
         const char* fen;
         const char* typed;
@@ -223,30 +238,34 @@ TEST(RecordsPgn, MoveTextsNameOneManWhereTheFileDoesNot) {
         {"2k5/8/8/8/4Q2Q/8/8/K6Q w - - 0 1", "H4E1", "1. Qh4e1"},
     };
     for (const auto& c : cases) {
-        frame_position(c.fen);
-        play_typed_moves({c.typed});
+        frame_position(worker, c.fen);
+        play_typed_moves(worker, {c.typed});
         EXPECT_STREQ(move_text[0], c.text) << c.fen;
     }
 }
 
 TEST(RecordsLoadPgn, TheReplayKeepsTheCastlingItLost) {
+    TestWorker own;
+    Worker& worker = *own;
     TempWorkDir work;
-    frame_position(START_FEN);  // the tables the replay needs
+    frame_position(worker, START_FEN);  // the tables the replay needs
     for (const char* start : {"", "[FEN \"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\"]\n\n"}) {
         work.write("K.PGN", std::string(start) + (*start ? "1. Kf1 Kf8 2. Ke1 Ke8\n"
                                                          : "1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. Kf1 Kf8 5. Ke1 Ke8\n"));
-        load_pgn(open_game_file("K"));
+        load_pgn(worker, open_game_file("K"));
         ASSERT_EQ(current_game.move_count, *start ? 4 : 10) << start;
-        generate_game_root_moves();
-        for (int i = 0; i < root_move_count; ++i) EXPECT_LT(root_moves[i].special, 65) << start;
+        generate_game_root_moves(worker);
+        for (int i = 0; i < worker.root_move_count; ++i) EXPECT_LT(worker.root_moves[i].special, 65) << start;
         EXPECT_NE(current_game.moved_count[25], 0);
         EXPECT_NE(current_game.moved_count[95], 0);
     }
 }
 
 TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
+    TestWorker own;
+    Worker& worker = *own;
     TempWorkDir work;
-    frame_position(START_FEN);  // the tables the replay needs
+    frame_position(worker, START_FEN);  // the tables the replay needs
     const struct {
         const char* text;
         int replayed;
@@ -266,7 +285,7 @@ TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
     };
     for (const auto& c : cases) {
         work.write("T.PGN", c.text);
-        load_pgn(open_game_file("T"));
+        load_pgn(worker, open_game_file("T"));
         EXPECT_EQ(current_game.move_count, c.replayed) << c.text;
     }
     // 500 half-moves of knight shuffling: the record takes them all.
@@ -275,10 +294,10 @@ TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
     for (int i = 0; i < 500; i += 2)
         many += std::to_string(i / 2 + 1) + ". " + cycle[i % 4] + " " + cycle[(i + 1) % 4] + "\r\n";
     work.write("MANY.PGN", many);
-    load_pgn(open_game_file("MANY"));
+    load_pgn(worker, open_game_file("MANY"));
     EXPECT_EQ(current_game.move_count, 500);
     work.write("long.pgn", std::string(5000, 'e') + "\n1. e4\n");
-    load_pgn(open_game_file("LONG"));  // found under its lower-case name
+    load_pgn(worker, open_game_file("LONG"));  // found under its lower-case name
     EXPECT_EQ(current_game.move_count, 0);
 }
 

@@ -10,6 +10,7 @@
 #include "frame/frame_fixture.h"
 #include "frame/stdin_feed.h"
 #include "search/state.h"
+#include "support/test_worker.h"
 
 namespace {
 
@@ -20,16 +21,18 @@ std::string padded(const std::string& typed) {
 }
 
 // Plays the typed coordinate moves on the game board, regenerating the root moves each time.
-void play(std::initializer_list<const char*> moves) {
+void play(Worker& worker, std::initializer_list<const char*> moves) {
     for (const char* typed : moves) {
         std::string line = padded(typed);
-        ASSERT_TRUE(parse_move(line.data())) << typed;
-        ASSERT_TRUE(play_game_move(ENTERED_MOVE_INDEX)) << typed;
-        generate_game_root_moves();
+        ASSERT_TRUE(parse_move(worker, line.data())) << typed;
+        ASSERT_TRUE(play_game_move(worker, ENTERED_MOVE_INDEX)) << typed;
+        generate_game_root_moves(worker);
     }
 }
 
 TEST(RecordsParseMove, RecognisesTypedMovesAmongTheRootMoves) {
+    TestWorker own;
+    Worker& worker = *own;
     struct {
         const char* fen;
         const char* typed;  // as the interpreter leaves it: upper case, filtered
@@ -64,14 +67,14 @@ TEST(RecordsParseMove, RecognisesTypedMovesAmongTheRootMoves) {
         {"4k3/8/8/8/8/8/8/r3K2R w K - 0 1", "E1F1", false, "echo Fehlerzug E1F1     \n", 0, 0, 0},
     };
     for (const auto& c : cases) {
-        frame_position(c.fen);
+        frame_position(worker, c.fen);
         std::string line = padded(c.typed);
         StdoutCapture capture;
-        const bool accepted = parse_move(line.data());
+        const bool accepted = parse_move(worker, line.data());
         EXPECT_EQ(accepted, c.accepted) << c.typed;
         EXPECT_EQ(capture.text(), c.printed) << c.typed;
         if (!accepted) continue;
-        const MoveEntry& m = move_list[ENTERED_MOVE_INDEX];
+        const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
         EXPECT_EQ(m.from, c.from) << c.typed;
         EXPECT_EQ(m.to, c.to) << c.typed;
         EXPECT_EQ(m.special, c.special) << c.typed;
@@ -79,8 +82,10 @@ TEST(RecordsParseMove, RecognisesTypedMovesAmongTheRootMoves) {
 }
 
 TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
-    frame_position("r3k2r/pppq1ppp/2n2n2/3pp3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1");
-    play({"E4D5", "F6D5", "00", "000", "F3E5", "C6E5"});
+    TestWorker own;
+    Worker& worker = *own;
+    frame_position(worker, "r3k2r/pppq1ppp/2n2n2/3pp3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1");
+    play(worker, {"E4D5", "F6D5", "00", "000", "F3E5", "C6E5"});
     const char* texts[] = {"1. exd5", "Nfxd5", "2. 0-0", "0-0-0", "3. Nfxe5", "Ncxe5"};
     for (int i = 0; i < 6; ++i) EXPECT_STREQ(move_text[i], texts[i]) << i;
     EXPECT_EQ(current_game.board[26], 4);   // f1 rook
@@ -91,8 +96,8 @@ TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
     EXPECT_EQ(current_game.fifty_move_count, 0);
     EXPECT_EQ(current_game.move_count, 6);
 
-    frame_position(START_FEN);
-    play({"E2E4", "E7E5", "G1F3"});
+    frame_position(worker, START_FEN);
+    play(worker, {"E2E4", "E7E5", "G1F3"});
     EXPECT_STREQ(move_text[0], "1. e4");
     EXPECT_STREQ(move_text[1], "e5");
     EXPECT_STREQ(move_text[2], "2. Ngf3");
@@ -102,80 +107,90 @@ TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
 }
 
 TEST(RecordsGameMoves, EnPassantAndPromotionAreMadeAndTakenBack) {
-    frame_position("4k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    TestWorker own;
+    Worker& worker = *own;
+    frame_position(worker, "4k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1");
     int8_t start[120];
     std::memcpy(start, current_game.board, sizeof start);
-    play({"E5D6", "E8F7", "B7B8N"});
+    play(worker, {"E5D6", "E8F7", "B7B8N"});
     EXPECT_STREQ(move_text[0], "1. exd6");
     EXPECT_STREQ(move_text[2], "2. b8N");
     EXPECT_EQ(current_game.board[64], 0);  // the pawn taken en passant on d5
     EXPECT_EQ(current_game.board[92], 2);
-    take_back_game_move();
-    take_back_game_move();
-    take_back_game_move();
+    take_back_game_move(worker);
+    take_back_game_move(worker);
+    take_back_game_move(worker);
     EXPECT_EQ(std::memcmp(start, current_game.board, sizeof start), 0);
     EXPECT_EQ(current_game.side, 1);
     EXPECT_EQ(game_moves[0].to, 74);  // kept for a redo
 }
 
 TEST(RecordsGameMoves, ARookCapturedOnItsCornerTakesTheCastlingRightWithIt) {
+    TestWorker own;
+    Worker& worker = *own;
     // The bishop takes the h1 rook and the other rook takes it back there: no castling.
-    frame_position("1k6/1b6/8/8/7R/8/8/4K2R b K - 0 1");
-    play({"B7H1", "H4H1", "B8A8"});
+    frame_position(worker, "1k6/1b6/8/8/7R/8/8/4K2R b K - 0 1");
+    play(worker, {"B7H1", "H4H1", "B8A8"});
     std::string line = padded("E1G1");
     {
         StdoutCapture capture;
-        EXPECT_FALSE(parse_move(line.data()));
+        EXPECT_FALSE(parse_move(worker, line.data()));
         EXPECT_EQ(capture.text(), "echo Fehlerzug E1G1     \n");
     }
     // Taken back to the start, the right is there again.
-    for (int i = 0; i < 3; ++i) take_back_game_move();
+    for (int i = 0; i < 3; ++i) take_back_game_move(worker);
     EXPECT_EQ(current_game.moved_count[28], 0);
-    generate_game_root_moves();
-    play({"B8A8", "E1G1"});
+    generate_game_root_moves(worker);
+    play(worker, {"B8A8", "E1G1"});
     EXPECT_EQ(game_moves[1].special, SPECIAL_CASTLE_KING);
 }
 
 // A taken-back double step must not leave its target behind: the side that
 // made it would otherwise "capture en passant" its own pawn.
 TEST(RecordsGameMoves, TakeBackLeavesTheTargetOfTheMoveNowLast) {
-    frame_position(START_FEN);
-    play({"E2E4", "B8C6", "D2D4"});
+    TestWorker own;
+    Worker& worker = *own;
+    frame_position(worker, START_FEN);
+    play(worker, {"E2E4", "B8C6", "D2D4"});
     EXPECT_EQ(current_game.ep_square, 44);  // d3
-    take_back_game_move();
+    take_back_game_move(worker);
     EXPECT_EQ(current_game.ep_square, 0);
-    EXPECT_EQ(root_ep_square, 0);
-    take_back_game_move();
+    EXPECT_EQ(worker.root_ep_square, 0);
+    take_back_game_move(worker);
     EXPECT_EQ(current_game.ep_square, 45);  // e3, left by 1. e4
-    EXPECT_EQ(root_ep_square, 45);
+    EXPECT_EQ(worker.root_ep_square, 45);
 }
 
 TEST(RecordsGameMoves, KeysComeFromTheGameBoardAndTheSearchBoardStaysPut) {
-    frame_position(START_FEN);
+    TestWorker own;
+    Worker& worker = *own;
+    frame_position(worker, START_FEN);
     int8_t search[120];
-    std::memcpy(search, board, sizeof search);
-    const uint32_t key = hash_lo;
-    play({"E2E4"});
+    std::memcpy(search, worker.board, sizeof search);
+    const uint32_t key = worker.hash_lo;
+    play(worker, {"E2E4"});
     // play() regenerates root moves from the new game position; check the key against a rebuild
-    setup_search_position();
-    EXPECT_EQ(current_game.position_history[0], hash_lo);
+    worker.setup_search_position();
+    EXPECT_EQ(current_game.position_history[0], worker.hash_lo);
     EXPECT_NE(current_game.position_history[0], key);
     // Playing from inside a search leaves board and keys alone.
-    std::memcpy(search, board, sizeof search);
-    const uint32_t keys[4] = {hash_lo, hash_hi, pawn_hash_lo, pawn_hash_hi};
-    generate_game_root_moves();
+    std::memcpy(search, worker.board, sizeof search);
+    const uint32_t keys[4] = {worker.hash_lo, worker.hash_hi, worker.pawn_hash_lo, worker.pawn_hash_hi};
+    generate_game_root_moves(worker);
     std::string line = padded("E7E5");
-    ASSERT_TRUE(parse_move(line.data()));
-    setup_search_position();
-    std::memcpy(search, board, sizeof search);
-    ASSERT_TRUE(play_game_move(ENTERED_MOVE_INDEX));
-    EXPECT_EQ(std::memcmp(search, board, sizeof search), 0);
-    EXPECT_EQ(hash_lo, keys[0]);
-    EXPECT_EQ(pawn_hash_hi, keys[3]);
+    ASSERT_TRUE(parse_move(worker, line.data()));
+    worker.setup_search_position();
+    std::memcpy(search, worker.board, sizeof search);
+    ASSERT_TRUE(play_game_move(worker, ENTERED_MOVE_INDEX));
+    EXPECT_EQ(std::memcmp(search, worker.board, sizeof search), 0);
+    EXPECT_EQ(worker.hash_lo, keys[0]);
+    EXPECT_EQ(worker.pawn_hash_hi, keys[3]);
 }
 
 TEST(RecordsGameMoves, AnnouncementCaseRules) {
-    frame_position("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+    TestWorker own;
+    Worker& worker = *own;
+    frame_position(worker, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
     force_mode = 0;
     computer_white = 1;
     const struct {
@@ -189,41 +204,43 @@ TEST(RecordsGameMoves, AnnouncementCaseRules) {
         {4, true, "echo a7a8R\n"},
     };
     for (const auto& c : cases) {
-        move_list[0] = MoveEntry{0, 81, 91, 0, 0, static_cast<int8_t>(c.special), 0};
+        worker.move_list[0] = MoveEntry{0, 81, 91, 0, 0, static_cast<int8_t>(c.special), 0};
         StdoutCapture capture;
-        announce_move(0, c.echo);
+        announce_move(worker, 0, c.echo);
         EXPECT_EQ(capture.text(), c.printed);
     }
     force_mode = 1;
     StdoutCapture quiet;
-    announce_move(0, false);
+    announce_move(worker, 0, false);
     EXPECT_EQ(quiet.text(), "");
 }
 
 TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) {
-    frame_position(START_FEN);
+    TestWorker own;
+    Worker& worker = *own;
+    frame_position(worker, START_FEN);
     int8_t start_board[120];
     uint16_t start_moved[120];
     std::memcpy(start_board, current_game.board, sizeof start_board);
     std::memcpy(start_moved, current_game.moved_count, sizeof start_moved);
     const char* cycle[] = {"G1F3", "G8F6", "F3G1", "F6G8"};
-    for (int i = 0; i < MAX_GAME_PLIES; ++i) play({cycle[i % 4]});
+    for (int i = 0; i < MAX_GAME_PLIES; ++i) play(worker, {cycle[i % 4]});
     EXPECT_EQ(MAX_GAME_PLIES, 2 * 5949);
     EXPECT_EQ(current_game.move_count, MAX_GAME_PLIES);
     EXPECT_STREQ(move_text[MAX_GAME_PLIES - 2], "5949. Ngf3");
     EXPECT_EQ(current_game.moved_count[27], 2975);  // far past what 8 bits count
     EXPECT_EQ(current_game.position_history[MAX_GAME_PLIES - 1], current_game.position_history[1]);
     std::string line = padded(cycle[2]);
-    ASSERT_TRUE(parse_move(line.data()));
+    ASSERT_TRUE(parse_move(worker, line.data()));
     {
         StdoutCapture capture;
-        EXPECT_FALSE(play_game_move(ENTERED_MOVE_INDEX));
+        EXPECT_FALSE(play_game_move(worker, ENTERED_MOVE_INDEX));
         EXPECT_EQ(capture.text(), "telluser game record full\n");  // no result
     }
     EXPECT_EQ(current_game.move_count, MAX_GAME_PLIES);
     EXPECT_EQ(current_game.board[46], 2);  // the knight stays on f3
     // The whole game can be taken back.
-    while (current_game.move_count > 0) take_back_game_move();
+    while (current_game.move_count > 0) take_back_game_move(worker);
     EXPECT_EQ(std::memcmp(start_board, current_game.board, sizeof start_board), 0);
     EXPECT_EQ(std::memcmp(start_moved, current_game.moved_count, sizeof start_moved), 0);
 }

@@ -16,8 +16,11 @@
 #include "search/thinking.h"
 #include "support/test_decision.h"
 #include "support/test_position.h"
+#include "support/test_worker.h"
 
 TEST(SearchRoot, FindsMates) {
+    TestWorker own;
+    Worker& worker = *own;
     struct Case {
         const char* fen;
         const char* move;
@@ -30,116 +33,129 @@ TEST(SearchRoot, FindsMates) {
         {"8/6k1/8/8/8/8/RR6/6K1 w - - 0 1", "", 31994},                                          // in 3
     };
     for (const auto& c : cases) {
-        const int32_t score = decide(c.fen, 7);
+        const int32_t score = decide(worker, c.fen, 7);
         EXPECT_EQ(score, c.score) << c.fen;
         if (*c.move) {
-            EXPECT_EQ(coord_text(move_list[0]), c.move) << c.fen;
+            EXPECT_EQ(coord_text(worker.move_list[0]), c.move) << c.fen;
         }
     }
     // A mate in four with the rook ladder: at most seven plies.
-    EXPECT_GE(decide("8/8/6k1/8/8/8/RR6/6K1 w - - 0 1", 9), 31999 - 7);
+    EXPECT_GE(decide(worker, "8/8/6k1/8/8/8/RR6/6K1 w - - 0 1", 9), 31999 - 7);
     EXPECT_EQ(shown_score(31994), 32761);
     EXPECT_EQ(shown_score(-31994), -32761);
 }
 
 TEST(SearchRoot, CheckmatedAndStalematedRootsScoreMatedWithTheNoMoveFlagClear) {
+    TestWorker own;
+    Worker& worker = *own;
     // Checkmated: every root move lets the king be taken.
-    EXPECT_LE(decide("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 4), -31999);
+    EXPECT_LE(decide(worker, "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 4), -31999);
     // Stalemated: likewise no legal move, so the game ends too.
-    EXPECT_LE(decide("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 4), -31999);
+    EXPECT_LE(decide(worker, "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 4), -31999);
     EXPECT_EQ(no_move_flag, 0);
 }
 
 TEST(SearchNode, AStalemateLeavesNoMatedScoreInEitherTable) {
+    TestWorker own;
+    Worker& worker = *own;
     const char* fen = "k7/8/1K6/8/8/8/8/2Q5 w - - 0 1";
-    decide(fen, 1);  // tables and search state as a search leaves them
-    setup_test_position(fen);
-    move_top = 0;
-    generate_moves();
-    ply_list_start[1] = move_top;
+    decide(worker, fen, 1);  // tables and search state as a search leaves them
+    set_up(worker, fen);
+    worker.move_top = 0;
+    worker.generate_moves(&worker);
+    worker.ply_list_start[1] = worker.move_top;
     int stalemating = -1;
-    for (int i = 0; i < move_top; ++i)
-        if (coord_text(move_list[i]) == "c1c7") stalemating = i;
+    for (int i = 0; i < worker.move_top; ++i)
+        if (coord_text(worker.move_list[i]) == "c1c7") stalemating = i;
     ASSERT_GE(stalemating, 0);
-    make_move(stalemating);
-    const uint32_t base = hash_lo ^ side_key(side);
+    worker.make_move(stalemating);
+    const uint32_t base = worker.hash_lo ^ side_key(worker.side);
     HashSlot& main_slot = hash_table[base & hash_mask];
     HashSlot& second_slot = second_table[base & second_mask];
     // Both slots hold other positions; the second one is of this search, so
     // a store for the stalemated node would land there.
     HashEntry other{};
-    other.check = ~hash_hi;
-    other.key = hash_lo ^ 1;
+    other.check = ~worker.hash_hi;
+    other.key = worker.hash_lo ^ 1;
     other.type = 4;
     other.age = static_cast<uint8_t>(search_id + 100);
     write_slot(main_slot, other);
     other.age = static_cast<uint8_t>(search_id - 1);
     write_slot(second_slot, other);
     rebuild_hash_in_use();
-    EXPECT_EQ(alpha_beta(-32000, 32000, 1, 0), 0);
+    EXPECT_EQ(worker.alpha_beta(-32000, 32000, 1, 0), 0);
     for (const HashSlot* slot : {&main_slot, &second_slot}) {
         const HashEntry e = read_slot(*slot);
-        EXPECT_FALSE(e.type >= 2 && e.key == hash_lo && e.check == hash_hi) << "score " << e.score;
+        EXPECT_FALSE(e.type >= 2 && e.key == worker.hash_lo && e.check == worker.hash_hi) << "score " << e.score;
     }
     EXPECT_EQ(read_slot(main_slot).type, 0);
-    unmake_move(stalemating);
+    worker.unmake_move(stalemating);
 }
 
 TEST(SearchRoot, SearchLeavesTheGamePositionUntouched) {
-    setup_test_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    TestWorker own;
+    Worker& worker = *own;
+    set_up(worker, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     int8_t before[120];
     uint16_t moved_before[120];
     std::memcpy(before, current_game.board, sizeof before);
-    std::memcpy(moved_before, moved_count, sizeof moved_before);
-    decide("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5);
+    std::memcpy(moved_before, worker.moved_count, sizeof moved_before);
+    decide(worker, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5);
     EXPECT_EQ(std::memcmp(before, current_game.board, sizeof before), 0);
-    EXPECT_EQ(std::memcmp(moved_before, moved_count, sizeof moved_before), 0);
-    EXPECT_EQ(ply, 0);
-    EXPECT_EQ(position_model_error(), nullptr);
+    EXPECT_EQ(std::memcmp(moved_before, worker.moved_count, sizeof moved_before), 0);
+    EXPECT_EQ(worker.ply, 0);
+    EXPECT_EQ(worker.position_model_error(), nullptr);
 }
 
 TEST(SearchRoot, BenchPositionsStayInsideTheMoveList) {
+    TestWorker own;
+    Worker& worker = *own;
     // Deep searches of wide positions keep every list below the reserved slots.
     for (const char* fen :
          {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
           "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", "1Q6/5k2/8/8/8/8/3Q4/2K1Q3 w - - 0 1"}) {
-        decide(fen, 6);
-        EXPECT_LT(move_top, MOVE_LIST_LIMIT) << fen;
+        decide(worker, fen, 6);
+        EXPECT_LT(worker.move_top, MOVE_LIST_LIMIT) << fen;
     }
 }
 
 TEST(SearchRoot, StoppedByTheClockPlaysTheBestCompletedLegalMove) {
+    TestWorker own;
+    Worker& worker = *own;
     // Fifteen seconds for the rest of the game: one second a move, and the
     // clock stops the deepening inside an iteration.
-    decide("r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", 1);
+    decide(worker, "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", 1);
     fixed_depth = 0;
     level_moves_given = 0;
     time_left = 15;
     computer_white = 1;
     computer_black = 0;
-    const int32_t score = computer_denken();
+    const int32_t score = worker.computer_denken();
     EXPECT_LT(score < 0 ? -score : score, 31000);
-    EXPECT_GE(iteration_depth, min_depth);
+    EXPECT_GE(worker.iteration_depth, worker.min_depth);
     // The chosen move is a root move that does not leave the king attacked.
     bool found = false;
-    for (int i = 0; i < root_move_count; ++i)
-        if (root_moves[i].from == move_list[0].from && root_moves[i].to == move_list[0].to) found = true;
-    EXPECT_TRUE(found) << coord_text(move_list[0]);
-    setup_search_position();
-    move_list[MOVE_LIST_LIMIT - 1] = move_list[0];
-    make_move(MOVE_LIST_LIMIT - 1);
-    EXPECT_EQ(king_attacked(-side), 0);
-    unmake_move(MOVE_LIST_LIMIT - 1);
+    for (int i = 0; i < worker.root_move_count; ++i)
+        if (worker.root_moves[i].from == worker.move_list[0].from && worker.root_moves[i].to == worker.move_list[0].to)
+            found = true;
+    EXPECT_TRUE(found) << coord_text(worker.move_list[0]);
+    worker.setup_search_position();
+    worker.move_list[MOVE_LIST_LIMIT - 1] = worker.move_list[0];
+    worker.make_move(MOVE_LIST_LIMIT - 1);
+    EXPECT_EQ(worker.king_attacked(-worker.side), 0);
+    worker.unmake_move(MOVE_LIST_LIMIT - 1);
     level_moves_given = 60;
 }
 
 TEST(SearchRoot, TheBookIsConsultedUntilSixMissesInARow) {
+    TestWorker own;
+    Worker& worker = *own;
     // No book file is open, so every probe is a miss.
-    decide(START_FEN, 1);
+    decide(worker, START_FEN, 1);
     book_mode = 1;
     for (int32_t before : {0, 5, 6, 9}) {
         book_misses = before;
-        computer_denken();
+        worker.computer_denken();
         EXPECT_EQ(book_misses, before < 6 ? before + 1 : before) << before;
         EXPECT_EQ(book_move_found, 0);
     }

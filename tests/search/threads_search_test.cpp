@@ -12,25 +12,28 @@
 #include "support/rule_board.h"
 #include "support/test_decision.h"
 #include "support/test_position.h"
+#include "support/test_worker.h"
 
 namespace {
 
 // A fixed-depth decision with `threads` threads, no output.
-int32_t decide_with(const char* fen, int depth, int threads) {
+int32_t decide_with(Worker& worker, const char* fen, int depth, int threads) {
     thread_settings.threads = threads;
-    const int32_t score = decide(fen, depth);
+    const int32_t score = decide(worker, fen, depth);
     thread_settings.threads = 1;
     return score;
 }
 
 // The moves of the main worker's principal variation.
-std::vector<std::string> principal_variation() {
+std::vector<std::string> principal_variation(Worker& worker) {
     std::vector<std::string> moves;
-    for (int k = 0; k < MAX_PLY && pv[0][k].from != 0; ++k) moves.push_back(coord_text(pv[0][k]));
+    for (int k = 0; k < MAX_PLY && worker.pv[0][k].from != 0; ++k) moves.push_back(coord_text(worker.pv[0][k]));
     return moves;
 }
 
 TEST(SearchThreads, HelpersKeepTheDecisionSound) {
+    TestWorker own;
+    Worker& worker = *own;
     const char* const positions[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -43,19 +46,19 @@ TEST(SearchThreads, HelpersKeepTheDecisionSound) {
         // all the positions they search.
         int64_t helper_total = 0;
         for (const char* fen : positions) {
-            decide_with(fen, 6, threads);
+            decide_with(worker, fen, 6, threads);
             RuleBoard board;
             ASSERT_TRUE(board.set_fen(fen));
-            const std::vector<std::string> line = principal_variation();
+            const std::vector<std::string> line = principal_variation(worker);
             ASSERT_FALSE(line.empty()) << fen;
             EXPECT_EQ(line_fault(board, line), "") << threads << " threads, " << fen;
-            helper_total += helper_nodes();
+            helper_total += helper_nodes(worker);
         }
         EXPECT_GT(helper_total, 0) << threads << " threads";
         // Mates in one and two are found as with one thread.
-        EXPECT_EQ(decide_with("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 7, threads), 31998);
-        EXPECT_EQ(coord_text(move_list[0]), "a1a8");
-        EXPECT_EQ(decide_with("6k1/8/8/8/8/8/RR6/6K1 w - - 0 1", 7, threads), 31996);
+        EXPECT_EQ(decide_with(worker, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 7, threads), 31998);
+        EXPECT_EQ(coord_text(worker.move_list[0]), "a1a8");
+        EXPECT_EQ(decide_with(worker, "6k1/8/8/8/8/8/RR6/6K1 w - - 0 1", 7, threads), 31996);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "search/internals.h"
 #include "search/move_overhead.h"
 #include "search/state.h"
+#include "support/test_worker.h"
 
 namespace {
 
@@ -183,13 +184,15 @@ TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
 }
 
 TEST(SearchTime, TheLimitWaitsForAKnownMove) {
+    TestWorker own;
+    Worker& worker = *own;
     set_move_limit_ms(200);
-    iteration_depth = 1;  // the first iteration is not complete: no move to play yet
-    EXPECT_FALSE(move_limit_reached(5000));
-    iteration_depth = 2;
-    EXPECT_FALSE(move_limit_reached(199));
-    EXPECT_TRUE(move_limit_reached(200));
+    worker.iteration_depth = 1;  // the first iteration is not complete: no move to play yet
+    EXPECT_FALSE(move_limit_reached(worker, 5000));
+    worker.iteration_depth = 2;
+    EXPECT_FALSE(move_limit_reached(worker, 199));
+    EXPECT_TRUE(move_limit_reached(worker, 200));
     set_move_limit_ms(0);
-    EXPECT_FALSE(move_limit_reached(5000));
-    iteration_depth = 0;
+    EXPECT_FALSE(move_limit_reached(worker, 5000));
+    worker.iteration_depth = 0;
 }

@@ -9,7 +9,7 @@ namespace {
 
 class EngineDefaults : public ::testing::EmptyTestEventListener {
   public:
-    void OnTestStart(const ::testing::TestInfo&) override { reset_engine_state(); }
+    void OnTestStart(const ::testing::TestInfo&) override { reset_engine_settings(); }
 };
 
 [[maybe_unused]] const bool engine_defaults_installed = [] {

@@ -9,14 +9,14 @@
 #include "search/state.h"
 #include "support/test_position.h"
 
-int32_t decide(const char* fen, int depth) {
-    setup_test_position(fen);
+int32_t decide(Worker& w, const char* fen, int depth) {
+    set_up(w, fen);
     // Tables made anew for every decision: each test starts with the default
     // table sizes, and the masks must match the tables in use.
-    free_hash();
+    free_hash(w);
     hash_mask = second_mask = 65535;
-    pawn_mask = 4095;
-    EXPECT_EQ(allocate_hash(), 0);
+    w.pawn_mask = 4095;
+    EXPECT_EQ(allocate_hash(w), 0);
     book_mode = 0;
     ponder_enabled = 0;
     post_mode = 0;
@@ -27,7 +27,7 @@ int32_t decide(const char* fen, int depth) {
     level_total = white_clock = black_clock = 100000;
     computer_white = current_game.side == 1;
     computer_black = current_game.side == -1;
-    reset_search_state();
-    clear_hash(-100);
-    return computer_denken();
+    w.reset_search_state();
+    clear_hash(w, -100);
+    return w.computer_denken();
 }

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-// A fixed-depth decision for the side to move of `fen`: the tables made anew
+struct Worker;
+
+// A fixed-depth decision of `w` for the side to move of `fen`: the tables made anew
 // at the tests' small size and cleared, no book, no pondering, no output.
 // Returns the decision's score; the search state stays as the decision left it.
-int32_t decide(const char* fen, int depth);
+int32_t decide(Worker& w, const char* fen, int depth);

@@ -21,21 +21,12 @@ std::unique_ptr<Position> position_from_fen(const std::string& fen) {
     return p;
 }
 
-void setup_test_position(const std::string& fen) { set_up(main_position, fen); }
-
 void generate_root_moves(Position& p) {
     p.move_top = 0;
     p.ply_list_start[0] = 0;
     p.in_check = p.king_attacked(p.side) == 1 ? 1 : 0;
     p.generate_moves(nullptr);
     p.ply_list_start[1] = p.move_top;
-}
-
-void generate_root_moves() {
-    follow_pv = 0;
-    root_research = 0;
-    std::memset(killers, 0, sizeof killers);
-    generate_root_moves(main_position);
 }
 
 std::string coord_text(const MoveEntry& m) {
@@ -53,8 +44,6 @@ std::vector<std::string> move_texts(const Position& p, int begin, int end) {
     for (int i = begin; i < end; ++i) out.push_back(coord_text(p.move_list[i]));
     return out;
 }
-
-std::vector<std::string> move_texts(int begin, int end) { return move_texts(main_position, begin, end); }
 
 int find_move(const Position& p, const std::string& text, int begin, int end) {
     for (int i = begin; i < end; ++i)

@@ -16,20 +16,15 @@ constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 void set_up(Position& p, const std::string& fen);
 // A position of its own, on the heap (it is large), set up from `fen`.
 std::unique_ptr<Position> position_from_fen(const std::string& fen);
-// Sets up `fen` (game and main search position).
-void setup_test_position(const std::string& fen);
 // Generates the side to move's moves of `p` at move_list[0..move_top) as the
 // root does: ply_list_start[0] = 0 and [1] = move_top, in_check from the
 // position, no PV, killer or history hints.
 void generate_root_moves(Position& p);
-// The same on the main search position, whose PV hints and killers it clears.
-void generate_root_moves();
 // Board index of a square name ("e4").
 inline int square_of(const char* name) { return 21 + (name[0] - 'a') + 10 * (name[1] - '1'); }
 // "e2e4" (plus promotion letter) of a move entry.
 std::string coord_text(const MoveEntry& m);
-// The entries [begin, end) of the move list of `p` (of the main search position) as texts.
+// The entries [begin, end) of the move list of `p` as texts.
 std::vector<std::string> move_texts(const Position& p, int begin, int end);
-std::vector<std::string> move_texts(int begin, int end);
 // The index in p.move_list[begin, end) of the move `text` ("e2e4"), -1 when absent.
 int find_move(const Position& p, const std::string& text, int begin, int end);

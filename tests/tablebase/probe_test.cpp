@@ -15,6 +15,7 @@
 #include "board/position.h"
 #include "log/debug_log.h"
 #include "support/test_position.h"
+#include "support/test_worker.h"
 #include "tablebase/tablebase.h"
 #include "tb_fixture.h"
 
@@ -23,9 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The probe as the search uses it: the node's score, or nothing.
-bool node_score(int* score) {
+bool node_score(Worker& worker, int* score) {
     int32_t out = 0;
-    if (!tb_probe(main_position, ply, &out)) return false;
+    if (!tb_probe(worker, worker.ply, &out)) return false;
     *score = -out;
     return true;
 }
@@ -63,28 +64,28 @@ std::string fen_of(const char* placement_pieces, const int* squares, int count, 
 // The search's view of the table: every position's score is the best of its
 // children's (mates counted from the root, as the search counts them);
 // captures to bare kings are draws.
-void expect_consistent_with_children(const std::string& fen) {
-    setup_test_position(fen);
+void expect_consistent_with_children(Worker& worker, const std::string& fen) {
+    set_up(worker, fen);
     int own = 0;
-    ASSERT_TRUE(node_score(&own)) << fen;
-    generate_root_moves();
+    ASSERT_TRUE(node_score(worker, &own)) << fen;
+    generate_root_moves(worker);
     int best = -32001;
     int legal = 0;
-    for (int i = ply_list_start[0]; i < ply_list_start[1]; ++i) {
-        make_move(i);
-        if (!king_attacked(-side)) {
+    for (int i = worker.ply_list_start[0]; i < worker.ply_list_start[1]; ++i) {
+        worker.make_move(i);
+        if (!worker.king_attacked(-worker.side)) {
             ++legal;
             int child = 0;
-            if (!node_score(&child)) {
-                EXPECT_EQ(popcount64(occupied), 2) << fen << ": only bare kings have no table";
+            if (!node_score(worker, &child)) {
+                EXPECT_EQ(popcount64(worker.occupied), 2) << fen << ": only bare kings have no table";
                 child = 0;
             }
             if (-child > best) best = -child;
         }
-        unmake_move(i);
+        worker.unmake_move(i);
     }
     if (legal == 0) {
-        EXPECT_EQ(own, in_check ? -31999 : 0) << fen;  // mated at ply 0
+        EXPECT_EQ(own, worker.in_check ? -31999 : 0) << fen;  // mated at ply 0
     } else {
         EXPECT_EQ(own, best) << fen;
     }
@@ -186,6 +187,8 @@ TEST(TablebaseProbeDeathTest, WrongLengthEndsTheRunWithStatusOne) {
 }
 
 TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
+    TestWorker own;
+    Worker& worker = *own;
     const std::string dir = fresh_temp_dir();
     copy_tables(dir, {"krk"});
     EXPECT_EXIT(
@@ -193,14 +196,16 @@ TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
             dup2(2, 1);
             tb_init(dir.c_str());
             fs::resize_file(dir + "/krk.nbw", 0);
-            set_position_from_full_fen("8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
+            worker.set_position_from_full_fen("8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
             int32_t score;
-            tb_probe(main_position, 0, &score);
+            tb_probe(worker, 0, &score);
         },
         testing::ExitedWithCode(1), "\\*\\*\\* Unable to read .*/krk.nbw - file broken");
 }
 
 TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
+    TestWorker own;
+    Worker& worker = *own;
     ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
     struct Case {
         const char* fen;
@@ -223,9 +228,9 @@ TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
         {"8/8/8/8/8/2k5/8/K7 w - - 0 1", 0, false, 0},         // bare kings
     };
     for (const Case& c : cases) {
-        setup_test_position(c.fen);
+        set_up(worker, c.fen);
         int32_t score = 12345;
-        EXPECT_EQ(tb_probe(main_position, c.probe_ply, &score), c.found ? 1 : 0) << c.fen;
+        EXPECT_EQ(tb_probe(worker, c.probe_ply, &score), c.found ? 1 : 0) << c.fen;
         if (c.found) {
             EXPECT_EQ(score, c.score) << c.fen;
         }
@@ -246,6 +251,8 @@ static void sparse_table(const std::string& dir, const char* name) {
 // side to move may take en passant has no table value; a target without a
 // legal capture changes nothing.
 TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
+    TestWorker own;
+    Worker& worker = *own;
     const std::string dir = fresh_temp_dir();
     sparse_table(dir, "kpkp");
     sparse_table(dir, "krpkp");
@@ -264,26 +271,28 @@ TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
         {"8/8/8/6k1/P1p1K3/8/8/8 b - a3 0 1", true},   // no pawn beside a4
     };
     for (const Case& c : cases) {
-        setup_test_position(c.fen);
+        set_up(worker, c.fen);
         int32_t score = 12345;
-        EXPECT_EQ(tb_probe(main_position, 0, &score), c.found ? 1 : 0) << c.fen;
+        EXPECT_EQ(tb_probe(worker, 0, &score), c.found ? 1 : 0) << c.fen;
     }
     // In the search, after the double step and after the single one.
-    setup_test_position("8/8/8/6k1/1p2K3/8/P7/8 w - - 0 1");
-    generate_root_moves();
+    set_up(worker, "8/8/8/6k1/1p2K3/8/P7/8 w - - 0 1");
+    generate_root_moves(worker);
     for (const auto& [move, found] : {std::pair{"a2a4", false}, std::pair{"a2a3", true}}) {
-        for (int i = ply_list_start[0]; i < ply_list_start[1]; ++i) {
-            if (coord_text(move_list[i]) != move) continue;
-            make_move(i);
+        for (int i = worker.ply_list_start[0]; i < worker.ply_list_start[1]; ++i) {
+            if (coord_text(worker.move_list[i]) != move) continue;
+            worker.make_move(i);
             int32_t score = 12345;
-            EXPECT_EQ(tb_probe(main_position, ply, &score), found ? 1 : 0) << move;
-            unmake_move(i);
+            EXPECT_EQ(tb_probe(worker, worker.ply, &score), found ? 1 : 0) << move;
+            worker.unmake_move(i);
         }
     }
     tb_init("");
 }
 
 TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCache) {
+    TestWorker own;
+    Worker& worker = *own;
     ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
     std::vector<char> cache(TB_CACHE_BYTES);
     EXPECT_EQ(tb_set_cache(cache.data(), 16), 0);
@@ -311,8 +320,8 @@ TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCach
                 const int df = (squares[0] & 7) - (squares[1] & 7), dr = (squares[0] >> 3) - (squares[1] >> 3);
                 if (!ok || (df * df <= 1 && dr * dr <= 1)) continue;
                 const std::string fen = fen_of(men, squares, count, rng() % 2 == 0);
-                if (!set_position_from_full_fen(fen, nullptr)) continue;
-                expect_consistent_with_children(fen);
+                if (!worker.set_position_from_full_fen(fen, nullptr)) continue;
+                expect_consistent_with_children(worker, fen);
                 ++tested;
             }
         }

@@ -11,6 +11,7 @@
 
 #include "board/position.h"
 #include "support/test_position.h"
+#include "support/test_worker.h"
 #include "tablebase/tablebase.h"
 #include "tb_fixture.h"
 
@@ -52,6 +53,8 @@ int table_of(const std::string& fen) {
 }  // namespace
 
 TEST(TablebaseReference, EveryPositionAgreesWithSyzygyDoubleStepsPastAPawnIncluded) {
+    TestWorker own;
+    Worker& worker = *own;
     const std::vector<ReferenceLine> lines = read_reference(std::string(ZAZA_TESTDATA_DIR) + "/tablebase-wdl.txt");
     ASSERT_FALSE(lines.empty());
     std::set<int> needed;
@@ -65,9 +68,9 @@ TEST(TablebaseReference, EveryPositionAgreesWithSyzygyDoubleStepsPastAPawnInclud
 
     int wrong[2] = {0, 0};  // plain lines, double-step lines
     for (const ReferenceLine& l : lines) {
-        setup_test_position(l.fen);
+        set_up(worker, l.fen);
         int32_t score = 0;
-        if (!tb_probe(main_position, 0, &score)) {
+        if (!tb_probe(worker, 0, &score)) {
             ADD_FAILURE() << l.fen << ": no table value";
             continue;
         }

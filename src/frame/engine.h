@@ -1,0 +1,23 @@
+// The engine one program runs: it owns the search worker that decides the
+// moves, and through it the decision's MultiPV lines and helper threads.
+// Both front ends (xboard's interpreter and the UCI loop) work on that
+// worker, which they are handed; the search hands it back to them when it
+// calls the interpreter from inside a search.
+#pragma once
+
+#include <memory>
+
+#include "search/worker.h"
+
+class Engine {
+  public:
+    Engine();
+    ~Engine();  // releases the hash tables
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Worker& worker() { return *worker_; }
+
+  private:
+    std::unique_ptr<Worker> worker_;  // 2.4 MB: on the heap
+};

@@ -1,0 +1,22 @@
+// Test helper: a search worker of the test's own.
+#pragma once
+
+#include <memory>
+
+#include "search/worker.h"
+
+// A worker on the heap (it is large); the pawn table allocate_hash gives it
+// is released with it.
+class TestWorker {
+  public:
+    TestWorker();
+    ~TestWorker();
+    TestWorker(const TestWorker&) = delete;
+    TestWorker& operator=(const TestWorker&) = delete;
+
+    Worker& operator*() { return *worker_; }
+    Worker* operator->() { return worker_.get(); }
+
+  private:
+    std::unique_ptr<Worker> worker_;
+};
