@@ -45,8 +45,8 @@ void hand_move_to(Worker& worker, int32_t colour) {
 
 inline bool starts(const char* keyword) { return std::strncmp(input_line, keyword, std::strlen(keyword)) == 0; }
 
-inline int32_t result(int32_t code, bool abort) {
-    abort_reason = code;
+inline int32_t result(Worker& worker, int32_t code, bool abort) {
+    worker.decision.abort_reason = code;
     return abort ? ABORT_SCORE : 0;
 }
 
@@ -94,8 +94,8 @@ void engine_takes_side_to_move() {
     computer_black = current_game.side == 1 ? 0 : 1;
 }
 
-void take_side_to_move() {
-    previous_score = -1;
+void take_side_to_move(Worker& worker) {
+    worker.decision.previous_score = -1;
     force_mode = 0;
     if (current_game.side == 1 && computer_white == 0) {
         computer_white = 1;
@@ -161,14 +161,14 @@ bool file_name_typed(char* name) { return read_file_name(name) != 27; }
 
 // The opponent's move was recognised and stands at ENTERED_MOVE_INDEX.
 int32_t entered_move(Worker& worker) {
-    move_entered = 1;
+    worker.decision.move_entered = 1;
     // In force mode the stopwatch's last reading, by whoever read it, counts.
     const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
     opponent_move_time = s;
     (computer_black == 1 ? white_clock : black_clock) -= s;
     if (!play_game_move(worker, ENTERED_MOVE_INDEX)) {
         answer_refused_move(raw_line);
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (!force_mode) timer(MOVE_TIMER, TIMER_START);
     timer(MOVE_TIMER, TIMER_RESUME);
@@ -177,32 +177,33 @@ int32_t entered_move(Worker& worker) {
     // plays none, and the move then only starts the new game.
     const bool engine_moves_next =
         (current_game.side == 1 && computer_white == 1) || (current_game.side == -1 && computer_black == 1);
-    if (book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 && analyze_mode == 0 &&
-        engine_moves_next) {
+    if (worker.decision.book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 &&
+        analyze_mode == 0 && engine_moves_next) {
         infinite_search = 0;
         const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
-        if (m.from == ponder_move.from && m.to == ponder_move.to && m.special == ponder_move.special) {
+        if (m.from == worker.decision.ponder_move.from && m.to == worker.decision.ponder_move.to &&
+            m.special == worker.decision.ponder_move.special) {
             arm_clock_limit();  // the own search now runs on the restarted move timer
-            return result(ABORT_NONE, false);
+            return result(worker, ABORT_NONE, false);
         }
-        ponder_miss = 1;
+        worker.decision.ponder_miss = 1;
     }
     if (current_game.move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
         const int man = current_game.board[worker.move_list[ENTERED_MOVE_INDEX].to];
         current_game.side = man > 0 ? -1 : 1;
         auto_side = 0;
         force_command = 0;
-        take_side_to_move();
-        return result(ABORT_MAIN_LOOP, true);
+        take_side_to_move(worker);
+        return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (!force_command) infinite_search = 0;
-    abort_reason = ABORT_RESTART;
+    worker.decision.abort_reason = ABORT_RESTART;
     auto_side = 0;
     if (analyze_mode) {
         engine_takes_side_to_move();
-        abort_reason = ABORT_MAIN_LOOP;
+        worker.decision.abort_reason = ABORT_MAIN_LOOP;
     }
-    if (force_mode) abort_reason = ABORT_MAIN_LOOP;
+    if (force_mode) worker.decision.abort_reason = ABORT_MAIN_LOOP;
     return ABORT_SCORE;
 }
 
@@ -229,7 +230,7 @@ int read_file_name(char* name) {
 
 int32_t command_interpreter(Worker& worker) {
     static bool first_line = true;
-    move_entered = 0;
+    worker.decision.move_entered = 0;
     read_line();
     if (frit_mode) std::printf("echo %s\n", input_line);
     const bool enters_uci = first_line && std::strncmp(raw_line, "uci", 3) == 0 &&
@@ -241,17 +242,17 @@ int32_t command_interpreter(Worker& worker) {
         debug_log("%s\n", input_line);
         debug_flush();
     }
-    if (enters_uci) return result(ENTER_UCI, true);
+    if (enters_uci) return result(worker, ENTER_UCI, true);
 
     // While the engine thinks on its own move only a few lines get through.
     if (ponder_search == 0 && force_mode == 0 && analyze_mode == 0) {
-        if (hold_ping(input_line)) return result(ABORT_NONE, false);
+        if (hold_ping(input_line)) return result(worker, ABORT_NONE, false);
         if (!(starts("@@") || starts("RESUL") || starts("?") || starts("WHIS") || starts("NEW") || starts("Q") ||
               starts("END") || starts("FORC") || starts(".")))
-            return result(ABORT_NONE, false);
+            return result(worker, ABORT_NONE, false);
     }
 
-    if (starts("PONDE")) return result(ABORT_NONE, false);
+    if (starts("PONDE")) return result(worker, ABORT_NONE, false);
     if ((starts("-") || starts("UNDO")) && current_game.move_count > 0) {
         take_back_game_move(worker);
         if (current_game.move_count < 20) book_misses = 0;
@@ -261,13 +262,13 @@ int32_t command_interpreter(Worker& worker) {
             computer_white = computer_black = 0;
             force_mode = 1;
         }
-        return result(ABORT_MAIN_LOOP, true);
+        return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("REMOVE") && current_game.move_count > 0) {
         take_back_game_move(worker);
         if (current_game.move_count > 0) take_back_game_move(worker);
         if (current_game.move_count < 20) book_misses = 0;
-        return result(ABORT_MAIN_LOOP, true);
+        return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("+") && current_game.move_count < MAX_GAME_PLIES && game_moves[current_game.move_count].from > 0 &&
         game_moves[current_game.move_count].to > 0) {
@@ -276,20 +277,20 @@ int32_t command_interpreter(Worker& worker) {
         if (replayed) {
             computer_white = computer_black = 0;
             force_mode = 1;
-            return result(ABORT_MAIN_LOOP, true);
+            return result(worker, ABORT_MAIN_LOOP, true);
         }
     }
     if (starts("BE")) {
         confirmation_pause();
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("WHISPER+")) {
         whisper_mode = 1;
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("WHISPER-")) {
         whisper_mode = 0;
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     // WHITE and BLACK choose the engine's side and the clock it owns; the
     // position, its side to move included, changes only with GO or ANALYZE.
@@ -299,81 +300,81 @@ int32_t command_interpreter(Worker& worker) {
         computer_black = 1;
         computer_white = 0;
         color_request = -1;
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("WHIT")) {
         computer_white = 1;
         computer_black = 0;
         color_request = 1;
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("IN")) {
         post_mode = !post_mode;
         confirmation_pause();
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("POST")) {
         post_mode = 1;
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("NOPOST")) {
         post_mode = 0;
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("HARD")) {
         ponder_enabled = 1;
-        return result(ABORT_NONE, true);
+        return result(worker, ABORT_NONE, true);
     }
     if (starts("FORC")) {
         force_command = 1;
         force_mode = 1;
         auto_side = 0;
         computer_white = computer_black = 0;
-        return result(ABORT_MAIN_LOOP, true);
+        return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("EASY")) {
         ponder_enabled = 0;
-        return result(ABORT_NONE, true);
+        return result(worker, ABORT_NONE, true);
     }
     if (starts("DR")) {
         printer_mode = !printer_mode;
         if (printer_mode == 1) side_on_first_move = 1;
         confirmation_pause();
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("Q") || starts("END")) {
         force_mode = 0;
-        return result(ABORT_QUIT, true);
+        return result(worker, ABORT_QUIT, true);
     }
     if (starts("HEL")) {
         drain_console();
         wait_for_key();
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
-    if (starts("?") && ponder_search == 0) return result(ABORT_MOVE_NOW, true);
+    if (starts("?") && ponder_search == 0) return result(worker, ABORT_MOVE_NOW, true);
     if (starts(".") && frit_mode == 1) {
         status_request = 1;
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("FT")) {
         fixed_depth = value_of(2, 2);
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
-    if (starts("EDIT")) return result(ABORT_EDIT, true);
+    if (starts("EDIT")) return result(worker, ABORT_EDIT, true);
     if (starts("FENPOS")) {
-        if (!read_fen_line()) return result(ABORT_NONE, false);  // refused: nothing changes
+        if (!read_fen_line()) return result(worker, ABORT_NONE, false);  // refused: nothing changes
         setboard_pending = 0;
-        return result(ABORT_SET_POSITION, true);
+        return result(worker, ABORT_SET_POSITION, true);
     }
     char name[9];
     if (starts("LP") && file_name_typed(name) && load_position(worker, name) == 0) {
         auto_side = 0;
         side_on_first_move = 0;
-        return result(ABORT_POSITION_LOADED, true);
+        return result(worker, ABORT_POSITION_LOADED, true);
     }
     if (starts("SAVE")) {
         if (file_name_typed(name)) save_position(name);
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (starts("LG") && file_name_typed(name)) {
         // The replay rebuilds the search position, so the main loop runs it
@@ -383,27 +384,27 @@ int32_t command_interpreter(Worker& worker) {
             pending_game_file = file;
             pending_game_force = force_mode;
             force_mode = 1;
-            return result(ABORT_MAIN_LOOP, true);
+            return result(worker, ABORT_MAIN_LOOP, true);
         }
     }
     if (starts("TIME")) {
         command_time();
-        return result(ABORT_NONE, false);
+        return result(worker, ABORT_NONE, false);
     }
     if (input_line[0] == 'T' && input_line[1] != 'I') {
         const int32_t value = value_of(1, 4);
         if (value > 0) {
             seconds_per_move = value;
-            return result(ABORT_NEW_GAME_UNSAVED, true);
+            return result(worker, ABORT_NEW_GAME_UNSAVED, true);
         }
     }
     if (starts("LEVEL")) {
         command_level();
-        return result(ABORT_MAIN_LOOP, true);
+        return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("SP")) {
-        take_side_to_move();
-        return result(ABORT_MAIN_LOOP, true);
+        take_side_to_move(worker);
+        return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("GO") || starts("ANALY")) {
         if (starts("GO"))
@@ -413,14 +414,14 @@ int32_t command_interpreter(Worker& worker) {
         force_mode = 0;
         if (color_request != 0) hand_move_to(worker, color_request);
         engine_takes_side_to_move();
-        return result(ABORT_MAIN_LOOP, true);
+        return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("EXIT") && analyze_mode == 1) {
         analyze_mode = 0;
         force_mode = 1;
         computer_white = computer_black = 0;
         color_request = 0;
-        return result(ABORT_MAIN_LOOP, true);
+        return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("FRIT")) {
         frit_mode = 1;
@@ -430,20 +431,20 @@ int32_t command_interpreter(Worker& worker) {
     if (starts("AN")) {
         side_on_first_move = 1;
         force_mode = 1;
-        return result(ABORT_NEW_GAME, true);
+        return result(worker, ABORT_NEW_GAME, true);
     }
     if (starts("NEW")) {
         force_mode = 1;
-        return result(ABORT_NEW_GAME, true);
+        return result(worker, ABORT_NEW_GAME, true);
     }
     if (starts("RESET")) clear_hash(worker, -100);
     if (starts("RESU")) {
         note_result_command(raw_line);
         force_mode = 1;
-        return result(ABORT_NEW_GAME, true);
+        return result(worker, ABORT_NEW_GAME, true);
     }
     if (const int32_t r = protocol_command(worker, input_line, raw_line); r >= 0) return r;
     if (parse_move(worker, input_line)) return entered_move(worker);
     answer_refused_line(input_line, raw_line);
-    return result(ABORT_NONE, false);
+    return result(worker, ABORT_NONE, false);
 }

@@ -65,7 +65,7 @@ void start_game(Worker& worker, bool keep_ep) {
     last_score = 0;
     std::printf("Hier ist ZazaDiziv\n");
     analyze_mode = 0;
-    previous_score = -1;
+    worker.decision.previous_score = -1;
 }
 
 // A new game on a position put up by EDIT, FENPOS or setboard.
@@ -100,7 +100,7 @@ int main_loop(Worker& worker) {
     if (allocate_hash(worker) != 0) return -1;
     if (open_book() == -1) return -1;
     if (mausan_value == 1) mausan_value = 0;
-    last_clear_length = 99;
+    worker.decision.last_clear_length = 99;
     register_tablebases();
     for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
 
@@ -132,7 +132,7 @@ int main_loop(Worker& worker) {
             const int32_t r = worker.computer_denken();
             if (r == ABORT_SCORE) {
                 answer_pending_pings();
-                switch (abort_reason) {
+                switch (worker.decision.abort_reason) {
                 case ABORT_QUIT:
                     if (!frit_mode) save_pgn();
                     quit_tables();
@@ -177,7 +177,7 @@ int main_loop(Worker& worker) {
                 last_score = r;
                 // A lost king at the root (mated, or an illegal position) ends
                 // the game before a move; a move that mates ends it after.
-                if (std::abs(r) < mate_in(0) && no_move_flag != 1) {
+                if (std::abs(r) < mate_in(0) && worker.decision.no_move_flag != 1) {
                     if (play_game_move(worker, 0)) {
                         answer_pending_pings();
                         if (std::abs(r) < mate_in(1)) continue;

@@ -108,7 +108,7 @@ void answer_refused_move(const char* raw) {
 
 int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
     if (xboard_option_command(worker, raw)) {
-        abort_reason = ABORT_NONE;
+        worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }
     if (starts(line, "PROTOVER")) {
@@ -120,23 +120,23 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
                 "colors=1 memory=1 smp=1 myname=\"ZazaDiziv %s\" done=1\n",
                 version_text);
         }
-        abort_reason = ABORT_NONE;
+        worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }
     if (starts(line, "XBOARD")) {
         xboard_mode = 1;
-        abort_reason = ABORT_NONE;
+        worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }
     if (starts(line, "PING")) {
         std::printf("pong %ld\n", number_after(raw_word_end(raw), 0));
-        abort_reason = ABORT_NONE;
+        worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }
     if (starts(line, "SETBOARD")) {
         setboard_fen = rest_of_raw(raw);
         setboard_pending = 1;
-        abort_reason = ABORT_SET_POSITION;
+        worker.decision.abort_reason = ABORT_SET_POSITION;
         return ABORT_SCORE;
     }
     if (starts(line, "ST ")) {
@@ -144,13 +144,13 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
         const char* p = raw_word_end(raw);
         const double seconds = std::strtod(p, nullptr);
         set_time_per_move(seconds > 0 && seconds < 20000 ? static_cast<int64_t>(seconds * 1000 + 0.5) : 0);
-        abort_reason = ABORT_NONE;
+        worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }
     if (starts(line, "SD")) {
         fixed_depth = static_cast<int32_t>(number_after(line, 2));
         if (fixed_depth < 0 || fixed_depth > 99) fixed_depth = 0;
-        abort_reason = ABORT_NONE;
+        worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }
     return -1;

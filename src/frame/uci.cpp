@@ -22,6 +22,7 @@
 #include "log/debug_log.h"
 #include "records/game_moves.h"
 #include "records/pgn.h"
+#include "search/abort_reason.h"
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/mate_goal.h"
@@ -42,7 +43,7 @@ constexpr int32_t LIMIT_POLL_NODES = 2000;     // poll interval while a limit or
 constexpr int64_t MAX_FIXED_DEPTH = 99;
 constexpr std::size_t UCI_PROMOTION_LENGTH = 5;  // "e7e8q": squares and the promotion letter
 constexpr int64_t NOT_GIVEN = INT64_MIN;
-constexpr int32_t LEAVE_SEARCH = 11;  // abort code that leaves the decision to this front end
+constexpr int32_t LEAVE_SEARCH = ABORT_MAIN_LOOP;  // leaves the decision to this front end
 
 using Words = std::vector<std::string>;
 
@@ -254,13 +255,13 @@ unsigned search_input(Worker& worker) {
     return input_available();
 }
 
-int32_t abort_with(int32_t reason) {
-    abort_reason = reason;
+int32_t abort_with(Worker& worker, int32_t reason) {
+    worker.decision.abort_reason = reason;
     return ABORT_SCORE;
 }
 
-int32_t go_on() {
-    abort_reason = 0;
+int32_t go_on(Worker& worker) {
+    worker.decision.abort_reason = 0;
     return 0;
 }
 
@@ -274,7 +275,7 @@ int32_t ponder_hit(Worker& worker) {
     if (!search.predicted) {
         // searched without a prediction: decide again as the engine's own move
         search.decide_again = true;
-        return abort_with(LEAVE_SEARCH);
+        return abort_with(worker, LEAVE_SEARCH);
     }
     worker.move_list[ENTERED_MOVE_INDEX] = search.predicted_move;
     play_silently(worker, ENTERED_MOVE_INDEX);
@@ -283,46 +284,48 @@ int32_t ponder_hit(Worker& worker) {
     timer(MOVE_TIMER, 0);
     timer(MOVE_TIMER, 1);
     arm_clock_limit();  // the own search now runs on the restarted move timer
-    move_entered = 1;
-    const bool same = ponder_move.from == search.predicted_move.from && ponder_move.to == search.predicted_move.to &&
-                      ponder_move.special == search.predicted_move.special;
-    const bool searching = ponder_search == 1 && book_move_found == 0 && infinite_search != INFINITE_WAIT;
+    worker.decision.move_entered = 1;
+    const bool same = worker.decision.ponder_move.from == search.predicted_move.from &&
+                      worker.decision.ponder_move.to == search.predicted_move.to &&
+                      worker.decision.ponder_move.special == search.predicted_move.special;
+    const bool searching =
+        ponder_search == 1 && worker.decision.book_move_found == 0 && infinite_search != INFINITE_WAIT;
     ponder_search = 0;
     infinite_search = 0;
-    if (same && searching) return go_on();
-    return abort_with(1);
+    if (same && searching) return go_on(worker);
+    return abort_with(worker, ABORT_RESTART);
 }
 
 // Move now (stop, or the mate searched for is found): the search ends as the
 // engine's own, not as a ponder search or an analysis that would wait on.  A
 // search that only waits has its move in move_list[0] already and is left.
-int32_t move_now() {
+int32_t move_now(Worker& worker) {
     search.pondering = search.infinite = false;
     ponder_search = 0;
     analyze_mode = 0;
-    return abort_with(infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : 7);
+    return abort_with(worker, infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : ABORT_MOVE_NOW);
 }
 
 // Command hook: runs while the search is suspended.  In a search that only
 // waits, lines that need no answer from the search are read on until one does.
 int32_t search_command(Worker& worker) {
-    if (mate_goal_met()) return move_now();
-    if (limit_reached(worker)) return abort_with(7);
+    if (mate_goal_met()) return move_now(worker);
+    if (limit_reached(worker)) return abort_with(worker, ABORT_MOVE_NOW);
     for (;;) {
         const std::string line = read_line();
         const Words w = split(line);
         if (!answered_at_once(w)) {
-            if (w[0] == "stop") return move_now();
+            if (w[0] == "stop") return move_now(worker);
             if (w[0] == "quit") {
                 search.quit = true;
-                return abort_with(9);
+                return abort_with(worker, ABORT_QUIT);
             }
             if (w[0] != "ponderhit")
                 held_lines.push_back(line);
             else if (search.pondering)
                 return ponder_hit(worker);
         }
-        if (infinite_search != INFINITE_WAIT) return go_on();
+        if (infinite_search != INFINITE_WAIT) return go_on(worker);
     }
 }
 
@@ -513,8 +516,8 @@ void command_go(Worker& worker, const Words& w) {
     force_command = 0;
     analyze_mode = search.infinite || (g.ponder && !search.predicted) ? 1 : 0;
     fixed_depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
-    move_entered = 0;
-    ponder_miss = 0;
+    worker.decision.move_entered = 0;
+    worker.decision.ponder_miss = 0;
     tb_hits = 0;
     const int32_t book_setting = book_mode;
     // The book knows nothing of a restriction or of mates.
@@ -540,7 +543,7 @@ void command_go(Worker& worker, const Words& w) {
     poll_interval_cap = 0;
     set_mate_goal(0);
     const MoveEntry chosen = worker.move_list[0];
-    const bool book = book_move_found == 1;
+    const bool book = worker.decision.book_move_found == 1;
     MoveEntry reply{};
     // The predicted reply is the line's second move, when the line shows it
     // (it is legal, and the game is not over after the move).

@@ -18,7 +18,7 @@
 
 void Worker::forget_ponder_move() {
     if (ponder_move_pending) {
-        forget_made_move(ponder_move);
+        forget_made_move(decision.ponder_move);
         ponder_move_pending = 0;
     }
 }
@@ -38,7 +38,7 @@ inline void pause_for_input(int ms) {
 
 inline int32_t run_interpreter(Worker& w) {
     if (!command_interpreter_hook) {
-        abort_reason = ABORT_NONE;
+        w.decision.abort_reason = ABORT_NONE;
         return 0;
     }
     return command_interpreter_hook(w);
@@ -59,16 +59,17 @@ inline int32_t ponder_abort(Worker& w) {
 
 int32_t poll_normal(Worker& w) {
     if (--w.poll_countdown > 0) return 0;
-    w.poll_countdown = infinite_search == INFINITE_WAIT ? 0 : (hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
+    w.poll_countdown =
+        infinite_search == INFINITE_WAIT ? 0 : (w.decision.hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
     w.poll_countdown = strength_poll_interval(w.poll_countdown);
     const int32_t elapsed_ms = timer(MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
     if (infinite_search != INFINITE_WAIT) {
-        if (move_limit_reached(w, elapsed_ms) || (e >= hard_limit && w.iteration_depth > w.min_depth) ||
-            (fixed_depth == 0 && w.root_fail_low == 0 && w.root_new_best == 0 && e > 2 * maxtzeit &&
+        if (move_limit_reached(w, elapsed_ms) || (e >= w.decision.hard_limit && w.iteration_depth > w.min_depth) ||
+            (fixed_depth == 0 && w.root_fail_low == 0 && w.root_new_best == 0 && e > 2 * w.decision.maxtzeit &&
              w.iteration_depth > w.min_depth) ||
-            e >= 4 * maxtzeit || (w.iteration_depth > 1 && strength_budget_used(w.node_count, 2))) {
-            abort_reason = ABORT_MOVE_NOW;
+            e >= 4 * w.decision.maxtzeit || (w.iteration_depth > 1 && strength_budget_used(w.node_count, 2))) {
+            w.decision.abort_reason = ABORT_MOVE_NOW;
             return ABORT_SCORE;
         }
     }
@@ -84,7 +85,7 @@ int32_t poll_normal(Worker& w) {
         const int32_t was = infinite_search;
         if (run_interpreter(w) == ABORT_SCORE) return ABORT_SCORE;
         if (was == INFINITE_WAIT) {
-            abort_reason = ABORT_RESTART;
+            w.decision.abort_reason = ABORT_RESTART;
             infinite_search = INFINITE_WAIT;
             return ABORT_SCORE;
         }
@@ -110,26 +111,27 @@ int32_t poll_ponder(Worker& w) {
         pause_helpers(w);
         const int32_t was = infinite_search;
         const int32_t r = run_interpreter(w);
-        if ((w.illegal_root == 1 || force_mode == 1) && abort_reason == ABORT_NONE) {
-            abort_reason = ABORT_RESTART;
+        if ((w.illegal_root == 1 || force_mode == 1) && w.decision.abort_reason == ABORT_NONE) {
+            w.decision.abort_reason = ABORT_RESTART;
             return ponder_abort(w);
         }
         if (r == ABORT_SCORE) return ponder_abort(w);
         if (was == INFINITE_WAIT) {
-            abort_reason = ABORT_RESTART;
+            w.decision.abort_reason = ABORT_RESTART;
             infinite_search = INFINITE_WAIT;
             return ponder_abort(w);
         }
         if (infinite_search != 0 || force_mode == 1) continue;
-        if (move_entered == 1 && ponder_search == 0 && w.root_new_best == 0 && w.root_fail_low == 0) {
+        if (w.decision.move_entered == 1 && ponder_search == 0 && w.root_new_best == 0 && w.root_fail_low == 0) {
             if (w.iteration_depth > w.max_depth ||
-                (w.root_move_index == 0 && maxtzeit / 2 < opponent_move_time && w.iteration_depth > w.min_depth)) {
-                abort_reason = ABORT_MOVE_NOW;
+                (w.root_move_index == 0 && w.decision.maxtzeit / 2 < opponent_move_time &&
+                 w.iteration_depth > w.min_depth)) {
+                w.decision.abort_reason = ABORT_MOVE_NOW;
                 return ponder_abort(w);
             }
         }
-        if (move_entered == 1 && timer_reading(MOVE_TIMER) / 1000 >= 4 * maxtzeit) {
-            abort_reason = ABORT_MOVE_NOW;
+        if (w.decision.move_entered == 1 && timer_reading(MOVE_TIMER) / 1000 >= 4 * w.decision.maxtzeit) {
+            w.decision.abort_reason = ABORT_MOVE_NOW;
             return ponder_abort(w);
         }
         return go_on(w);

@@ -37,8 +37,6 @@ constexpr int32_t SETTLED_MATE = 31980;     // a mate within 18 plies ends the d
 constexpr int32_t SHORT_MATE = mate_in(3);  // a fail-low that turns into a mate this short is not widened
 constexpr int32_t FIFTY_MOVE_PLIES = 100;   // the fifty-move claim is made above this many half-moves
 
-int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
-
 inline bool engine_to_move() {
     return (current_game.side == 1 && computer_white == 1) || (current_game.side == -1 && computer_black == 1);
 }
@@ -81,12 +79,12 @@ int legal_root_moves(Worker& w) {
 }
 
 void set_depth_bounds(Worker& w) {
-    if (maxtzeit >= 300) w.max_depth = 25, w.min_depth = 8;
-    if (maxtzeit < 300) w.max_depth = 21, w.min_depth = 7;
-    if (maxtzeit < 60) w.max_depth = 18, w.min_depth = 6;
-    if (maxtzeit < 4) w.max_depth = 18, w.min_depth = 5;
-    if (maxtzeit < 2) w.max_depth = 15, w.min_depth = 4;
-    if (maxtzeit < 1) w.max_depth = 12, w.min_depth = 3;
+    if (w.decision.maxtzeit >= 300) w.max_depth = 25, w.min_depth = 8;
+    if (w.decision.maxtzeit < 300) w.max_depth = 21, w.min_depth = 7;
+    if (w.decision.maxtzeit < 60) w.max_depth = 18, w.min_depth = 6;
+    if (w.decision.maxtzeit < 4) w.max_depth = 18, w.min_depth = 5;
+    if (w.decision.maxtzeit < 2) w.max_depth = 15, w.min_depth = 4;
+    if (w.decision.maxtzeit < 1) w.max_depth = 12, w.min_depth = 3;
 }
 
 // The draw claims of the engine's own decision, before its move: they speak
@@ -152,15 +150,15 @@ struct Decision {
 // flags for a new decision; a ponder move still made is forgotten.
 void reset_for_decision(Worker& w) {
     infinite_search = 0;
-    book_move_found = 0;
+    w.decision.book_move_found = 0;
     w.poll_interval = force_mode ? 20000 : 50000;
-    if (hard_limit < 3) w.poll_interval = 10000;
-    if (hard_limit < 2) w.poll_interval = 5000;
+    if (w.decision.hard_limit < 3) w.poll_interval = 10000;
+    if (w.decision.hard_limit < 2) w.poll_interval = 5000;
     if (frit_mode && force_mode) w.poll_interval = 1;
     if (poll_interval_cap > 0 && w.poll_interval > poll_interval_cap) w.poll_interval = poll_interval_cap;
     w.poll_interval = strength_poll_interval(w.poll_interval);
     w.poll_countdown = w.poll_interval;
-    if (analyze_mode) maxtzeit = 30000;
+    if (analyze_mode) w.decision.maxtzeit = 30000;
     std::memset(w.killers, 0, sizeof w.killers);
     for (int p = 1; p < MAX_PLY; ++p) w.castled[p] = w.castled[0];
     w.iteration_depth = 0;
@@ -175,7 +173,7 @@ void set_up_search_board(Worker& w) {
     w.rebuild_bitboards();
     w.node_count = 0;
     w.sel_depth = 0;
-    no_move_flag = 0;
+    w.decision.no_move_flag = 0;
     w.ply = 0;
     w.side = current_game.side;
     w.position_count = current_game.move_count;
@@ -198,7 +196,7 @@ Next wait_for_command(Worker& w) {
     w.poll_countdown = 0;
     do infinite_search = INFINITE_WAIT;
     while (w.poll_search() != ABORT_SCORE);
-    return abort_leaves_decision(abort_reason) ? Next::leave : Next::restart;
+    return abort_leaves_decision(w.decision.abort_reason) ? Next::leave : Next::restart;
 }
 
 // The root list of the game position, copied into root_moves.
@@ -216,7 +214,7 @@ std::optional<int32_t> start_pondering(Worker& w) {
     timer(OPPONENT_TIMER, TIMER_START);
     if (king_capturable(w) && !force_mode) return MATE_SCORE;
     if (w.root_move_count == 0 && !force_mode) {
-        no_move_flag = 1;
+        w.decision.no_move_flag = 1;
         return 0;
     }
     int pick = 0;
@@ -226,8 +224,8 @@ std::optional<int32_t> start_pondering(Worker& w) {
             break;
         }
     if (w.root_move_count > 0) {
-        ponder_move = w.move_list[pick];
-        w.move_list[0] = ponder_move;
+        w.decision.ponder_move = w.move_list[pick];
+        w.move_list[0] = w.decision.ponder_move;
         w.make_move(0);
         w.ponder_move_pending = 1;
         w.root_ep_square = w.ep_square[1];
@@ -273,15 +271,15 @@ void set_up_root_position(Worker& w) {
 void clear_tables_for_phase(Worker& w) {
     w.select_phase();
     bool phase_cleared = false;
-    if (w.endgame_mode != previous_endgame_mode && !force_mode) {
+    if (w.endgame_mode != w.decision.previous_endgame_mode && !force_mode) {
         clear_hash(w, -100);
         phase_cleared = true;
     }
-    previous_endgame_mode = w.endgame_mode;
+    w.decision.previous_endgame_mode = w.endgame_mode;
     if (!force_mode) {
-        if (current_game.move_count < last_clear_length) {
+        if (current_game.move_count < w.decision.last_clear_length) {
             clear_hash(w, -100);
-            last_clear_length = current_game.move_count;
+            w.decision.last_clear_length = current_game.move_count;
         } else if (!phase_cleared) {
             w.clear_history();
         }
@@ -315,7 +313,7 @@ bool list_moves_to_search(Worker& w, Decision& d) {
     keep_search_moves(w);
     d.count = w.moves_added;
     if (d.count == 0 && !ponder_search && !analyze_mode) {
-        no_move_flag = 1;
+        w.decision.no_move_flag = 1;
         return false;
     }
     if (d.count == 0 || w.side == 0) infinite_search = INFINITE_WAIT;
@@ -331,24 +329,24 @@ bool book_move_played(Worker& w) {
         engine_clock() -= 1;
         if (!uci_mode) std::printf("Bookmove gefunden\n");
         std::fflush(stdout);
-        book_move_found = 1;
+        w.decision.book_move_found = 1;
         return true;
     }
     infinite_search = INFINITE_WAIT;
-    book_move_found = 1;
+    w.decision.book_move_found = 1;
     return false;
 }
 
 // Thinking time after a ponder miss and the depth bounds; a single legal
 // move is searched shallow.
 void set_depth_limits(Worker& w, int32_t count) {
-    if (ponder_miss == 1) maxtzeit = static_cast<int32_t>(maxtzeit * 1.5);
+    if (w.decision.ponder_miss == 1) w.decision.maxtzeit = static_cast<int32_t>(w.decision.maxtzeit * 1.5);
     set_depth_bounds(w);
     if (analyze_mode) w.max_depth = 25;
     if (!ponder_search && !analyze_mode && (count == 1 || legal_root_moves(w) == 1)) {
         w.min_depth = 4;
         w.max_depth = 6;
-        maxtzeit = 1;
+        w.decision.maxtzeit = 1;
     }
 }
 
@@ -360,7 +358,7 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     d.best = initial;
     if (ponder_search && (ponder_enabled == 0 || fixed_depth != 0)) infinite_search = INFINITE_WAIT;
     search_id = current_game.move_count + ponder_search < 255 ? current_game.move_count + ponder_search : 255;
-    d.start_maxtzeit = maxtzeit;
+    d.start_maxtzeit = w.decision.maxtzeit;
     d.first_move_depth = 0;
     // Several lines: those asked for, and those a limited strength chooses among.
     const int32_t shown = multi_pv_settings.lines;
@@ -448,11 +446,11 @@ void begin_root_move(Worker& w, int i, const Decision& d) {
 // (ABORT_RESTART, and ABORT_NONE from EASY/HARD) decide again.
 Next dispatch_abort(Worker& w, int32_t v) {
     if (v != -ABORT_SCORE) return Next::go_on;
-    if (abort_reason == ABORT_MOVE_NOW) {
+    if (w.decision.abort_reason == ABORT_MOVE_NOW) {
         w.pv[0][0] = w.best_move_backup;
         return Next::finish;
     }
-    return abort_leaves_decision(abort_reason) ? Next::leave : Next::restart;
+    return abort_leaves_decision(w.decision.abort_reason) ? Next::leave : Next::restart;
 }
 
 // Searches root move i with the decision's window into `v`, and dispatches
@@ -655,13 +653,13 @@ void Worker::load_pv_hints() {
 }
 
 void Worker::reset_search_state() {
-    previous_endgame_mode = -1;
-    last_clear_length = 99;
-    previous_score = -1;
+    decision.previous_endgame_mode = -1;
+    decision.last_clear_length = 99;
+    decision.previous_score = -1;
 }
 
 int32_t Worker::computer_denken() {
-    allocate_time();
+    allocate_time(decision);
     Decision d;
     for (;;) {  // the restart point: new input or a ponder miss decides again from here
         reset_for_decision(*this);

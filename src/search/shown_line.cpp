@@ -48,8 +48,9 @@ bool has_legal_move(Worker& w, int begin) {
 // root lies one move, the predicted one, past the game position.
 int root_halfmoves(Worker& w) {
     if (!w.ponder_move_pending) return current_game.fifty_move_count;
-    const int man = w.board[ponder_move.to];
-    const bool resets = ponder_move.captured != 0 || man == 1 || man == -1 || is_promotion(ponder_move.special);
+    const int man = w.board[w.decision.ponder_move.to];
+    const bool resets =
+        w.decision.ponder_move.captured != 0 || man == 1 || man == -1 || is_promotion(w.decision.ponder_move.special);
     return resets ? 0 : current_game.fifty_move_count + 1;
 }
 

@@ -8,20 +8,15 @@
 
 int32_t computer_white, computer_black;
 int32_t force_mode, analyze_mode, frit_mode, post_mode, whisper_mode;
-int32_t ponder_enabled, ponder_search, infinite_search, abort_reason, move_entered;
+int32_t ponder_enabled, ponder_search, infinite_search;
 int32_t fixed_depth, depth_limit, status_request, force_command, uci_mode, protocol_version;
 
 int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total = 2400;
 int32_t white_clock = 2400, black_clock = 2400;
 int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 
-MoveEntry ponder_move;
-int32_t no_move_flag;
 int32_t draw_claimed;
 int32_t poll_interval_cap;
-int32_t ponder_miss, book_move_found;
-int32_t last_clear_length = 99;
-int32_t previous_score = -1;
 MoveEntry search_moves[SEARCH_MOVES_LIMIT];
 int32_t search_moves_count;
 

@@ -24,8 +24,6 @@ extern int32_t whisper_mode;                    // whisper output on
 extern int32_t ponder_enabled;                  // think on the opponent's time (PONDER, HARD/EASY)
 extern int32_t ponder_search;                   // the running search ponders on a predicted move
 extern int32_t infinite_search;                 // 0 or 99: the search only waits for input
-extern int32_t abort_reason;                    // why the last search returned ABORT_SCORE
-extern int32_t move_entered;                    // a typed move was recognised in this interpreter call
 extern int32_t fixed_depth;                     // FT / sd: fixed iteration depth, 0 = none
 extern int32_t depth_limit;                     // deepest iteration any search starts, 0 = none (drivers)
 extern int32_t status_request;                  // "." in frit mode: print a status line
@@ -39,13 +37,8 @@ extern int32_t white_clock, black_clock;
 extern int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 
 // ---- root decision ------------------------------------------------------------------
-extern MoveEntry ponder_move;      // predicted opponent move
-extern int32_t no_move_flag;       // the decision found no legal move
+// (the decision's own state is the main worker's: DecisionState in search/worker.h)
 extern int32_t draw_claimed;       // the engine claimed a draw (RESULT 1/2 1/2) in this game
-extern int32_t ponder_miss;        // the opponent did not play the predicted move
-extern int32_t book_move_found;    // the decision played a book move
-extern int32_t last_clear_length;  // game length at the last table clear
-extern int32_t previous_score;     // remembered score of the previous search (-1 = none)
 extern int32_t poll_interval_cap;  // largest poll interval a decision starts with (0 = no cap)
 
 // ---- root restriction (UCI searchmoves) -------------------------------------------

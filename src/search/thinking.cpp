@@ -42,7 +42,8 @@ void lower_files(std::string& text) {
 // ponder move in parentheses.
 std::string line_text(Worker& w, int moves) {
     std::string text;
-    if (ponder_search == 1) text += "(" + move_pair(ponder_move, ponder_move.captured ? "*" : "-") + ") ";
+    if (ponder_search == 1)
+        text += "(" + move_pair(w.decision.ponder_move, w.decision.ponder_move.captured ? "*" : "-") + ") ";
     for (int k = 0; k < moves; ++k) text += move_pair(w.pv[0][k], "") + " ";
     lower_files(text);
     return text;

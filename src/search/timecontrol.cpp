@@ -94,7 +94,9 @@ int32_t timer(int slot, int mode) {
 
 int32_t timer_reading(int slot) { return slot >= 0 && slot < 8 ? timers[slot].reading : -1; }
 
-void allocate_time() {
+void allocate_time(DecisionState& d) {
+    int32_t& maxtzeit = d.maxtzeit;
+    int32_t& hard_limit = d.hard_limit;
     hard_limit = 20000;
     int32_t m = level_moves - current_game.move_count / 2;
     if (m < -3) m = 2 * level_moves - current_game.move_count / 2;
@@ -164,7 +166,7 @@ void allocate_time() {
         maxtzeit = hard_limit = s > 1 ? s : 1;
     }
     arm_clock_limit();
-    ponder_miss = 0;
+    d.ponder_miss = 0;
 }
 
 void report_clock(int64_t remaining_ms, int64_t increment_ms) {
@@ -231,20 +233,20 @@ void charge_time_left() {
     if (time_left > 0) time_left -= timer_reading(MOVE_TIMER) / 1000;
 }
 
-bool stop_before_iteration(const Worker& w, int32_t remembered_maxtzeit) {
+bool stop_before_iteration(Worker& w, int32_t remembered_maxtzeit) {
     const int32_t e = timer(MOVE_TIMER, TIMER_READ) / 1000;
-    maxtzeit = remembered_maxtzeit;
+    w.decision.maxtzeit = remembered_maxtzeit;
     const int32_t t = static_cast<int32_t>(e + 0.7 * opponent_move_time);
-    if (e > maxtzeit / 2) return true;
+    if (e > w.decision.maxtzeit / 2) return true;
     const int32_t d = w.move_list[0].score - w.move_list[1].score;
     if (w.new_best_count == 0) {
-        if (t > maxtzeit * 0.5555555555555555) return true;
-        if (d >= 350 && t > maxtzeit / 3) return true;
+        if (t > w.decision.maxtzeit * 0.5555555555555555) return true;
+        if (d >= 350 && t > w.decision.maxtzeit / 3) return true;
         return false;
     }
-    if (t > maxtzeit * 0.7142857142857143) return true;
-    if (d >= 350 && t > maxtzeit / 2) return true;
+    if (t > w.decision.maxtzeit * 0.7142857142857143) return true;
+    if (d >= 350 && t > w.decision.maxtzeit / 2) return true;
     if (d < 150) return false;
-    if (t > maxtzeit * 0.6666666666666666) return true;
+    if (t > w.decision.maxtzeit * 0.6666666666666666) return true;
     return false;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct Worker;
+struct DecisionState;
 
 constexpr int MOVE_TIMER = 5;
 constexpr int OPPONENT_TIMER = 4;
@@ -27,10 +28,10 @@ void sleep_ms(int ms);
 // test drivers use it so that waits cost nothing and runs repeat exactly.
 void use_virtual_clock(bool on);
 // Computes maxtzeit and hard_limit for the coming decision.
-void allocate_time();
+void allocate_time(DecisionState& d);
 // Iteration test: true when the next iteration should not start.  Restores
 // maxtzeit to the value remembered at the start of the deepening.
-bool stop_before_iteration(const Worker& w, int32_t remembered_maxtzeit);
+bool stop_before_iteration(Worker& w, int32_t remembered_maxtzeit);
 // Finishing bookkeeping after a decision: the engine's own clock loses the
 // elapsed seconds + 1 ...
 void charge_clock();

@@ -29,6 +29,25 @@ class RootStateHolder {
     RootState* state_ = nullptr;  // owned
 };
 
+// What the frame and the root decision tell each other about the engine's
+// decisions: the thinking time of the one in hand, why a search stopped,
+// the predicted move, what the frame reads when a decision returns, and
+// what the next decision remembers of the last.  The main worker's only: a
+// helper's copy is never read.
+struct DecisionState {
+    int32_t maxtzeit = 1;                // target thinking time of this decision (seconds)
+    int32_t hard_limit = 20000;          // hard limit of this decision (seconds)
+    int32_t abort_reason = 0;            // why the last search returned ABORT_SCORE
+    int32_t move_entered = 0;            // a typed move was recognised in this interpreter call
+    MoveEntry ponder_move{};             // predicted opponent move
+    int32_t no_move_flag = 0;            // the decision found no legal move
+    int32_t ponder_miss = 0;             // the opponent did not play the predicted move
+    int32_t book_move_found = 0;         // the decision played a book move
+    int32_t last_clear_length = 99;      // game length at the last table clear
+    int32_t previous_score = -1;         // remembered score of the previous search (-1 = none)
+    int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
+};
+
 struct Worker : Evaluation, OrderingHints {
     // ---- the root ----
     MoveEntry root_moves[MOVE_LIST_LIMIT];  // copy of the whole root list after generation
@@ -70,6 +89,7 @@ struct Worker : Evaluation, OrderingHints {
     int32_t helper_index = 0;                         // 1 .. threads - 1
 
     // ---- the decision ----
+    DecisionState decision;
     RootStateHolder root_state;  // MultiPV lines and helpers (the main worker's only)
 
     // ---- alphabeta.cpp ----

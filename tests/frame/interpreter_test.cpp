@@ -26,9 +26,9 @@ struct Outcome {
 Outcome interpret(Worker& worker, const std::string& bytes) {
     StdinFeed feed(bytes);
     StdoutCapture capture;
-    abort_reason = -5;
+    worker.decision.abort_reason = -5;
     const int32_t r = command_interpreter(worker);
-    return {r, abort_reason, capture.text()};
+    return {r, worker.decision.abort_reason, capture.text()};
 }
 
 struct RowCase {
@@ -77,7 +77,8 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
         // The side to move stays until GO or ANALYZE.
         {"black", 0, 0, [] { return current_game.side == 1 && computer_black == 1 && color_request == -1; }},
         {"white", 0, 0, [] { return current_game.side == 1 && computer_white == 1 && color_request == 1; }},
-        {"sp", ABORT_SCORE, 11, [] { return force_mode == 0 && computer_white == 1 && previous_score == -1; }},
+        {"sp", ABORT_SCORE, 11,
+         [this] { return force_mode == 0 && computer_white == 1 && worker.decision.previous_score == -1; }},
         {"go", ABORT_SCORE, 11, [] { return force_mode == 0 && computer_white == 1 && analyze_mode == 0; }},
         {"analyze", ABORT_SCORE, 11, [] { return analyze_mode == 1 && computer_white == 1; }},
         {"exit", 0, 0, [] { return analyze_mode == 0; }},          // not analysing: a rejected move

@@ -52,7 +52,7 @@ TEST(SearchRoot, CheckmatedAndStalematedRootsScoreMatedWithTheNoMoveFlagClear) {
     EXPECT_LE(decide(worker, "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 4), -31999);
     // Stalemated: likewise no legal move, so the game ends too.
     EXPECT_LE(decide(worker, "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 4), -31999);
-    EXPECT_EQ(no_move_flag, 0);
+    EXPECT_EQ(worker.decision.no_move_flag, 0);
 }
 
 TEST(SearchNode, AStalemateLeavesNoMatedScoreInEitherTable) {
@@ -157,7 +157,7 @@ TEST(SearchRoot, TheBookIsConsultedUntilSixMissesInARow) {
         book_misses = before;
         worker.computer_denken();
         EXPECT_EQ(book_misses, before < 6 ? before + 1 : before) << before;
-        EXPECT_EQ(book_move_found, 0);
+        EXPECT_EQ(worker.decision.book_move_found, 0);
     }
     book_mode = 0;
     book_misses = 0;

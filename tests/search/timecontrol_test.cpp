@@ -7,6 +7,7 @@
 #include "search/internals.h"
 #include "search/move_overhead.h"
 #include "search/state.h"
+#include "search/worker.h"
 #include "support/test_worker.h"
 
 namespace {
@@ -33,6 +34,7 @@ void apply(const Clock& c) {
 }  // namespace
 
 TEST(SearchTime, AllocationExamples) {
+    DecisionState d;
     const Clock cases[] = {
         {40, 0, 240, 0, 0, 4, 20000},                                 // level 40 5 0: (240 - 30) / 43
         {0, 0, 2400, 15, 0, 1, 1},                                    // whole game, 15 s left
@@ -41,21 +43,22 @@ TEST(SearchTime, AllocationExamples) {
     };
     for (const auto& c : cases) {
         apply(c);
-        allocate_time();
-        EXPECT_EQ(maxtzeit, c.maxtzeit) << c.left;
-        EXPECT_EQ(hard_limit, c.hard) << c.left;
+        allocate_time(d);
+        EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.left;
+        EXPECT_EQ(d.hard_limit, c.hard) << c.left;
         EXPECT_EQ(time_left, 0);  // each report is used once
     }
     current_game.move_count = 0;
 }
 
 TEST(SearchTime, ControlBoundaryAddsTheTimeOfTheNextControl) {
+    DecisionState d;
     apply({40, 0, 240, 0, 80, 0, 0});
     white_clock = black_clock = 100;
-    allocate_time();
+    allocate_time(d);
     EXPECT_EQ(white_clock, 340);
     EXPECT_EQ(black_clock, 340);
-    EXPECT_EQ(maxtzeit, (340 - 30) / 43);
+    EXPECT_EQ(d.maxtzeit, (340 - 30) / 43);
     current_game.move_count = 0;
 }
 
@@ -82,6 +85,7 @@ TEST(SearchTime, StopwatchModes) {
 }
 
 TEST(SearchTime, MovesToGoRepeatWithTheControlBeyondTheThirdOne) {
+    DecisionState d;
     // level 1 1 0 after 14 half-moves and level 40 after 326 left m + 3 at 0.
     const struct {
         int moves, game_moves, maxtzeit;
@@ -93,8 +97,8 @@ TEST(SearchTime, MovesToGoRepeatWithTheControlBeyondTheThirdOne) {
     };
     for (const auto& c : cases) {
         apply({c.moves, 0, 430, 0, c.game_moves, 0, 0});
-        allocate_time();
-        EXPECT_EQ(maxtzeit, c.maxtzeit) << c.moves << " " << c.game_moves;
+        allocate_time(d);
+        EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.moves << " " << c.game_moves;
     }
     current_game.move_count = 0;
 }
@@ -153,6 +157,7 @@ TEST(SearchTime, AShortClockRunsDownGeometricallyAndKeepsTheOverhead) {
 }
 
 TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
+    DecisionState d;
     const struct {
         int64_t reported, per_move;
         int moves_given;
@@ -171,13 +176,13 @@ TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
         force_mode = 0;
         report_clock(c.reported, 0);
         set_time_per_move(c.per_move);
-        allocate_time();
+        allocate_time(d);
         EXPECT_EQ(move_limit_ms(), c.limit) << c.reported << " " << c.per_move;
-        EXPECT_EQ(maxtzeit, c.maxtzeit) << c.reported << " " << c.per_move;
-        EXPECT_EQ(hard_limit, c.hard) << c.reported << " " << c.per_move;
+        EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.reported << " " << c.per_move;
+        EXPECT_EQ(d.hard_limit, c.hard) << c.reported << " " << c.per_move;
     }
     force_mode = 1;  // force mode and analysis run on no clock
-    allocate_time();
+    allocate_time(d);
     EXPECT_EQ(move_limit_ms(), 0);
     report_clock(-1, 0);
     set_time_per_move(0);
