@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int32_t BENCH_CLOCK_SECONDS = 1000000;
+
 // clang-format off
 const char* const BENCH_POSITIONS[] = {
     // openings
@@ -66,6 +68,30 @@ const char* const BENCH_POSITIONS[] = {
 
 }  // namespace
 
+void set_fixed_depth_play(int depth, int32_t clock_seconds) {
+    book_mode = 0;
+    ponder_enabled = 0;
+    post_mode = 0;
+    whisper_mode = 0;
+    force_mode = 0;
+    analyze_mode = 0;
+    frit_mode = 0;
+    fixed_depth = depth;
+    time_left = 0;
+    level_moves = level_moves_given = 60;
+    level_total = clock_seconds;
+}
+
+int32_t decide_fixed_depth(Worker& w) {
+    w.reset_search_state();
+    computer_white = current_game.side == 1;
+    computer_black = current_game.side == -1;
+    white_clock = black_clock = level_total;
+    clear_hash(w, -100);
+    w.reset_hash_stats();
+    return w.computer_denken();
+}
+
 int bench_tool(int argc, char** argv) {
     int depth = 7;
     if (argc > 2) {
@@ -94,19 +120,7 @@ int bench_tool(int argc, char** argv) {
         std::fprintf(stderr, "bench: %s", status_message);
         return 1;
     }
-    // A fixed-depth search of the engine's own move: no book, no pondering,
-    // no thinking output, clocks that never run short.
-    book_mode = 0;
-    ponder_enabled = 0;
-    post_mode = 0;
-    whisper_mode = 0;
-    force_mode = 0;
-    analyze_mode = 0;
-    frit_mode = 0;
-    fixed_depth = depth;
-    time_left = 0;
-    level_moves = level_moves_given = 60;
-    level_total = 1000000;
+    set_fixed_depth_play(depth, BENCH_CLOCK_SECONDS);
 
     uint64_t total = 0, pawn_hit_total = 0, pawn_probe_total = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -119,13 +133,7 @@ int bench_tool(int argc, char** argv) {
             std::fprintf(stderr, "bench: bad position %s: %s\n", fen, error.c_str());
             return 1;
         }
-        w.reset_search_state();
-        computer_white = current_game.side == 1;
-        computer_black = current_game.side == -1;
-        white_clock = black_clock = level_total;
-        clear_hash(w, -100);
-        w.reset_hash_stats();
-        w.computer_denken();
+        decide_fixed_depth(w);
         const uint64_t nodes = static_cast<uint64_t>(search_nodes(w));
         total += threaded ? nodes : static_cast<uint32_t>(w.node_count);
         if (threaded) {

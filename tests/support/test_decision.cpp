@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "book/book.h"
+#include "search/devtool.h"
 #include "search/hashtable.h"
 #include "search/internals.h"
 #include "search/root.h"
 #include "search/state.h"
 #include "support/test_position.h"
+
+namespace {
+
+constexpr int32_t TEST_CLOCK_SECONDS = 100000;
+
+}  // namespace
 
 int32_t decide(Worker& w, const char* fen, int depth) {
     set_up(w, fen);
@@ -17,17 +24,6 @@ int32_t decide(Worker& w, const char* fen, int depth) {
     hash_mask = second_mask = 65535;
     w.pawn_mask = 4095;
     EXPECT_EQ(allocate_hash(w), 0);
-    book_mode = 0;
-    ponder_enabled = 0;
-    post_mode = 0;
-    force_mode = 0;
-    analyze_mode = 0;
-    time_left = 0;
-    fixed_depth = depth;
-    level_total = white_clock = black_clock = 100000;
-    computer_white = current_game.side == 1;
-    computer_black = current_game.side == -1;
-    w.reset_search_state();
-    clear_hash(w, -100);
-    return w.computer_denken();
+    set_fixed_depth_play(depth, TEST_CLOCK_SECONDS);
+    return decide_fixed_depth(w);
 }
