@@ -73,13 +73,13 @@ void fuzz_fresh_engine() {
     w.pawn_mask = FUZZ_PAWN_ENTRIES - 1;
     if (allocate_hash(w) != 0) throw std::runtime_error("allocate_hash");
     std::snprintf(program_dir, sizeof program_dir, "%s", fuzz_dir().c_str());
-    w.set_initial_position();
-    clear_game_record();
+    w.set_initial_position(w.game());
+    clear_game_record(w.game());
 }
 
 void fuzz_generate_root() {
     Worker& w = fuzz_worker();
-    w.setup_search_position();
+    w.setup_search_position(w.game());
     w.move_top = 0;
     w.ply_list_start[0] = 0;
     w.in_check = w.king_attacked(w.side) == 1 ? 1 : 0;
@@ -89,7 +89,7 @@ void fuzz_generate_root() {
 
 bool fuzz_set_root(const char* fen) {
     std::string error;
-    if (!fuzz_worker().set_position_from_full_fen(fen, &error)) return false;
+    if (!fuzz_worker().set_position_from_full_fen(fuzz_worker().game(), fen, &error)) return false;
     fuzz_generate_root();
     return true;
 }

@@ -23,7 +23,7 @@ void check_model(const char* where) {
 
 void fuzz_exercise_game_position() {
     Worker& w = fuzz_worker();
-    w.setup_search_position();
+    w.setup_search_position(w.game());
     if (popcount64(w.white_king_bb) != 1 || popcount64(w.black_king_bb) != 1) return;
     fuzz_generate_root();
     w.compute_material();

@@ -27,7 +27,7 @@ int fuzz_fen(const uint8_t* data, std::size_t size) {
 
     fuzz_fresh_engine();
     std::string error;
-    if (fuzz_worker().set_position_from_full_fen(line, &error)) fuzz_exercise_game_position();
+    if (fuzz_worker().set_position_from_full_fen(fuzz_worker().game(), line, &error)) fuzz_exercise_game_position();
 
     fuzz_fresh_engine();
     const std::string fenpos = line + "\r";

@@ -207,7 +207,7 @@ int fuzz_tablebase(const uint8_t* data, std::size_t size) {
         const bool white_to_move = (flags >> (3 + probe)) & 1;
         fen += white_to_move ? " w - - 0 1" : " b - - 0 1";
         std::string error;
-        if (!fuzz_worker().set_position_from_full_fen(fen, &error)) continue;
+        if (!fuzz_worker().set_position_from_full_fen(fuzz_worker().game(), fen, &error)) continue;
         int32_t score = 0;
         tb_probe(fuzz_worker(), probe, &score);
     }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 
 #include "board/movegen.h"
@@ -24,7 +25,7 @@ bool fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
-bool Position::set_position_from_full_fen(const std::string& fen, std::string* error) {
+bool Position::set_position_from_full_fen(Game& game, const std::string& fen, std::string* error) {
     std::istringstream in(fen);
     std::string placement, side_text, castling = "-", ep = "-";
     long halfmove = 0, fullmove = 1;
@@ -119,33 +120,38 @@ bool Position::set_position_from_full_fen(const std::string& fen, std::string* e
         return fail(error, "the side not to move is in check");
     }
 
-    std::memcpy(current_game.board, cells, sizeof current_game.board);
-    current_game.side = colour;
-    current_game.move_count = 0;
-    current_game.fifty_move_count = static_cast<int32_t>(halfmove);
-    current_game.castled = {0, 0};
-    set_castling_rights(wk, wq, bk, bq);
-    current_game.ep_square = ep_sq;
-    current_game.first_move_number =
+    std::memcpy(game.board, cells, sizeof game.board);
+    game.side = colour;
+    game.move_count = 0;
+    game.fifty_move_count = static_cast<int32_t>(halfmove);
+    game.castled = {0, 0};
+    set_castling_rights(game, wk, wq, bk, bq);
+    game.ep_square = ep_sq;
+    game.first_move_number =
         static_cast<int32_t>(fullmove < 1 ? 1 : (fullmove > MAX_FIRST_MOVE_NUMBER ? MAX_FIRST_MOVE_NUMBER : fullmove));
-    setup_search_position();
+    setup_search_position(game);
     return true;
 }
 
-void Position::set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side,
-                                   bool black_queen_side) {
-    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
-    if (!white_king_side || current_game.board[28] != 4) current_game.moved_count[28] = 1;
-    if (!white_queen_side || current_game.board[21] != 4) current_game.moved_count[21] = 1;
-    if ((!white_king_side && !white_queen_side) || current_game.board[25] != 6) current_game.moved_count[25] = 1;
-    if (!black_king_side || current_game.board[98] != -4) current_game.moved_count[98] = 1;
-    if (!black_queen_side || current_game.board[91] != -4) current_game.moved_count[91] = 1;
-    if ((!black_king_side && !black_queen_side) || current_game.board[95] != -6) current_game.moved_count[95] = 1;
+bool Position::set_position_from_full_fen(const std::string& fen, std::string* error) {
+    const auto scratch = std::make_unique<Game>();
+    return set_position_from_full_fen(*scratch, fen, error);
 }
 
-void Position::settle_set_up_castling() {
-    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) current_game.moved_count[s] = 1;
-    current_game.castled = {current_game.board[25] == 6 ? 0 : 1, current_game.board[95] == -6 ? 0 : 1};
+void set_castling_rights(Game& game, bool white_king_side, bool white_queen_side, bool black_king_side,
+                         bool black_queen_side) {
+    for (int s = 21; s <= 98; ++s) game.moved_count[s] = 0;
+    if (!white_king_side || game.board[28] != 4) game.moved_count[28] = 1;
+    if (!white_queen_side || game.board[21] != 4) game.moved_count[21] = 1;
+    if ((!white_king_side && !white_queen_side) || game.board[25] != 6) game.moved_count[25] = 1;
+    if (!black_king_side || game.board[98] != -4) game.moved_count[98] = 1;
+    if (!black_queen_side || game.board[91] != -4) game.moved_count[91] = 1;
+    if ((!black_king_side && !black_queen_side) || game.board[95] != -6) game.moved_count[95] = 1;
+}
+
+void settle_set_up_castling(Game& game) {
+    for (int s : {22, 23, 26, 27, 92, 93, 96, 97}) game.moved_count[s] = 1;
+    game.castled = {game.board[25] == 6 ? 0 : 1, game.board[95] == -6 ? 0 : 1};
 }
 
 namespace {
@@ -196,12 +202,12 @@ std::string fen_of(const int8_t* cells, int colour, const ColourPair& castled_fl
 
 }  // namespace
 
-std::string Position::position_to_fen() const {
-    return fen_of(board, side, castled[ply], moved_count, ply == 0 ? root_ep_square : ep_square[ply],
-                  current_game.fifty_move_count, 1);
+std::string Position::position_to_fen(int32_t halfmove_clock) const {
+    return fen_of(board, side, castled[ply], moved_count, ply == 0 ? root_ep_square : ep_square[ply], halfmove_clock,
+                  1);
 }
 
-std::string Position::game_position_to_fen(const uint16_t* moved) const {
-    return fen_of(current_game.board, current_game.side, current_game.castled, moved, current_game.ep_square,
-                  current_game.fifty_move_count, current_game.first_move_number);
+std::string game_position_to_fen(const Game& game, const uint16_t* moved) {
+    return fen_of(game.board, game.side, game.castled, moved, game.ep_square, game.fifty_move_count,
+                  game.first_move_number);
 }

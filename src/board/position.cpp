@@ -2,32 +2,30 @@
 
 #include <cstring>
 
-Game current_game;
-
-void Position::set_initial_position() {
+void Position::set_initial_position(Game& game) {
     static const int8_t back[8] = {4, 2, 3, 5, 6, 3, 2, 4};
-    current_game.side = 1;
-    current_game.move_count = 0;
-    current_game.first_move_number = 1;
+    game.side = 1;
+    game.move_count = 0;
+    game.first_move_number = 1;
     for (int s = 0; s < 120; ++s) {
         bool border = s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9;
-        current_game.board[s] = border ? OFF_BOARD : 0;
+        game.board[s] = border ? OFF_BOARD : 0;
     }
     for (int f = 0; f < 8; ++f) {
-        current_game.board[21 + f] = back[f];
-        current_game.board[31 + f] = 1;
-        current_game.board[81 + f] = -1;
-        current_game.board[91 + f] = static_cast<int8_t>(-back[f]);
+        game.board[21 + f] = back[f];
+        game.board[31 + f] = 1;
+        game.board[81 + f] = -1;
+        game.board[91 + f] = static_cast<int8_t>(-back[f]);
     }
     white_king_sq = 25;
     black_king_sq = 95;
-    current_game.castled = {0, 0};
-    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
-    current_game.ep_square = 0;
-    copy_game_state();
+    game.castled = {0, 0};
+    for (int s = 21; s <= 98; ++s) game.moved_count[s] = 0;
+    game.ep_square = 0;
+    copy_game_state(game);
     material[0] = 0;
     piece_material[0] = 4 * (piece_value[2] + piece_value[3] + piece_value[4]) + 2 * piece_value[5];
-    current_game.fifty_move_count = 0;
+    game.fifty_move_count = 0;
 }
 
 void Position::rebuild_bitboards() {
@@ -103,24 +101,24 @@ void Position::count_file_pawns() {
     }
 }
 
-void Position::copy_game_state() {
-    std::memcpy(moved_count, current_game.moved_count, sizeof moved_count);
-    for (ColourPair& c : castled) c = current_game.castled;
-    ep_square[0] = current_game.ep_square;
-    const int n = current_game.move_count < MAX_GAME_PLIES ? current_game.move_count : MAX_GAME_PLIES;
-    std::memcpy(position_history, current_game.position_history, sizeof(uint32_t) * static_cast<size_t>(n));
+void Position::copy_game_state(const Game& game) {
+    std::memcpy(moved_count, game.moved_count, sizeof moved_count);
+    for (ColourPair& c : castled) c = game.castled;
+    ep_square[0] = game.ep_square;
+    const int n = game.move_count < MAX_GAME_PLIES ? game.move_count : MAX_GAME_PLIES;
+    std::memcpy(position_history, game.position_history, sizeof(uint32_t) * static_cast<size_t>(n));
 }
 
-void Position::setup_search_position() {
-    std::memcpy(board, current_game.board, sizeof board);
-    copy_game_state();
-    side = current_game.side;
+void Position::setup_search_position(const Game& game) {
+    std::memcpy(board, game.board, sizeof board);
+    copy_game_state(game);
+    side = game.side;
     rebuild_bitboards();
     compute_keys();
     compute_material();
     count_file_pawns();
     ply = 0;
-    position_count = current_game.move_count;
+    position_count = game.move_count;
     root_ep_square = ep_square[0];
     move_top = 0;
     ply_list_start[0] = 0;

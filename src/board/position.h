@@ -73,10 +73,16 @@ struct GamePosition {
     bool same_as(const GamePosition& o) const { return men == o.men && side == o.side && ep_target == o.ep_target; }
 };
 
+// At most 14 visible characters ("9999... Qh4xe1" opens a record set up at
+// the largest move number; "15948. Qh4xe1" ends the longest game from there)
+// and the terminator.
+constexpr int MOVE_TEXT_SIZE = 15;
+
 // The game: its board, side to move, castling counters, en-passant square,
-// clocks, the keys of its positions and the positions its moves were played
-// from.  A search copies what it needs onto its own position
-// (Position::setup_search_position) and never writes here.
+// clocks, the keys of its positions, the positions its moves were played
+// from and its record.  The engine owns the one game it plays; a decision
+// copies what it needs onto its search position
+// (Position::setup_search_position) and writes nothing here but its draw claim.
 struct Game {
     int8_t board[120];                               // game board
     int32_t side = 1;                                // side to move in the game
@@ -88,8 +94,17 @@ struct Game {
     int32_t first_move_number = 1;                   // full-move number of the game's first half-move
     uint32_t position_history[MAX_GAME_PLIES] = {};  // hash_lo of the position after each game move
     GamePosition played_from[MAX_GAME_PLIES];        // the position each game move was played from
+
+    // The record (records/game_moves.h).
+    MoveEntry moves[MAX_GAME_PLIES] = {};  // moves of the game; slots past the count keep taken-back moves
+    char move_text[MAX_GAME_PLIES][MOVE_TEXT_SIZE] = {};  // record text of each half-move ("1. e4", "Ngf3", "7... Kf8")
+    std::string record_start_fen;           // FEN of the game position before the record's first half-move
+    int32_t record_first_side = 1;          // the side that made that half-move (+1 White, -1 Black)
+    uint16_t record_moved_count[120] = {};  // moved_count when the record started
+    int32_t draw_claimed = 0;               // the engine claimed a draw (RESULT 1/2 1/2) in this game
+    std::string gui_result;                 // the result the GUI gave (records/game_result.h), "" when none
+    int32_t resigned_side = 0;              // the colour the engine resigned for, 0 when it did not
 };
-extern Game current_game;
 
 // Index constant of side `s` for the hash tables (main, second and pawn).
 inline constexpr uint32_t side_key_table[3] = {17484547u, 1958657304u, 1825032794u};
@@ -156,10 +171,10 @@ struct Position {
 
     // ---- set-up (position.cpp) ----
     // Game board and game state of a new game from the initial position.
-    void set_initial_position();
+    void set_initial_position(Game& game);
     // The game's castling counters and flags, en-passant square and position
     // keys onto this position (part of setup_search_position).
-    void copy_game_state();
+    void copy_game_state(const Game& game);
     // From `board`: bitboards, king squares, piece counts.
     void rebuild_bitboards();
     // From `board`: the four key halves.
@@ -171,7 +186,7 @@ struct Position {
     // Copies the game (board, side, castling counters and flags, en-passant
     // square, position keys) onto this position and rebuilds all derived
     // state for a search from ply 0.
-    void setup_search_position();
+    void setup_search_position(const Game& game);
     // Whether the side of `code` may still castle with the rook on `rook`
     // (see castling_right), with the counts of moved_count.
     bool has_castling_right(const int8_t* on, int king, int rook, int code, int32_t castled_flag) const;
@@ -222,12 +237,12 @@ struct Position {
     int king_attacked(int colour) const;
 
     // ---- FEN (fen.cpp) ----
-    // Sets up the game from a FEN (see fen.h).
+    // Sets up the game from a FEN and this position from the game (see fen.h).
+    bool set_position_from_full_fen(Game& game, const std::string& fen, std::string* error);
+    // The same on a game of its own that is dropped afterwards (tools and tests).
     bool set_position_from_full_fen(const std::string& fen, std::string* error);
-    void set_castling_rights(bool white_king_side, bool white_queen_side, bool black_king_side, bool black_queen_side);
-    void settle_set_up_castling();
-    std::string position_to_fen() const;
-    std::string game_position_to_fen(const uint16_t* moved) const;
+    // FEN of this position with `halfmove_clock` as its half-move clock.
+    std::string position_to_fen(int32_t halfmove_clock) const;
 
     // ---- perft (perft.cpp) ----
     uint64_t perft(int depth);

@@ -9,15 +9,15 @@
 
 #include "board/position.h"
 
-// Notes the game position (current_game.board, current_game.side, the en-passant target) as
+// Notes the game position (its board, side and en-passant target) as
 // the one game move `n`, `m`, is played from.  Call it before the move
 // changes the game board; `irreversible` when the move captures or moves a
 // pawn, so that no position before it can occur again.  The castling rights
 // are not read here: while a search runs, moved_count also counts the moves
 // on its path.
-void note_game_position(int n, const MoveEntry& m, bool irreversible);
+void note_game_position(Game& game, int n, const MoveEntry& m, bool irreversible);
 
-// Whether the game position now on the board, after current_game.move_count moves,
+// Whether the game position now on the board, after game.move_count moves,
 // has occurred at least three times in the game, itself included: the same
 // men on the same squares, the same side to move, the same castling rights
 // and the same en-passant capture.  An en-passant target counts when a pawn
@@ -25,4 +25,4 @@ void note_game_position(int n, const MoveEntry& m, bool irreversible);
 // it).  The record is searched back to the last capture or pawn move only.
 // Call it when no search runs: the castling rights of earlier positions come
 // from moved_count now, less the game moves since.
-bool game_position_occurred_three_times();
+bool game_position_occurred_three_times(const Game& game);

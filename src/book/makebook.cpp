@@ -33,11 +33,12 @@ struct Played {
 };
 
 // Plays the first plies of `game`; false with `why` when it cannot be read.
-bool replay(Position& position, const PgnGame& game, int plies, std::vector<Played>* played, std::string* why) {
+bool replay(Position& position, Game& board_game, const PgnGame& game, int plies, std::vector<Played>* played,
+            std::string* why) {
     if (game.fen.empty()) {
-        position.set_initial_position();
-        position.setup_search_position();
-    } else if (!position.set_position_from_full_fen(game.fen, why)) {
+        position.set_initial_position(board_game);
+        position.setup_search_position(board_game);
+    } else if (!position.set_position_from_full_fen(board_game, game.fen, why)) {
         *why = "bad FEN: " + *why;
         return false;
     }
@@ -54,7 +55,7 @@ bool replay(Position& position, const PgnGame& game, int plies, std::vector<Play
         if (!is_under_promotion(m.special))
             played->push_back(Played{tally_index(book_position_key(position), position.side, m.from, m.to),
                                      position.hash_hi, position.side});
-        commit_root_move(position, index);
+        commit_root_move(position, board_game, index);
     }
     return true;
 }
@@ -79,6 +80,7 @@ int build_book(const std::string& pgn_path, const std::string& book_path_out, co
     std::map<uint64_t, Tally> tallies;
     const auto board = std::make_unique<Position>();  // where the games are replayed
     Position& position = *board;
+    const auto replayed = std::make_unique<Game>();  // the game on the board
     PgnReader reader(in);
     PgnGame game;
     std::vector<Played> played;
@@ -87,7 +89,7 @@ int build_book(const std::string& pgn_path, const std::string& book_path_out, co
         std::string why = game.error;
         played.clear();
         const int result = pgn_result(game);
-        if (!game.malformed && result != 2 && !replay(position, game, options.plies, &played, &why))
+        if (!game.malformed && result != 2 && !replay(position, *replayed, game, options.plies, &played, &why))
             game.malformed = true;
         if (game.malformed) {
             ++stats->malformed;

@@ -100,11 +100,11 @@ int resolve_san(Position& position, const std::string& san) {
     return found;
 }
 
-void commit_root_move(Position& position, int index) {
+void commit_root_move(Position& position, Game& game, int index) {
     position.make_move(index);
-    std::memcpy(current_game.board, position.board, sizeof current_game.board);
-    current_game.side = position.side;
+    std::memcpy(game.board, position.board, sizeof game.board);
+    game.side = position.side;
     position.ep_square[0] = position.ep_square[1];
     position.castled[0] = position.castled[1];
-    position.setup_search_position();
+    position.setup_search_position(game);
 }

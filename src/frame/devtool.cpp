@@ -60,7 +60,8 @@ int run_dev_tool(int argc, char** argv) {
     if (argc < 2) return -1;
     // Every tool starts from a new game; perft counts on a board of its own.
     const auto board = std::make_unique<Position>();
-    board->set_initial_position();
+    const auto game = std::make_unique<Game>();
+    board->set_initial_position(*game);
     if (std::strcmp(argv[1], "perft") == 0) return tool_perft(*board, argc, argv);
     if (std::strcmp(argv[1], "eval") == 0) return eval_tool(argc, argv);
     if (std::strcmp(argv[1], "bench") == 0) return bench_tool(argc, argv);

@@ -2,6 +2,8 @@
 
 #include "search/hashtable.h"
 
-Engine::Engine() : worker_(std::make_unique<Worker>()) {}
+Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Worker>()) {
+    worker_->decision.game = game_.get();
+}
 
 Engine::~Engine() { free_hash(*worker_); }

@@ -1,5 +1,6 @@
-// The engine one program runs: it owns the search worker that decides the
-// moves, and through it the decision's MultiPV lines and helper threads.
+// The engine one program runs: it owns the game and the search worker that
+// decides its moves, and through it the decision's MultiPV lines and helper
+// threads.  The worker's decisions are made in the engine's game.
 // Both front ends (xboard's interpreter and the UCI loop) work on that
 // worker, which they are handed; the search hands it back to them when it
 // calls the interpreter from inside a search.
@@ -17,7 +18,9 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     Worker& worker() { return *worker_; }
+    Game& game() { return *game_; }
 
   private:
+    std::unique_ptr<Game> game_;      // the game the engine plays or analyses (0.6 MB: on the heap)
     std::unique_ptr<Worker> worker_;  // 2.4 MB: on the heap
 };

@@ -39,8 +39,8 @@ constexpr int64_t NUMBER_LIMIT = 9999999;  // typed numbers are taken at most th
 // en-passant target belongs to the side that was to move; kept for the other
 // it would let that side take its own pawn "en passant".
 void hand_move_to(Worker& worker, int32_t colour) {
-    if (current_game.side != colour) current_game.ep_square = worker.root_ep_square = 0;
-    current_game.side = colour;
+    if (worker.game().side != colour) worker.game().ep_square = worker.root_ep_square = 0;
+    worker.game().side = colour;
 }
 
 inline bool starts(const char* keyword) { return std::strncmp(input_line, keyword, std::strlen(keyword)) == 0; }
@@ -89,19 +89,19 @@ void read_line() {
 }
 
 // The engine plays the side to move (used by undo in analysis, GO and ANALYZE).
-void engine_takes_side_to_move() {
-    computer_white = current_game.side == 1 ? 1 : 0;
-    computer_black = current_game.side == 1 ? 0 : 1;
+void engine_takes_side_to_move(const Game& game) {
+    computer_white = game.side == 1 ? 1 : 0;
+    computer_black = game.side == 1 ? 0 : 1;
 }
 
 void take_side_to_move(Worker& worker) {
     worker.decision.previous_score = -1;
     force_mode = 0;
-    if (current_game.side == 1 && computer_white == 0) {
+    if (worker.game().side == 1 && computer_white == 0) {
         computer_white = 1;
         computer_black = 0;
     }
-    if (current_game.side == -1 && computer_black == 0) {
+    if (worker.game().side == -1 && computer_black == 0) {
         computer_black = 1;
         computer_white = 0;
     }
@@ -176,7 +176,7 @@ int32_t entered_move(Worker& worker) {
     // A ponder hit needs a side for the engine: after a game has ended it
     // plays none, and the move then only starts the new game.
     const bool engine_moves_next =
-        (current_game.side == 1 && computer_white == 1) || (current_game.side == -1 && computer_black == 1);
+        (worker.game().side == 1 && computer_white == 1) || (worker.game().side == -1 && computer_black == 1);
     if (worker.decision.book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 &&
         analyze_mode == 0 && engine_moves_next) {
         infinite_search = 0;
@@ -188,9 +188,9 @@ int32_t entered_move(Worker& worker) {
         }
         worker.decision.ponder_miss = 1;
     }
-    if (current_game.move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
-        const int man = current_game.board[worker.move_list[ENTERED_MOVE_INDEX].to];
-        current_game.side = man > 0 ? -1 : 1;
+    if (worker.game().move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
+        const int man = worker.game().board[worker.move_list[ENTERED_MOVE_INDEX].to];
+        worker.game().side = man > 0 ? -1 : 1;
         auto_side = 0;
         force_command = 0;
         take_side_to_move(worker);
@@ -200,7 +200,7 @@ int32_t entered_move(Worker& worker) {
     worker.decision.abort_reason = ABORT_RESTART;
     auto_side = 0;
     if (analyze_mode) {
-        engine_takes_side_to_move();
+        engine_takes_side_to_move(worker.game());
         worker.decision.abort_reason = ABORT_MAIN_LOOP;
     }
     if (force_mode) worker.decision.abort_reason = ABORT_MAIN_LOOP;
@@ -253,26 +253,27 @@ int32_t command_interpreter(Worker& worker) {
     }
 
     if (starts("PONDE")) return result(worker, ABORT_NONE, false);
-    if ((starts("-") || starts("UNDO")) && current_game.move_count > 0) {
+    if ((starts("-") || starts("UNDO")) && worker.game().move_count > 0) {
         take_back_game_move(worker);
-        if (current_game.move_count < 20) book_misses = 0;
+        if (worker.game().move_count < 20) book_misses = 0;
         if (analyze_mode) {
-            engine_takes_side_to_move();
+            engine_takes_side_to_move(worker.game());
         } else {
             computer_white = computer_black = 0;
             force_mode = 1;
         }
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("REMOVE") && current_game.move_count > 0) {
+    if (starts("REMOVE") && worker.game().move_count > 0) {
         take_back_game_move(worker);
-        if (current_game.move_count > 0) take_back_game_move(worker);
-        if (current_game.move_count < 20) book_misses = 0;
+        if (worker.game().move_count > 0) take_back_game_move(worker);
+        if (worker.game().move_count < 20) book_misses = 0;
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("+") && current_game.move_count < MAX_GAME_PLIES && game_moves[current_game.move_count].from > 0 &&
-        game_moves[current_game.move_count].to > 0) {
-        worker.move_list[REDO_MOVE_INDEX] = game_moves[current_game.move_count];
+    if (starts("+") && worker.game().move_count < MAX_GAME_PLIES &&
+        worker.game().moves[worker.game().move_count].from > 0 &&
+        worker.game().moves[worker.game().move_count].to > 0) {
+        worker.move_list[REDO_MOVE_INDEX] = worker.game().moves[worker.game().move_count];
         const bool replayed = play_game_move(worker, REDO_MOVE_INDEX);
         if (replayed) {
             computer_white = computer_black = 0;
@@ -373,7 +374,7 @@ int32_t command_interpreter(Worker& worker) {
         return result(worker, ABORT_POSITION_LOADED, true);
     }
     if (starts("SAVE")) {
-        if (file_name_typed(name)) save_position(name);
+        if (file_name_typed(name)) save_position(worker.game(), name);
         return result(worker, ABORT_NONE, false);
     }
     if (starts("LG") && file_name_typed(name)) {
@@ -413,7 +414,7 @@ int32_t command_interpreter(Worker& worker) {
             analyze_mode = 1;
         force_mode = 0;
         if (color_request != 0) hand_move_to(worker, color_request);
-        engine_takes_side_to_move();
+        engine_takes_side_to_move(worker.game());
         return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("EXIT") && analyze_mode == 1) {
@@ -439,7 +440,7 @@ int32_t command_interpreter(Worker& worker) {
     }
     if (starts("RESET")) clear_hash(worker, -100);
     if (starts("RESU")) {
-        note_result_command(raw_line);
+        note_result_command(worker.game(), raw_line);
         force_mode = 1;
         return result(worker, ABORT_NEW_GAME, true);
     }

@@ -30,6 +30,9 @@ std::FILE* pending_game_file = nullptr;
 int32_t pending_game_force;
 
 namespace {
+// The game whose record the quit path saves: the one of the engine that
+// main_loop runs (a process reads one standard input for one engine).
+const Game* game_at_end_of_input = nullptr;
 
 void* tb_cache = nullptr;
 
@@ -52,12 +55,12 @@ void start_game(Worker& worker, bool keep_ep) {
     computer_white = computer_black = 0;
     book_misses = 0;
     auto_side = 1;
-    clear_game_record();
+    clear_game_record(worker.game());
     drain_console();
-    worker.setup_search_position();
+    worker.setup_search_position(worker.game());
     worker.root_ep_square = keep_ep ? worker.ep_square[0] : 0;
     if (!frit_mode) clear_hash(worker, -100);
-    worker.side = current_game.side;
+    worker.side = worker.game().side;
     worker.move_top = 0;
     white_clock = black_clock = level_total;
     worker.ply = 0;
@@ -87,13 +90,14 @@ void (*end_of_input_hook)() = nullptr;
 void end_of_input() {
     if (end_of_input_hook) end_of_input_hook();
     force_mode = 0;
-    if (!frit_mode) save_pgn();
+    if (!frit_mode && game_at_end_of_input) save_pgn(*game_at_end_of_input);
     quit_tables();
     shutdown_engine();
     std::exit(0);
 }
 
 int main_loop(Worker& worker) {
+    game_at_end_of_input = &worker.game();
     reset_engine_state(worker);
     worker.reset_search_state();
     read_config(worker);
@@ -102,7 +106,7 @@ int main_loop(Worker& worker) {
     if (mausan_value == 1) mausan_value = 0;
     worker.decision.last_clear_length = 99;
     register_tablebases();
-    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
+    for (int s = 21; s <= 98; ++s) worker.game().moved_count[s] = 0;
 
     bool keep_ep = false;
     bool moves_set_side = true;
@@ -128,18 +132,18 @@ int main_loop(Worker& worker) {
             worker.reset_hash_stats();
             // The game's en-passant target: a ponder search moves root_ep_square
             // to the predicted move's, and the decision must start from the game's.
-            worker.root_ep_square = current_game.ep_square;
+            worker.root_ep_square = worker.game().ep_square;
             const int32_t r = worker.computer_denken();
             if (r == ABORT_SCORE) {
                 answer_pending_pings();
                 switch (worker.decision.abort_reason) {
                 case ABORT_QUIT:
-                    if (!frit_mode) save_pgn();
+                    if (!frit_mode) save_pgn(worker.game());
                     quit_tables();
                     return 0;
                 case ABORT_NEW_GAME:
-                    if (!frit_mode) save_pgn();
-                    worker.set_initial_position();
+                    if (!frit_mode) save_pgn(worker.game());
+                    worker.set_initial_position(worker.game());
                     game_over = true;
                     continue;
                 case ABORT_MAIN_LOOP: continue;
@@ -148,7 +152,7 @@ int main_loop(Worker& worker) {
                     quit_tables();
                     return 0;
                 case ABORT_NEW_GAME_UNSAVED:
-                    worker.set_initial_position();
+                    worker.set_initial_position(worker.game());
                     game_over = true;
                     continue;
                 case ABORT_POSITION_LOADED: game_over = true; continue;
@@ -172,7 +176,7 @@ int main_loop(Worker& worker) {
                 }
             } else if (r < -resign_threshold) {
                 std::printf("resign\n");
-                note_resignation(current_game.side);
+                note_resignation(worker.game(), worker.game().side);
             } else {
                 last_score = r;
                 // A lost king at the root (mated, or an illegal position) ends
@@ -186,8 +190,8 @@ int main_loop(Worker& worker) {
             }
             answer_pending_pings();
             // Game over.
-            save_pgn();
-            worker.set_initial_position();
+            save_pgn(worker.game());
+            worker.set_initial_position(worker.game());
             game_over = true;
         }
     }

@@ -172,8 +172,8 @@ void answer_pending_pings() {
 }
 
 bool place_fen(Worker& worker, const std::string& fen, std::string* error) {
-    if (!worker.set_position_from_full_fen(fen, error)) return false;
-    worker.settle_set_up_castling();
+    if (!worker.set_position_from_full_fen(worker.game(), fen, error)) return false;
+    settle_set_up_castling(worker.game());
     return true;
 }
 

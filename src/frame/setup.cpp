@@ -36,15 +36,15 @@ void read_edit_line(char* line) {
 
 void find_kings(Worker& worker) {
     for (int s = 21; s <= 98; ++s) {
-        if (current_game.board[s] == 6) worker.white_king_sq = s;
-        if (current_game.board[s] == -6) worker.black_king_sq = s;
+        if (worker.game().board[s] == 6) worker.white_king_sq = s;
+        if (worker.game().board[s] == -6) worker.black_king_sq = s;
     }
 }
 
 }  // namespace
 
 void edit_position(Worker& worker) {
-    current_game.side = 0;
+    worker.game().side = 0;
     int colour = 1;
     char line[EDIT_LINE_LIMIT + 1];
     for (;;) {
@@ -54,28 +54,28 @@ void edit_position(Worker& worker) {
             colour = -colour;
         } else if (line[0] == '#') {
             for (int s = 0; s < 120; ++s)
-                if (current_game.board[s] != OFF_BOARD) current_game.board[s] = 0;
+                if (worker.game().board[s] != OFF_BOARD) worker.game().board[s] = 0;
         } else if (std::strncmp(line, "EXIT", 4) == 0 || line[0] == '.') {
             break;
         } else if (line[1] >= 'A' && line[1] <= 'H' && line[2] >= '1' && line[2] <= '8') {
             const int square = 21 + (line[1] - 'A') + 10 * (line[2] - '1');
             if (line[0] == 'X')
-                current_game.board[square] = 0;
+                worker.game().board[square] = 0;
             else if (const int piece = piece_type_of_letter(line[0]))
-                current_game.board[square] = static_cast<int8_t>(piece * colour);
+                worker.game().board[square] = static_cast<int8_t>(piece * colour);
         }
     }
-    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = 0;
-    worker.settle_set_up_castling();
-    if (current_game.board[25] != 6) current_game.moved_count[25] = 1;
-    if (current_game.board[95] != -6) current_game.moved_count[95] = 1;
-    current_game.side = colour;
+    for (int s = 21; s <= 98; ++s) worker.game().moved_count[s] = 0;
+    settle_set_up_castling(worker.game());
+    if (worker.game().board[25] != 6) worker.game().moved_count[25] = 1;
+    if (worker.game().board[95] != -6) worker.game().moved_count[95] = 1;
+    worker.game().side = colour;
     find_kings(worker);
-    current_game.ep_square = worker.root_ep_square = 0;
+    worker.game().ep_square = worker.root_ep_square = 0;
     // A new game starts on the position: the moves before it are no part of it.
-    current_game.move_count = 0;
-    current_game.first_move_number = 1;
-    current_game.fifty_move_count = 0;
+    worker.game().move_count = 0;
+    worker.game().first_move_number = 1;
+    worker.game().fifty_move_count = 0;
 }
 
 bool read_fen_line() {
@@ -108,12 +108,12 @@ bool read_fen_line() {
 }
 
 void set_position_from_fen(Worker& worker, const char* text, int length) {
-    current_game.move_count = 0;
-    current_game.first_move_number = 1;
-    current_game.fifty_move_count = 0;
+    worker.game().move_count = 0;
+    worker.game().first_move_number = 1;
+    worker.game().fifty_move_count = 0;
     for (int s = 0; s < 120; ++s) {
         const bool border = s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9;
-        current_game.board[s] = border ? OFF_BOARD : 0;
+        worker.game().board[s] = border ? OFF_BOARD : 0;
     }
     static const char letters[] = "PNBRQKpnbrqk";
     int base = 91, offset = 0, colour = 1;
@@ -132,7 +132,7 @@ void set_position_from_fen(Worker& worker, const char* text, int length) {
         if (hit && c != 0) {
             const int index = static_cast<int>(hit - letters);
             const int code = index < 6 ? index + 1 : -(index - 5);
-            if (offset <= 7) current_game.board[base + offset] = static_cast<int8_t>(code);  // beyond h: lost
+            if (offset <= 7) worker.game().board[base + offset] = static_cast<int8_t>(code);  // beyond h: lost
             ++offset;
         } else if (c >= '1' && c <= '8') {
             offset += c - '0';
@@ -153,9 +153,9 @@ void set_position_from_fen(Worker& worker, const char* text, int length) {
         for (; k < length && text[k] != ' ' && text[k] != 0; ++k)
             if (const char* right = std::strchr(right_letters, text[k])) rights[right - right_letters] = true;
     }
-    worker.set_castling_rights(rights[0], rights[1], rights[2], rights[3]);
-    worker.settle_set_up_castling();
-    current_game.ep_square = 0;
+    set_castling_rights(worker.game(), rights[0], rights[1], rights[2], rights[3]);
+    settle_set_up_castling(worker.game());
+    worker.game().ep_square = 0;
     find_kings(worker);
-    current_game.side = colour;
+    worker.game().side = colour;
 }

@@ -217,7 +217,7 @@ int engine_main(int argc, char** argv) {
     set_status("ZAZADIZIV %s geladen\n", version_text);
     seed_random();
     reset_engine_state(worker);
-    worker.set_initial_position();
+    worker.set_initial_position(worker.game());
     input_available_hook = [](Worker&) { return input_available(); };
     input_wait_hook = wait_for_input;
     command_interpreter_hook = command_interpreter;

@@ -120,7 +120,7 @@ bool names_move(const std::string& text, const MoveEntry& m) {
 // Index in move_list of the legal move of the game position written as
 // `text` (UCI coordinates), or -1.  Leaves the legal moves in move_list.
 int find_legal_move(Worker& worker, const std::string& text) {
-    worker.setup_search_position();
+    worker.setup_search_position(worker.game());
     const int n = generate_legal_root_moves(worker, &worker);
     for (int i = 0; i < n; ++i)
         if (names_move(text, worker.move_list[i])) return i;
@@ -134,11 +134,11 @@ void play_silently(Worker& worker, int index) {
     worker.move_list[ENTERED_MOVE_INDEX] = worker.move_list[index];
     const int32_t force = force_mode;
     force_mode = 1;
-    if (!play_game_move(worker, ENTERED_MOVE_INDEX) && current_game.move_count >= MAX_GAME_PLIES) {
-        worker.setup_search_position();
+    if (!play_game_move(worker, ENTERED_MOVE_INDEX) && worker.game().move_count >= MAX_GAME_PLIES) {
+        worker.setup_search_position(worker.game());
         std::string error;
-        place_fen(worker, worker.position_to_fen(), &error);
-        clear_game_record();
+        place_fen(worker, worker.position_to_fen(worker.game().fifty_move_count), &error);
+        clear_game_record(worker.game());
         play_game_move(worker, ENTERED_MOVE_INDEX);
     }
     force_mode = force;
@@ -150,13 +150,13 @@ void play_silently(Worker& worker, int index) {
 bool set_up(Worker& worker, const Position& p, std::size_t count, std::string* error) {
     computer_white = computer_black = 0;
     if (p.fen.empty()) {
-        worker.set_initial_position();
+        worker.set_initial_position(worker.game());
     } else if (!place_fen(worker, p.fen, error)) {
         *error = "bad FEN (" + *error + "): " + p.fen;
         return false;
     }
-    clear_game_record();
-    worker.setup_search_position();
+    clear_game_record(worker.game());
+    worker.setup_search_position(worker.game());
     for (std::size_t k = 0; k < count && k < p.moves.size(); ++k) {
         const int index = find_legal_move(worker, p.moves[k]);
         if (index < 0) {
@@ -165,7 +165,7 @@ bool set_up(Worker& worker, const Position& p, std::size_t count, std::string* e
         }
         play_silently(worker, index);
     }
-    worker.setup_search_position();
+    worker.setup_search_position(worker.game());
     worker.root_ep_square = worker.ep_square[0];
     return true;
 }
@@ -367,7 +367,7 @@ GoCommand parse_go(const Words& w) {
 // The clock settings the time allocation reads, from the go command: the
 // engine's time left, its increment and the moves to go.  Without a clock
 // for the engine the search ends by depth, nodes, movetime or stop.
-void set_clock(const GoCommand& g) {
+void set_clock(const GoCommand& g, const Game& game) {
     const bool white = computer_white == 1;
     const int64_t own = white ? g.wtime : g.btime;
     const int64_t increment = white ? g.winc : g.binc;
@@ -386,7 +386,7 @@ void set_clock(const GoCommand& g) {
     report_clock(own > 0 ? own : 0, increment);
     if (g.movestogo > 0) {
         level_moves_given = static_cast<int32_t>(g.movestogo < 1000 ? g.movestogo : 1000);
-        level_moves = level_moves_given + current_game.move_count / 2;
+        level_moves = level_moves_given + game.move_count / 2;
     }
     level_increment = static_cast<int32_t>(increment > 0 ? increment / 1000 : 0);
     const int64_t seconds = own / 1000;
@@ -469,8 +469,8 @@ void command_go(Worker& worker, const Words& w) {
     const GoCommand g = parse_go(w);
     restore_current(worker);
     const int legal = generate_legal_root_moves(worker, &worker);
-    const int32_t engine_side = current_game.side;
-    const bool in_check_now = worker.king_attacked(current_game.side) != 0;
+    const int32_t engine_side = worker.game().side;
+    const bool in_check_now = worker.king_attacked(worker.game().side) != 0;
     set_search_moves(worker, g.searchmoves, legal);
     const int64_t own_clock = engine_side == 1 ? g.wtime : g.btime;
     // go mate ends with the mate found; without another limit it searches
@@ -500,10 +500,10 @@ void command_go(Worker& worker, const Words& w) {
         std::string error;
         set_up(worker, current, current.moves.size() - 1, &error);
         const int index = find_legal_move(worker, current.moves.back());
-        search.predicted = index >= 0 && current_game.move_count < MAX_GAME_PLIES;
+        search.predicted = index >= 0 && worker.game().move_count < MAX_GAME_PLIES;
         if (search.predicted) {
             search.predicted_move = worker.move_list[index];
-            worker.setup_search_position();
+            worker.setup_search_position(worker.game());
             worker.pv[0][1] = search.predicted_move;
         } else {
             restore_current(worker);
@@ -529,7 +529,7 @@ void command_go(Worker& worker, const Words& w) {
     if (search.nodes > 0 && search.nodes < poll_interval_cap) poll_interval_cap = static_cast<int32_t>(search.nodes);
 
     for (;;) {
-        set_clock(g);
+        set_clock(g, worker.game());
         worker.reset_hash_stats();
         worker.root_ep_square = worker.ep_square[0];
         worker.computer_denken();

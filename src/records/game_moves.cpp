@@ -14,20 +14,15 @@
 #include "search/state.h"
 #include "search/timecontrol.h"
 
-MoveEntry game_moves[MAX_GAME_PLIES];
-char move_text[MAX_GAME_PLIES][MOVE_TEXT_SIZE];
-std::string record_start_fen;
-int32_t record_first_side = 1;
-
 namespace {
-
-uint16_t start_moved_count[120];  // moved_count when the record started
 
 constexpr int E1 = 25, G1 = 27, C1 = 23, E8 = 95, G8 = 97, C8 = 93;
 
 inline int sign_of(int code) { return code > 0 ? 1 : (code < 0 ? -1 : 0); }
 
-inline bool on_board(int square) { return square >= 21 && square <= 98 && current_game.board[square] != OFF_BOARD; }
+inline bool on_board(const Game& game, int square) {
+    return square >= 21 && square <= 98 && game.board[square] != OFF_BOARD;
+}
 
 char promotion_letter(int special) {
     switch (special) {
@@ -54,7 +49,7 @@ int promotion_of_letter(char c) {
 
 // Whether a knight, bishop, rook or queen (`type`) on `from` reaches `to` on
 // the game board: the step or the free line, pins not considered.
-bool reaches(int type, int from, int to) {
+bool reaches(const Game& game, int type, int from, int to) {
     static const int steps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
     static const int lines[8] = {-11, -9, 9, 11, -10, -1, 1, 10};  // diagonals, then files and ranks
     if (type == 2) {
@@ -64,9 +59,9 @@ bool reaches(int type, int from, int to) {
     }
     for (int k = 0; k < 8; ++k) {
         if ((k < 4 && type == 4) || (k >= 4 && type == 3)) continue;
-        for (int s = from + lines[k]; s >= 0 && s < 120 && current_game.board[s] != OFF_BOARD; s += lines[k]) {
+        for (int s = from + lines[k]; s >= 0 && s < 120 && game.board[s] != OFF_BOARD; s += lines[k]) {
             if (s == to) return true;
-            if (current_game.board[s] != 0) break;
+            if (game.board[s] != 0) break;
         }
     }
     return false;
@@ -76,13 +71,13 @@ bool reaches(int type, int from, int to) {
 // man of the mover's kind on the same file reaches the destination too (and
 // both when a third one on the same rank does), so that the text names
 // exactly one man for a reader of standard notation.
-void origin_text(const MoveEntry& m, char* out) {
-    const int man = current_game.board[m.from];
+void origin_text(const Game& game, const MoveEntry& m, char* out) {
+    const int man = game.board[m.from];
     const int type = man < 0 ? -man : man;
     bool same_file = false, same_rank = false;
     if (type >= 2 && type <= 5)
         for (int s = 21; s <= 98; ++s)
-            if (s != m.from && current_game.board[s] == man && reaches(type, s, m.to)) {
+            if (s != m.from && game.board[s] == man && reaches(game, type, s, m.to)) {
                 same_file = same_file || s % 10 == m.from % 10;
                 same_rank = same_rank || s / 10 == m.from / 10;
             }
@@ -95,9 +90,9 @@ void origin_text(const MoveEntry& m, char* out) {
 // The move number before half-move n of the record, made by `mover`: "12. "
 // before a White move, "12... " before a Black move that opens the record,
 // nothing before any other Black move.
-void move_number_text(int n, int mover, char* out, std::size_t size) {
+void move_number_text(const Game& game, int n, int mover, char* out, std::size_t size) {
     const int first_side = n % 2 == 0 ? mover : -mover;
-    const int number = current_game.first_move_number + (n + (first_side == 1 ? 0 : 1)) / 2;
+    const int number = game.first_move_number + (n + (first_side == 1 ? 0 : 1)) / 2;
     if (mover == 1)
         std::snprintf(out, size, "%d. ", number);
     else if (n == 0)
@@ -107,8 +102,8 @@ void move_number_text(int n, int mover, char* out, std::size_t size) {
 }
 
 // The record text of move m from the position before it; n is its half-move number.
-void build_move_text(const MoveEntry& m, int n, char* out) {
-    const int man = current_game.board[m.from];
+void build_move_text(const Game& game, const MoveEntry& m, int n, char* out) {
+    const int man = game.board[m.from];
     const int type = man < 0 ? -man : man;
     const char from_file = static_cast<char>('a' + m.from % 10 - 1);
     char body[12] = "";
@@ -123,13 +118,13 @@ void build_move_text(const MoveEntry& m, int n, char* out) {
             if (m.captured != 0) piece[0] = from_file;
         } else if (type >= 2 && type <= 6) {
             piece[0] = piece_letters[type];
-            origin_text(m, piece + 1);
+            origin_text(game, m, piece + 1);
         }
         std::snprintf(body, sizeof body, "%s%s%c%c", piece, m.captured != 0 ? "x" : "",
                       static_cast<char>('a' + m.to % 10 - 1), static_cast<char>('1' + m.to / 10 - 2));
     }
     char number[16];
-    move_number_text(n, man < 0 ? -1 : 1, number, sizeof number);
+    move_number_text(game, n, man < 0 ? -1 : 1, number, sizeof number);
     char promo[2] = {is_promotion(m.special) ? promotion_letter(m.special) : '\0', '\0'};
     char text[40];
     std::snprintf(text, sizeof text, "%s%s%s", number, body, promo);
@@ -139,13 +134,13 @@ void build_move_text(const MoveEntry& m, int n, char* out) {
 
 }  // namespace
 
-void clear_game_record() {
-    std::memset(game_moves, 0, sizeof game_moves);
-    std::memset(move_text, 0, sizeof move_text);
-    record_start_fen.clear();
-    record_first_side = 1;
-    std::memcpy(start_moved_count, current_game.moved_count, sizeof start_moved_count);
-    reset_game_result();
+void clear_game_record(Game& game) {
+    std::memset(game.moves, 0, sizeof game.moves);
+    std::memset(game.move_text, 0, sizeof game.move_text);
+    game.record_start_fen.clear();
+    game.record_first_side = 1;
+    std::memcpy(game.record_moved_count, game.moved_count, sizeof game.record_moved_count);
+    reset_game_result(game);
 }
 
 bool parse_move(Worker& w, char* line) {
@@ -176,7 +171,7 @@ bool parse_move(Worker& w, char* line) {
     for (int i = 0; i < count; ++i)
         if (w.root_moves[i].from == from && w.root_moves[i].to == to) found = i;
     // The root list is pseudo-legal: a move that leaves the own king attacked is refused like any other.
-    if (found >= 0 && move_leaves_king_attacked(current_game.board, w.root_moves[found])) found = -1;
+    if (found >= 0 && move_leaves_king_attacked(w.game().board, w.root_moves[found])) found = -1;
     if (found < 0) {
         std::printf("echo Fehlerzug %s\n", cut);
         return false;
@@ -222,7 +217,8 @@ void announce_move(Worker& w, int index, bool echo_only) {
 }
 
 bool play_game_move(Worker& w, int index) {
-    const int n = current_game.move_count;
+    Game& game = w.game();
+    const int n = game.move_count;
     if (n >= MAX_GAME_PLIES) {
         // Only a game that ignored the fifty-move rule gets here; nothing a
         // GUI could read as a result is said.
@@ -231,107 +227,108 @@ bool play_game_move(Worker& w, int index) {
     }
     if (n < 0 || index < 0 || index >= MOVE_LIST_SIZE) return false;
     const MoveEntry m = w.move_list[index];
-    if (!on_board(m.from) || !on_board(m.to)) return false;
-    const int mover = sign_of(current_game.board[m.from]);
-    if (mover == 0 || mover != current_game.side) return false;
+    if (!on_board(game, m.from) || !on_board(game, m.to)) return false;
+    const int mover = sign_of(game.board[m.from]);
+    if (mover == 0 || mover != game.side) return false;
 
     // 1. The record slot; the first one also notes where the record starts.
     if (n == 0) {
-        record_start_fen = w.game_position_to_fen(start_moved_count);
-        record_first_side = mover;
+        game.record_start_fen = game_position_to_fen(game, game.record_moved_count);
+        game.record_first_side = mover;
     }
-    game_moves[n] = m;
+    game.moves[n] = m;
     w.pawn_store_flag = 1;
     // 2. The text, from the position before the move.
-    build_move_text(m, n, move_text[n]);
+    build_move_text(game, m, n, game.move_text[n]);
     // 3. A king stepping two files from its home square is castling.
-    const int man = current_game.board[m.from];
+    const int man = game.board[m.from];
     if (man == 6 && m.from == E1 && (m.to == G1 || m.to == C1))
-        game_moves[n].special = m.to == G1 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
+        game.moves[n].special = m.to == G1 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
     if (man == -6 && m.from == E8 && (m.to == G8 || m.to == C8))
-        game_moves[n].special = m.to == G8 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
-    const int special = game_moves[n].special;
+        game.moves[n].special = m.to == G8 ? SPECIAL_CASTLE_KING : SPECIAL_CASTLE_QUEEN;
+    const int special = game.moves[n].special;
     // The position the move is played from, for the draw claims.
-    const bool irreversible = current_game.board[m.to] != 0 || man == 1 || man == -1;
-    note_game_position(n, game_moves[n], irreversible);
+    const bool irreversible = game.board[m.to] != 0 || man == 1 || man == -1;
+    note_game_position(game, n, game.moves[n], irreversible);
     // 4. Counters.
-    ++current_game.fifty_move_count;
-    ++current_game.moved_count[m.from];
-    if (m.captured != 0 && is_rook_corner(m.to)) ++current_game.moved_count[m.to];
-    if (irreversible) current_game.fifty_move_count = 0;
+    ++game.fifty_move_count;
+    ++game.moved_count[m.from];
+    if (m.captured != 0 && is_rook_corner(m.to)) ++game.moved_count[m.to];
+    if (irreversible) game.fifty_move_count = 0;
     // 5. En passant: a capture empties the passed pawn's square, a double step sets the target.
-    current_game.ep_square = w.root_ep_square = 0;
-    if (m.ep != 0 && on_board(m.ep)) {
-        if (current_game.board[m.ep] != 0)
-            current_game.board[m.ep] = 0;
+    game.ep_square = w.root_ep_square = 0;
+    if (m.ep != 0 && on_board(game, m.ep)) {
+        if (game.board[m.ep] != 0)
+            game.board[m.ep] = 0;
         else
-            current_game.ep_square = w.root_ep_square = m.ep;
+            game.ep_square = w.root_ep_square = m.ep;
     }
     // 6. The man moves.
-    current_game.board[m.to] = current_game.board[m.from];
-    current_game.board[m.from] = 0;
+    game.board[m.to] = game.board[m.from];
+    game.board[m.from] = 0;
     if (is_promotion(special)) {
-        current_game.board[m.to] = static_cast<int8_t>(mover * special);
+        game.board[m.to] = static_cast<int8_t>(mover * special);
     } else if (special == SPECIAL_CASTLE_KING || special == SPECIAL_CASTLE_QUEEN) {
         const int rook_from = special == SPECIAL_CASTLE_KING ? m.to + 1 : m.to - 2;
         const int rook_to = special == SPECIAL_CASTLE_KING ? m.to - 1 : m.to + 1;
-        current_game.board[rook_from] = 0;
-        current_game.board[rook_to] = static_cast<int8_t>(mover * 4);
-        (mover == 1 ? current_game.castled.white : current_game.castled.black) = 1;
+        game.board[rook_from] = 0;
+        game.board[rook_to] = static_cast<int8_t>(mover * 4);
+        (mover == 1 ? game.castled.white : game.castled.black) = 1;
     }
     // 7. Announcement: the engine's own move goes out as "move", any other as an echo.
     const bool echo_only = (mover == 1 && computer_black == 1) || (mover == -1 && computer_white == 1) ||
                            (computer_white == 0 && computer_black == 0);
     announce_move(w, index, echo_only);
     // 8. Side to move.
-    current_game.side = -current_game.side;
+    game.side = -game.side;
     // 9. Key of the new position, from the game board alone (a ponder search
     // may be running on the search board).
-    const uint32_t new_key = keys_of(current_game.board).lo;
+    const uint32_t new_key = keys_of(game.board).lo;
     // 10. History and count.
-    current_game.position_history[n] = new_key;
-    current_game.move_count = n + 1;
+    game.position_history[n] = new_key;
+    game.move_count = n + 1;
     return true;
 }
 
 void take_back_game_move(Worker& w) {
-    const int n = current_game.move_count - 1;
+    Game& game = w.game();
+    const int n = game.move_count - 1;
     if (n < 0 || n >= MAX_GAME_PLIES) return;
-    const MoveEntry& m = game_moves[n];
-    if (!on_board(m.from) || !on_board(m.to)) return;
+    const MoveEntry& m = game.moves[n];
+    if (!on_board(game, m.from) || !on_board(game, m.to)) return;
     w.pawn_store_flag = 1;
-    const int colour = sign_of(current_game.board[m.to]);
-    current_game.board[m.from] = current_game.board[m.to];
-    --current_game.moved_count[m.from];
-    if (m.captured != 0 && is_rook_corner(m.to)) --current_game.moved_count[m.to];
-    current_game.board[m.to] = 0;
-    current_game.fifty_move_count = 0;
-    if (m.ep != 0 && m.captured == 1 && on_board(m.ep)) {
-        current_game.board[m.ep] = static_cast<int8_t>(-colour);
+    const int colour = sign_of(game.board[m.to]);
+    game.board[m.from] = game.board[m.to];
+    --game.moved_count[m.from];
+    if (m.captured != 0 && is_rook_corner(m.to)) --game.moved_count[m.to];
+    game.board[m.to] = 0;
+    game.fifty_move_count = 0;
+    if (m.ep != 0 && m.captured == 1 && on_board(game, m.ep)) {
+        game.board[m.ep] = static_cast<int8_t>(-colour);
     } else if (m.captured != 0) {
-        current_game.board[m.to] = static_cast<int8_t>(-colour * m.captured);
+        game.board[m.to] = static_cast<int8_t>(-colour * m.captured);
     } else if (m.special == SPECIAL_CASTLE_KING) {
-        current_game.board[m.to - 1] = 0;
-        current_game.board[m.to + 1] = static_cast<int8_t>(colour * 4);
-        (colour == 1 ? current_game.castled.white : current_game.castled.black) = 0;
+        game.board[m.to - 1] = 0;
+        game.board[m.to + 1] = static_cast<int8_t>(colour * 4);
+        (colour == 1 ? game.castled.white : game.castled.black) = 0;
     } else if (m.special == SPECIAL_CASTLE_QUEEN) {
-        current_game.board[m.to + 1] = 0;
-        current_game.board[m.to - 2] = static_cast<int8_t>(colour * 4);
-        (colour == 1 ? current_game.castled.white : current_game.castled.black) = 0;
+        game.board[m.to + 1] = 0;
+        game.board[m.to - 2] = static_cast<int8_t>(colour * 4);
+        (colour == 1 ? game.castled.white : game.castled.black) = 0;
     }
-    if (is_promotion(m.special)) current_game.board[m.from] = static_cast<int8_t>(colour);
-    if (current_game.board[m.from] == 6) w.white_king_sq = m.from;
-    if (current_game.board[m.from] == -6) w.black_king_sq = m.from;
-    current_game.side = -current_game.side;
-    current_game.move_count = n;
+    if (is_promotion(m.special)) game.board[m.from] = static_cast<int8_t>(colour);
+    if (game.board[m.from] == 6) w.white_king_sq = m.from;
+    if (game.board[m.from] == -6) w.black_king_sq = m.from;
+    game.side = -game.side;
+    game.move_count = n;
     // The en-passant target is the one the move now last left: a target kept
     // from the taken-back double step would let its own side take "en passant".
-    current_game.ep_square = w.root_ep_square = 0;
+    game.ep_square = w.root_ep_square = 0;
     if (n > 0) {
-        const MoveEntry& last = game_moves[n - 1];
+        const MoveEntry& last = game.moves[n - 1];
         const int step = last.to - last.from;
-        if ((step == 20 || step == -20) && (current_game.board[last.to] == 1 || current_game.board[last.to] == -1) &&
-            on_board(last.ep) && current_game.board[last.ep] == 0)
-            current_game.ep_square = w.root_ep_square = last.ep;
+        if ((step == 20 || step == -20) && (game.board[last.to] == 1 || game.board[last.to] == -1) &&
+            on_board(game, last.ep) && game.board[last.ep] == 0)
+            game.ep_square = w.root_ep_square = last.ep;
     }
 }

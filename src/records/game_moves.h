@@ -2,7 +2,7 @@
 // the root moves, announcing a move to the interface, making a move on the
 // game board with its record text, and taking it back.
 //
-// Everything here works on the game position (current_game.board, current_game.side) and
+// Everything here works on the game (the worker's game(): its board, side and record) and
 // never disturbs the search position, because the interpreter plays the
 // opponent's move while a ponder search is running.
 #pragma once
@@ -13,23 +13,12 @@
 #include "board/position.h"
 #include "search/worker.h"
 
-// At most 14 visible characters ("9999... Qh4xe1" opens a record set up at
-// the largest move number; "15948. Qh4xe1" ends the longest game from there)
-// and the terminator.
-constexpr int MOVE_TEXT_SIZE = 15;
-
-// ---- globals --------------------------------------------------------------------
-extern MoveEntry game_moves[MAX_GAME_PLIES];            // moves of the game; slots past the count keep taken-back moves
-extern char move_text[MAX_GAME_PLIES][MOVE_TEXT_SIZE];  // record text of each half-move ("1. e4", "Ngf3", "7... Kf8")
-extern std::string record_start_fen;                    // FEN of the game position before the record's first half-move
-extern int32_t record_first_side;                       // the side that made that half-move (+1 White, -1 Black)
-
 // ---- functions ----------------------------------------------------------------
 // A new record on the game position: empties all slots (squares 0, texts
 // empty), keeps the castling counters of the position as it stands (the
 // typed first move may come while a search moves them along its line) and
 // forgets the result; the count is not touched.  Must run outside a search.
-void clear_game_record();
+void clear_game_record(Game& game);
 
 // Recognises the typed move in the 21-character blank-padded line among
 // root_moves.  Accepted: the move is copied to move_list[ENTERED_MOVE_INDEX]
@@ -46,7 +35,7 @@ void announce_move(Worker& w, int index, bool echo_only);
 
 // Makes move_list[index] on the game board, records it with its text, keys
 // and counters, and announces it.  The text is numbered from
-// current_game.first_move_number: "N. " before a White move, "N... " before a Black move
+// the game's first_move_number: "N. " before a White move, "N... " before a Black move
 // that opens the record.  The record's first move also notes the position
 // before it as record_start_fen.  Refuses (returns false, changes nothing)
 // when the entry is not a move of the side to move on the game board, and
@@ -54,6 +43,6 @@ void announce_move(Worker& w, int index, bool echo_only);
 // allows), then with a "telluser" note and no result.
 bool play_game_move(Worker& w, int index);
 
-// Takes back game_moves[current_game.move_count - 1] on the game board.  The caller
-// makes sure current_game.move_count > 0; the entry stays in its slot for a redo.
+// Takes back the game's moves[move_count - 1] on the game board.  The caller
+// makes sure move_count > 0; the entry stays in its slot for a redo.
 void take_back_game_move(Worker& w);

@@ -7,7 +7,6 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "book/san.h"
-#include "search/state.h"
 
 namespace {
 
@@ -16,36 +15,33 @@ constexpr const char* BLACK_WINS = "0-1";
 constexpr const char* DRAWN = "1/2-1/2";
 constexpr const char* UNFINISHED = "*";
 
-std::string gui_result;     // from the result command, "" when none came
-int32_t resigned_side = 0;  // the colour the engine resigned for, 0 when it did not
-
 const char* win_for(int32_t colour) { return colour == 1 ? WHITE_WINS : BLACK_WINS; }
 
 // Mate or stalemate on the game position; nullptr when the side to move has
 // a move (or the position has not one king per colour, where nothing is decided).
-const char* board_result() {
+const char* board_result(const Game& game) {
     int white_kings = 0, black_kings = 0;
     for (int s = 21; s <= 98; ++s) {
-        white_kings += current_game.board[s] == 6;
-        black_kings += current_game.board[s] == -6;
+        white_kings += game.board[s] == 6;
+        black_kings += game.board[s] == -6;
     }
     if (white_kings != 1 || black_kings != 1) return nullptr;
     // The game position on a board of its own: a search may hold its board.
     const auto board = std::make_unique<Position>();
-    board->setup_search_position();
+    board->setup_search_position(game);
     if (generate_legal_root_moves(*board, nullptr) > 0) return nullptr;
-    return board->king_attacked(current_game.side) ? win_for(-current_game.side) : DRAWN;
+    return board->king_attacked(game.side) ? win_for(-game.side) : DRAWN;
 }
 
 }  // namespace
 
-void reset_game_result() {
-    gui_result.clear();
-    resigned_side = 0;
-    draw_claimed = 0;
+void reset_game_result(Game& game) {
+    game.gui_result.clear();
+    game.resigned_side = 0;
+    game.draw_claimed = 0;
 }
 
-void note_result_command(const char* raw_line) {
+void note_result_command(Game& game, const char* raw_line) {
     const char* p = raw_line;
     while (*p == ' ' || *p == '\t') ++p;
     while (*p && *p != ' ' && *p != '\t') ++p;  // the command word
@@ -53,15 +49,15 @@ void note_result_command(const char* raw_line) {
     const std::size_t length = std::strcspn(p, " \t\r\n");
     const std::string word(p, length);
     for (const char* token : {WHITE_WINS, BLACK_WINS, DRAWN, UNFINISHED})
-        if (word == token) gui_result = word;
+        if (word == token) game.gui_result = word;
 }
 
-void note_resignation(int32_t colour) { resigned_side = colour; }
+void note_resignation(Game& game, int32_t colour) { game.resigned_side = colour; }
 
-const char* game_result() {
-    if (!gui_result.empty()) return gui_result.c_str();
-    if (const char* decided = board_result()) return decided;
-    if (resigned_side != 0) return win_for(-resigned_side);
-    if (draw_claimed) return DRAWN;
+const char* game_result(const Game& game) {
+    if (!game.gui_result.empty()) return game.gui_result.c_str();
+    if (const char* decided = board_result(game)) return decided;
+    if (game.resigned_side != 0) return win_for(-game.resigned_side);
+    if (game.draw_claimed) return DRAWN;
     return UNFINISHED;
 }

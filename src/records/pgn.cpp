@@ -87,7 +87,7 @@ std::string file_text(std::FILE* file) {
 // Plays the move `san` names among the legal moves of the game position;
 // false when it names none, more than one, or the record is full.
 bool replay_san(Worker& w, const std::string& san) {
-    w.setup_search_position();
+    w.setup_search_position(w.game());
     generate_legal_root_moves(w, &w);
     const int index = resolve_san(w, san);
     return index >= 0 && play_game_move(w, index);
@@ -95,9 +95,9 @@ bool replay_san(Worker& w, const std::string& san) {
 
 }  // namespace
 
-void save_pgn() {
-    if (pgn_enabled != 1 || current_game.move_count <= 0) return;  // no move played: nothing to keep
-    const std::string result = game_result();
+void save_pgn(const Game& game) {
+    if (pgn_enabled != 1 || game.move_count <= 0) return;  // no move played: nothing to keep
+    const std::string result = game_result(game);
     std::FILE* f = create_record_file();
     if (!f) return;
     const bool engine_white = computer_white == 1, engine_black = computer_black == 1;
@@ -108,15 +108,16 @@ void save_pgn() {
     write_tag(f, "White", engine_white ? ENGINE_NAME : (engine_black ? OPPONENT_NAME : UNKNOWN));
     write_tag(f, "Black", engine_black ? ENGINE_NAME : (engine_white ? OPPONENT_NAME : UNKNOWN));
     write_tag(f, "Result", result);
-    if (!record_start_fen.empty() && record_start_fen != INITIAL_FEN) {
+    if (!game.record_start_fen.empty() && game.record_start_fen != INITIAL_FEN) {
         write_tag(f, "SetUp", "1");
-        write_tag(f, "FEN", record_start_fen);
+        write_tag(f, "FEN", game.record_start_fen);
     }
     std::fputs("  \r\n", f);
-    const int count = current_game.move_count < MAX_GAME_PLIES ? current_game.move_count : MAX_GAME_PLIES;
+    const int count = game.move_count < MAX_GAME_PLIES ? game.move_count : MAX_GAME_PLIES;
     int i = 0;
-    if (record_first_side == -1) std::fprintf(f, "%s \r\n", move_text[i++]);  // "7... Kf8 " alone on its line
-    for (; i < count; i += 2) std::fprintf(f, "%s %s\r\n", move_text[i], i + 1 < count ? move_text[i + 1] : "");
+    if (game.record_first_side == -1) std::fprintf(f, "%s \r\n", game.move_text[i++]);  // "7... Kf8 " alone on its line
+    for (; i < count; i += 2)
+        std::fprintf(f, "%s %s\r\n", game.move_text[i], i + 1 < count ? game.move_text[i + 1] : "");
     std::fprintf(f, "%s\r\n", result.c_str());
     std::fclose(f);
 }
@@ -137,16 +138,16 @@ void load_pgn(Worker& w, std::FILE* file) {
         PgnReader(text).next_game(&game);
     }
     // The start position: the initial one, or the game's FEN tag.
-    w.set_initial_position();
+    w.set_initial_position(w.game());
     if (!game.fen.empty()) {
-        if (w.set_position_from_full_fen(game.fen, nullptr))
-            w.settle_set_up_castling();
+        if (w.set_position_from_full_fen(w.game(), game.fen, nullptr))
+            settle_set_up_castling(w.game());
         else
             game.moves.clear();  // moves from another position than the one they were played in
     }
-    w.setup_search_position();
+    w.setup_search_position(w.game());
     clear_hash(w, -100);
-    clear_game_record();  // the replayed moves start a record of their own, from this position
+    clear_game_record(w.game());  // the replayed moves start a record of their own, from this position
     // The replay is no move of the engine's: it goes out as echoes at most.
     computer_white = computer_black = 0;
     for (const std::string& san : game.moves)
@@ -155,10 +156,10 @@ void load_pgn(Worker& w, std::FILE* file) {
     // The loaded position, with the castling counters and the en-passant
     // target the moves left, becomes the start of the next decision.
     book_misses = 0;
-    w.setup_search_position();
+    w.setup_search_position(w.game());
     clear_hash(w, -100);
     w.move_top = 0;
-    w.side = current_game.side;
+    w.side = w.game().side;
     w.ply = 0;
     white_clock = black_clock = level_total;
     w.pv[0][1].from = w.pv[0][2].from = 0;

@@ -36,16 +36,16 @@ void position_file_path(const char* name, char* path, int size) {
     std::snprintf(path, static_cast<std::size_t>(size), "./sav/%s.PAR", cut);
 }
 
-int save_position(const char* name) {
+int save_position(const Game& game, const char* name) {
     char path[32];
     position_file_path(name, path, sizeof path);
     mkdir("./sav", 0777);  // no harm when it exists
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return -1;
     char bytes[PAR_FILE_SIZE];
-    bytes[0] = current_game.side == 1 ? 'W' : 'S';
+    bytes[0] = game.side == 1 ? 'W' : 'S';
     for (int k = 0; k < 64; ++k) {
-        const int code = current_game.board[square_of(k)];
+        const int code = game.board[square_of(k)];
         char letter = ' ';
         if (code >= 1 && code <= 6) letter = WHITE_LETTERS[code];
         if (code <= -1 && code >= -6) letter = BLACK_LETTERS[-code];
@@ -66,27 +66,27 @@ int load_position(Worker& w, const char* name) {
     std::fclose(f);
     if (got < sizeof bytes) return -1;  // a truncated file is refused whole
 
-    for (int s = 0; s < 120; ++s) current_game.board[s] = OFF_BOARD;
+    for (int s = 0; s < 120; ++s) w.game().board[s] = OFF_BOARD;
     for (int k = 0; k < 64; ++k) {
         const int s = square_of(k);
-        current_game.board[s] = code_of_letter(bytes[1 + k]);
-        if (current_game.board[s] == 6) w.white_king_sq = s;
-        if (current_game.board[s] == -6) w.black_king_sq = s;
+        w.game().board[s] = code_of_letter(bytes[1 + k]);
+        if (w.game().board[s] == 6) w.white_king_sq = s;
+        if (w.game().board[s] == -6) w.black_king_sq = s;
     }
-    current_game.side = bytes[0] == 'W' ? 1 : -1;
-    current_game.castled = {0, 0};
-    current_game.move_count = 0;
-    current_game.first_move_number = 1;
-    current_game.fifty_move_count = 0;
-    for (int s = 21; s <= 98; ++s) current_game.moved_count[s] = current_game.board[s] == 0 ? 1 : 0;
-    if (current_game.board[25] != 6) {
-        current_game.castled.white = 1;
-        current_game.moved_count[25] = 1;
+    w.game().side = bytes[0] == 'W' ? 1 : -1;
+    w.game().castled = {0, 0};
+    w.game().move_count = 0;
+    w.game().first_move_number = 1;
+    w.game().fifty_move_count = 0;
+    for (int s = 21; s <= 98; ++s) w.game().moved_count[s] = w.game().board[s] == 0 ? 1 : 0;
+    if (w.game().board[25] != 6) {
+        w.game().castled.white = 1;
+        w.game().moved_count[25] = 1;
     }
-    if (current_game.board[95] != -6) {
-        current_game.castled.black = 1;
-        current_game.moved_count[95] = 1;
+    if (w.game().board[95] != -6) {
+        w.game().castled.black = 1;
+        w.game().moved_count[95] = 1;
     }
-    current_game.ep_square = 0;
+    w.game().ep_square = 0;
     return 0;
 }

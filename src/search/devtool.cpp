@@ -84,8 +84,8 @@ void set_fixed_depth_play(int depth, int32_t clock_seconds) {
 
 int32_t decide_fixed_depth(Worker& w) {
     w.reset_search_state();
-    computer_white = current_game.side == 1;
-    computer_black = current_game.side == -1;
+    computer_white = w.game().side == 1;
+    computer_black = w.game().side == -1;
     white_clock = black_clock = level_total;
     clear_hash(w, -100);
     w.reset_hash_stats();
@@ -112,7 +112,9 @@ int bench_tool(int argc, char** argv) {
         thread_settings.threads = threads;
     }
     const auto worker = std::make_unique<Worker>();
+    const auto game = std::make_unique<Game>();  // the positions are set up as games
     Worker& w = *worker;
+    w.decision.game = game.get();
     hash_mask = 262143;
     second_mask = 262143;
     w.pawn_mask = 16383;
@@ -129,7 +131,7 @@ int bench_tool(int argc, char** argv) {
         ++number;
         const auto position_start = std::chrono::steady_clock::now();
         std::string error;
-        if (!w.set_position_from_full_fen(fen, &error)) {
+        if (!w.set_position_from_full_fen(w.game(), fen, &error)) {
             std::fprintf(stderr, "bench: bad position %s: %s\n", fen, error.c_str());
             return 1;
         }

@@ -37,8 +37,8 @@ constexpr int32_t SETTLED_MATE = 31980;     // a mate within 18 plies ends the d
 constexpr int32_t SHORT_MATE = mate_in(3);  // a fail-low that turns into a mate this short is not widened
 constexpr int32_t FIFTY_MOVE_PLIES = 100;   // the fifty-move claim is made above this many half-moves
 
-inline bool engine_to_move() {
-    return (current_game.side == 1 && computer_white == 1) || (current_game.side == -1 && computer_black == 1);
+inline bool engine_to_move(const Game& game) {
+    return (game.side == 1 && computer_white == 1) || (game.side == -1 && computer_black == 1);
 }
 
 // Can the side to move capture the opponent's king?
@@ -89,13 +89,12 @@ void set_depth_bounds(Worker& w) {
 
 // The draw claims of the engine's own decision, before its move: they speak
 // of the position on the board, which the opponent's move has just made.
-void print_draw_claims() {
+void print_draw_claims(Game& game) {
     if (ponder_search || analyze_mode || force_mode) return;
-    const bool fifty = current_game.fifty_move_count > FIFTY_MOVE_PLIES,
-               repetition = game_position_occurred_three_times();
+    const bool fifty = game.fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times(game);
     if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
     if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
-    if (fifty || repetition) draw_claimed = 1;
+    if (fifty || repetition) game.draw_claimed = 1;
 }
 
 // Keeps only the root moves named in search_moves (from, to and promotion
@@ -168,15 +167,15 @@ void reset_for_decision(Worker& w) {
 
 // The search board from the game.
 void set_up_search_board(Worker& w) {
-    std::memcpy(w.board, current_game.board, sizeof w.board);
-    w.copy_game_state();
+    std::memcpy(w.board, w.game().board, sizeof w.board);
+    w.copy_game_state(w.game());
     w.rebuild_bitboards();
     w.node_count = 0;
     w.sel_depth = 0;
     w.decision.no_move_flag = 0;
     w.ply = 0;
-    w.side = current_game.side;
-    w.position_count = current_game.move_count;
+    w.side = w.game().side;
+    w.position_count = w.game().move_count;
     // A ponder search moved the root's en-passant target to the predicted
     // move's; a restart works on the game position again.
     w.root_ep_square = w.ep_square[0];
@@ -231,7 +230,7 @@ std::optional<int32_t> start_pondering(Worker& w) {
         w.root_ep_square = w.ep_square[1];
     }
     ponder_search = 1;
-    w.side = -current_game.side;
+    w.side = -w.game().side;
     return std::nullopt;
 }
 
@@ -277,9 +276,9 @@ void clear_tables_for_phase(Worker& w) {
     }
     w.decision.previous_endgame_mode = w.endgame_mode;
     if (!force_mode) {
-        if (current_game.move_count < w.decision.last_clear_length) {
+        if (w.game().move_count < w.decision.last_clear_length) {
             clear_hash(w, -100);
-            w.decision.last_clear_length = current_game.move_count;
+            w.decision.last_clear_length = w.game().move_count;
         } else if (!phase_cleared) {
             w.clear_history();
         }
@@ -357,7 +356,7 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     w.pv[0][0].to = 0;
     d.best = initial;
     if (ponder_search && (ponder_enabled == 0 || fixed_depth != 0)) infinite_search = INFINITE_WAIT;
-    search_id = current_game.move_count + ponder_search < 255 ? current_game.move_count + ponder_search : 255;
+    search_id = w.game().move_count + ponder_search < 255 ? w.game().move_count + ponder_search : 255;
     d.start_maxtzeit = w.decision.maxtzeit;
     d.first_move_depth = 0;
     // Several lines: those asked for, and those a limited strength chooses among.
@@ -672,7 +671,7 @@ int32_t Worker::computer_denken() {
             continue;
         }
         list_game_root_moves(*this);
-        if (!engine_to_move()) {
+        if (!engine_to_move(game())) {
             if (const std::optional<int32_t> result = start_pondering(*this)) return *result;
         } else {
             start_own_move(*this);
@@ -684,7 +683,7 @@ int32_t Worker::computer_denken() {
         if (!list_moves_to_search(*this, d)) return 0;
         if (book_move_played(*this)) return 0;
         set_depth_limits(*this, d.count);
-        if (!uci_mode) print_draw_claims();
+        if (!uci_mode) print_draw_claims(game());
         start_deepening(*this, d, initial);
 
         const Next next = deepen(*this, d);

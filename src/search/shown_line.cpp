@@ -47,11 +47,11 @@ bool has_legal_move(Worker& w, int begin) {
 // Half-moves without capture or pawn move at the root.  A ponder search's
 // root lies one move, the predicted one, past the game position.
 int root_halfmoves(Worker& w) {
-    if (!w.ponder_move_pending) return current_game.fifty_move_count;
+    if (!w.ponder_move_pending) return w.game().fifty_move_count;
     const int man = w.board[w.decision.ponder_move.to];
     const bool resets =
         w.decision.ponder_move.captured != 0 || man == 1 || man == -1 || is_promotion(w.decision.ponder_move.special);
-    return resets ? 0 : current_game.fifty_move_count + 1;
+    return resets ? 0 : w.game().fifty_move_count + 1;
 }
 
 // Earlier occurrences of the position just reached, with the same side to

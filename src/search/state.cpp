@@ -15,7 +15,6 @@ int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level
 int32_t white_clock = 2400, black_clock = 2400;
 int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 
-int32_t draw_claimed;
 int32_t poll_interval_cap;
 MoveEntry search_moves[SEARCH_MOVES_LIMIT];
 int32_t search_moves_count;

@@ -38,7 +38,6 @@ extern int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
 
 // ---- root decision ------------------------------------------------------------------
 // (the decision's own state is the main worker's: DecisionState in search/worker.h)
-extern int32_t draw_claimed;       // the engine claimed a draw (RESULT 1/2 1/2) in this game
 extern int32_t poll_interval_cap;  // largest poll interval a decision starts with (0 = no cap)
 
 // ---- root restriction (UCI searchmoves) -------------------------------------------

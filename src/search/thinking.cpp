@@ -165,7 +165,7 @@ void Worker::whisper_pv(int32_t score) {
 
 void Worker::log_move(int32_t score, int32_t depth) {
     if (!debug_enabled) return;
-    debug_log("** Zug:%3i Wert: %6ld (%2i) Zeit: %6ld sec Knoten: %8ld Rest:%ld\r\n", current_game.move_count / 2 + 1,
+    debug_log("** Zug:%3i Wert: %6ld (%2i) Zeit: %6ld sec Knoten: %8ld Rest:%ld\r\n", game().move_count / 2 + 1,
               static_cast<long>(score), depth, static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),
               static_cast<long>(search_nodes(*this)), static_cast<long>(time_left));
     pv[0][0].from = move_list[0].from;

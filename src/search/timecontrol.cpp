@@ -98,9 +98,10 @@ void allocate_time(DecisionState& d) {
     int32_t& maxtzeit = d.maxtzeit;
     int32_t& hard_limit = d.hard_limit;
     hard_limit = 20000;
-    int32_t m = level_moves - current_game.move_count / 2;
-    if (m < -3) m = 2 * level_moves - current_game.move_count / 2;
-    if (m < -3) m = 3 * level_moves - current_game.move_count / 2;
+    const int32_t played = d.game->move_count / 2;
+    int32_t m = level_moves - played;
+    if (m < -3) m = 2 * level_moves - played;
+    if (m < -3) m = 3 * level_moves - played;
     if (m == 0) {
         white_clock += level_total;
         black_clock += level_total;

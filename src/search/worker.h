@@ -46,6 +46,7 @@ struct DecisionState {
     int32_t last_clear_length = 99;      // game length at the last table clear
     int32_t previous_score = -1;         // remembered score of the previous search (-1 = none)
     int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
+    Game* game = nullptr;                // the game the decisions are made in (its owner's)
 };
 
 struct Worker : Evaluation, OrderingHints {
@@ -90,7 +91,8 @@ struct Worker : Evaluation, OrderingHints {
 
     // ---- the decision ----
     DecisionState decision;
-    RootStateHolder root_state;  // MultiPV lines and helpers (the main worker's only)
+    Game& game() const { return *decision.game; }  // the game the decisions are made in
+    RootStateHolder root_state;                    // MultiPV lines and helpers (the main worker's only)
 
     // ---- alphabeta.cpp ----
     // Score of the node reached by the move just made, from the side to

@@ -62,10 +62,10 @@ void compare_generators(Position& p, int depth) {
 
     p.move_top = end;
     p.generate_evasions(nullptr);
-    EXPECT_EQ(move_set(p, end, p.move_top, all), expected_evasions) << p.position_to_fen();
+    EXPECT_EQ(move_set(p, end, p.move_top, all), expected_evasions) << p.position_to_fen(0);
     p.move_top = end;
     p.generate_captures(nullptr, 0, 100000);  // a beta that keeps every capture
-    EXPECT_EQ(move_set(p, end, p.move_top, all), expected_captures) << p.position_to_fen();
+    EXPECT_EQ(move_set(p, end, p.move_top, all), expected_captures) << p.position_to_fen(0);
 
     if (depth <= 1) return;
     for (int i = begin; i < end; ++i) {
@@ -296,8 +296,9 @@ TEST(BoardTables, BitScansAndLines) {
 
 TEST(BoardTables, InitialPositionDerivedState) {
     const auto p = std::make_unique<Position>();
-    p->set_initial_position();
-    p->setup_search_position();
+    const auto game = std::make_unique<Game>();
+    p->set_initial_position(*game);
+    p->setup_search_position(*game);
     EXPECT_EQ(p->piece_material[0], 6840);
     EXPECT_EQ(p->material[0], 0);
     EXPECT_EQ(p->white_pawn_count, 8);

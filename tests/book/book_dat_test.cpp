@@ -48,7 +48,7 @@ class BookDat : public BookFixture {
     }
     uint32_t key_of(const char* fen) {
         std::string error;
-        EXPECT_TRUE(worker.set_position_from_full_fen(fen, &error)) << error;
+        EXPECT_TRUE(worker.set_position_from_full_fen(worker.game(), fen, &error)) << error;
         return book_position_key(worker);
     }
 };

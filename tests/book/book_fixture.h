@@ -58,12 +58,12 @@ class BookFixture : public ::testing::Test {
     // Sets up `fen` and generates its root moves at move_list[0..moves_added-1].
     void set_root(const char* fen) {
         std::string error;
-        ASSERT_TRUE(worker.set_position_from_full_fen(fen, &error)) << error;
+        ASSERT_TRUE(worker.set_position_from_full_fen(worker.game(), fen, &error)) << error;
         regenerate_root();
     }
 
     void regenerate_root() {
-        worker.setup_search_position();
+        worker.setup_search_position(worker.game());
         generate_root_moves(worker);
     }
 

@@ -13,7 +13,7 @@
 #include "support/test_position.h"
 
 void generate_game_root_moves(Worker& worker) {
-    worker.setup_search_position();
+    worker.setup_search_position(worker.game());
     generate_root_moves(worker);
     worker.root_move_count = worker.moves_added;
     std::memcpy(worker.root_moves, worker.move_list, sizeof worker.root_moves);
@@ -31,7 +31,7 @@ void play_typed_moves(Worker& worker, std::initializer_list<const char*> moves) 
 
 void frame_position(Worker& worker, const std::string& fen) {
     set_up(worker, fen);
-    clear_game_record();
+    clear_game_record(worker.game());
     force_mode = 1;
     force_command = 0;
     analyze_mode = frit_mode = ponder_search = 0;

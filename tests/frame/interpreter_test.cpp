@@ -75,15 +75,15 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
         {"whisper+", 0, 0, [] { return whisper_mode == 1; }},
         {"nopost", 0, 0, [] { return post_mode == 0; }},
         // The side to move stays until GO or ANALYZE.
-        {"black", 0, 0, [] { return current_game.side == 1 && computer_black == 1 && color_request == -1; }},
-        {"white", 0, 0, [] { return current_game.side == 1 && computer_white == 1 && color_request == 1; }},
+        {"black", 0, 0, [this] { return worker.game().side == 1 && computer_black == 1 && color_request == -1; }},
+        {"white", 0, 0, [this] { return worker.game().side == 1 && computer_white == 1 && color_request == 1; }},
         {"sp", ABORT_SCORE, 11,
          [this] { return force_mode == 0 && computer_white == 1 && worker.decision.previous_score == -1; }},
         {"go", ABORT_SCORE, 11, [] { return force_mode == 0 && computer_white == 1 && analyze_mode == 0; }},
         {"analyze", ABORT_SCORE, 11, [] { return analyze_mode == 1 && computer_white == 1; }},
-        {"exit", 0, 0, [] { return analyze_mode == 0; }},          // not analysing: a rejected move
-        {"undo", 0, 0, [] { return true; }},                       // nothing to take back
-        {"+", 0, 0, [] { return current_game.move_count == 0; }},  // nothing taken back
+        {"exit", 0, 0, [] { return analyze_mode == 0; }},               // not analysing: a rejected move
+        {"undo", 0, 0, [] { return true; }},                            // nothing to take back
+        {"+", 0, 0, [this] { return worker.game().move_count == 0; }},  // nothing taken back
         {"xboard", 0, 0, [] { return true; }},
         {"accepted setboard", 0, 0, [] { return true; }},
         {"otim 1000", 0, 0, [] { return true; }},
@@ -103,16 +103,16 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
 // own pawn "en passant".
 TEST_F(FrameInterpreter, WhiteAndBlackKeepThePositionAndGoDropsAStaleEnPassantTarget) {
     interpret(worker, "e2e4\n");
-    ASSERT_EQ(current_game.ep_square, 45);  // e3, Black to move
-    force_mode = 1;                         // lines are read as in force mode or analysis
+    ASSERT_EQ(worker.game().ep_square, 45);  // e3, Black to move
+    force_mode = 1;                          // lines are read as in force mode or analysis
     interpret(worker, "white\n");
     interpret(worker, "black\n");
     interpret(worker, "white\n");
-    EXPECT_EQ(current_game.ep_square, 45);
-    EXPECT_EQ(current_game.side, -1);
+    EXPECT_EQ(worker.game().ep_square, 45);
+    EXPECT_EQ(worker.game().side, -1);
     interpret(worker, "go\n");
-    EXPECT_EQ(current_game.side, 1);
-    EXPECT_EQ(current_game.ep_square, 0);
+    EXPECT_EQ(worker.game().side, 1);
+    EXPECT_EQ(worker.game().ep_square, 0);
     EXPECT_EQ(worker.root_ep_square, 0);
 }
 
@@ -168,7 +168,7 @@ TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveDropsAllButAFewLines) {
         const Outcome o = interpret(worker, std::string(c.line) + "\n");
         EXPECT_EQ(o.result == ABORT_SCORE, c.passes) << c.line;
         EXPECT_EQ(post_mode, 0) << c.line;
-        EXPECT_EQ(current_game.move_count, 0) << c.line;
+        EXPECT_EQ(worker.game().move_count, 0) << c.line;
     }
 }
 
@@ -184,20 +184,20 @@ TEST_F(FrameInterpreter, EnteredMovesUndoRemoveAndRedo) {
     EXPECT_EQ(first.result, ABORT_SCORE);
     EXPECT_EQ(first.reason, 11);  // first move: the engine takes the side to move
     EXPECT_EQ(computer_black, 1);
-    EXPECT_EQ(current_game.move_count, 1);
+    EXPECT_EQ(worker.game().move_count, 1);
     force_mode = 1;
     computer_black = 0;
     generate_game_root_moves(worker);
     EXPECT_EQ(interpret(worker, "e7e5\n").reason, 11);
-    EXPECT_EQ(current_game.move_count, 2);
+    EXPECT_EQ(worker.game().move_count, 2);
     EXPECT_EQ(interpret(worker, "remove\n").reason, 11);
-    EXPECT_EQ(current_game.move_count, 0);
+    EXPECT_EQ(worker.game().move_count, 0);
     EXPECT_EQ(interpret(worker, "+\n").reason, 11);  // replays 1. e4
-    EXPECT_EQ(current_game.move_count, 1);
-    EXPECT_EQ(current_game.board[55], 1);
+    EXPECT_EQ(worker.game().move_count, 1);
+    EXPECT_EQ(worker.game().board[55], 1);
     EXPECT_EQ(interpret(worker, "undo\n").reason, 11);
-    EXPECT_EQ(current_game.move_count, 0);
-    EXPECT_EQ(current_game.board[35], 1);
+    EXPECT_EQ(worker.game().move_count, 0);
+    EXPECT_EQ(worker.game().board[35], 1);
     EXPECT_EQ(force_mode, 1);
 }
 

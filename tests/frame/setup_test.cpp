@@ -41,11 +41,11 @@ TEST(FrameSetup, EditStartsTheGameRecordAfresh) {
         StdinFeed feed("#\nKE1\nC\nKE8\n.\n");
         edit_position(worker);
     }
-    EXPECT_EQ(current_game.move_count, 0);
-    EXPECT_EQ(current_game.side, -1);
+    EXPECT_EQ(worker.game().move_count, 0);
+    EXPECT_EQ(worker.game().side, -1);
     generate_game_root_moves(worker);
     play_typed_moves(worker, {"E8E7"});
-    EXPECT_STREQ(move_text[0], "1... Kee7");  // Black opens the new record
+    EXPECT_STREQ(worker.game().move_text[0], "1... Kee7");  // Black opens the new record
 }
 
 TEST(FrameSetup, FenposReadsTheWholeLineAndItsCastlingField) {
@@ -54,8 +54,8 @@ TEST(FrameSetup, FenposReadsTheWholeLineAndItsCastlingField) {
     // 56 characters of placement: the first rank, king included, lies past character 50.
     frame_position(worker, START_FEN);
     ASSERT_TRUE(fenpos(worker, "r1bqkb1r/pppp1ppp/2n2n2/1B2p3/4P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 4 4"));
-    EXPECT_EQ(current_game.board[25], 6);
-    EXPECT_EQ(current_game.board[28], 4);
+    EXPECT_EQ(worker.game().board[25], 6);
+    EXPECT_EQ(worker.game().board[28], 4);
     EXPECT_TRUE(castling_among_root_moves(worker, SPECIAL_CASTLE_KING));
 
     const struct {
@@ -75,7 +75,7 @@ TEST(FrameSetup, FenposReadsTheWholeLineAndItsCastlingField) {
         ASSERT_TRUE(fenpos(worker, c.fen)) << c.fen;
         EXPECT_EQ(castling_among_root_moves(worker, SPECIAL_CASTLE_KING), c.king_side) << c.fen;
         EXPECT_EQ(castling_among_root_moves(worker, SPECIAL_CASTLE_QUEEN), c.queen_side) << c.fen;
-        EXPECT_EQ(current_game.move_count, 0);
+        EXPECT_EQ(worker.game().move_count, 0);
     }
     fenpos(worker, "r3k2r/8/8/8/8/8/8/R3K2R b kq -");
     EXPECT_TRUE(castling_among_root_moves(worker, SPECIAL_CASTLE_KING));
@@ -94,7 +94,7 @@ TEST(FrameSetup, FenposRefusesALineLongerThanAnyFen) {
     EXPECT_EQ(std::string(fen_buffer, static_cast<std::size_t>(fen_length)), kept);
     // A line of exactly the limit is still read.
     EXPECT_TRUE(fenpos(worker, "8/8/8/8/8/8/8/K6k w - -" + std::string(FEN_BUFFER_SIZE - 23, ' ')));
-    EXPECT_EQ(current_game.board[21], 6);
+    EXPECT_EQ(worker.game().board[21], 6);
 }
 
 }  // namespace

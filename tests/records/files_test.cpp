@@ -28,7 +28,7 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     pgn_enabled = 1;
     computer_black = 1;
     play_typed_moves(worker, {"E2E4", "E7E5", "G1F3"});
-    save_pgn();
+    save_pgn(worker.game());
     const std::string head =
         "[Event \"VADAVUZA\"]\r\n[Site \"?\"]\r\n[Date \"" + pgn_date_today() + "\"]\r\n[Round \"?\"]\r\n";
     EXPECT_EQ(work.read("   1.pgn"), head +
@@ -36,17 +36,17 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
                                          "  \r\n1. e4 e5\r\n2. Ngf3 \r\n*\r\n");
     computer_black = 0;
     computer_white = 1;
-    save_pgn();
+    save_pgn(worker.game());
     EXPECT_EQ(work.read("   2.pgn").substr(head.size(), 42), "[White \"Zazadiziv\"]\r\n[Black \"Opponent \"]\r\n");
     computer_white = 0;
-    save_pgn();
+    save_pgn(worker.game());
     EXPECT_EQ(work.read("   3.pgn").substr(head.size(), 26), "[White \"?\"]\r\n[Black \"?\"]\r\n");
-    current_game.move_count = 0;  // no move played: no record
-    save_pgn();
+    worker.game().move_count = 0;  // no move played: no record
+    save_pgn(worker.game());
     EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
-    current_game.move_count = 3;
+    worker.game().move_count = 3;
     pgn_enabled = 0;
-    save_pgn();
+    save_pgn(worker.game());
     EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
     pgn_enabled = 1;
 }
@@ -70,7 +70,7 @@ TEST(RecordsPgn, ProcessesSavingAtOnceKeepEveryRecord) {
             close(start[1]);
             char go;
             if (read(start[0], &go, 1) < 0) _exit(1);  // returns when the parent closes its end: all start at once
-            for (int s = 0; s < SAVES; ++s) save_pgn();
+            for (int s = 0; s < SAVES; ++s) save_pgn(worker.game());
             _exit(0);
         }
         children.push_back(child);
@@ -91,25 +91,25 @@ TEST(RecordsPositionFile, SavedInitialPositionAndLoadBack) {
     Worker& worker = *own;
     TempWorkDir work;
     frame_position(worker, START_FEN);
-    ASSERT_EQ(save_position("START"), 0);  // creates ./sav
+    ASSERT_EQ(save_position(worker.game(), "START"), 0);  // creates ./sav
     EXPECT_EQ(work.read("sav/START.PAR"), initial_par());
-    ASSERT_EQ(save_position("TWO WORDS"), 0);  // cut at the blank
+    ASSERT_EQ(save_position(worker.game(), "TWO WORDS"), 0);  // cut at the blank
     EXPECT_EQ(work.read("sav/TWO.PAR"), initial_par());
 
     frame_position(worker, "4k3/8/8/8/8/8/8/4K2R b K - 0 1");
     ASSERT_EQ(load_position(worker, "START"), 0);
     int8_t expected[120];
-    std::memcpy(expected, current_game.board, sizeof expected);
+    std::memcpy(expected, worker.game().board, sizeof expected);
     frame_position(worker, START_FEN);
-    EXPECT_EQ(std::memcmp(expected, current_game.board, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(expected, worker.game().board, sizeof expected), 0);
     // castling stays possible on both sides: the kings and rooks count as unmoved
     ASSERT_EQ(load_position(worker, "START"), 0);
-    EXPECT_EQ(current_game.moved_count[25] + current_game.moved_count[21] + current_game.moved_count[28] +
-                  current_game.moved_count[95],
+    EXPECT_EQ(worker.game().moved_count[25] + worker.game().moved_count[21] + worker.game().moved_count[28] +
+                  worker.game().moved_count[95],
               0);
-    EXPECT_EQ(current_game.castled.white + current_game.castled.black, 0);
-    EXPECT_EQ(current_game.moved_count[45], 1);  // empty squares count as moved
-    EXPECT_EQ(current_game.side, 1);
+    EXPECT_EQ(worker.game().castled.white + worker.game().castled.black, 0);
+    EXPECT_EQ(worker.game().moved_count[45], 1);  // empty squares count as moved
+    EXPECT_EQ(worker.game().side, 1);
 }
 
 TEST(RecordsPositionFile, ShortMissingAndStrangeFiles) {
@@ -117,26 +117,26 @@ TEST(RecordsPositionFile, ShortMissingAndStrangeFiles) {
     Worker& worker = *own;
     TempWorkDir work;
     frame_position(worker, START_FEN);
-    ASSERT_EQ(save_position("A"), 0);
+    ASSERT_EQ(save_position(worker.game(), "A"), 0);
     const std::string full = work.read("sav/A.PAR");
     work.write("sav/SHORT.PAR", full.substr(0, 40));
     work.write("sav/EMPTY.PAR", "");
     work.write("sav/ODD.PAR", "S" + std::string(64, '?') + "." + std::string(100, 'K'));
     frame_position(worker, "4k3/8/8/8/8/8/8/4K2R b K - 0 1");
     int8_t before[120];
-    std::memcpy(before, current_game.board, sizeof before);
+    std::memcpy(before, worker.game().board, sizeof before);
     EXPECT_EQ(load_position(worker, "SHORT"), -1);
     EXPECT_EQ(load_position(worker, "EMPTY"), -1);
     EXPECT_EQ(load_position(worker, "MISSING"), -1);
-    EXPECT_EQ(std::memcmp(before, current_game.board, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, worker.game().board, sizeof before), 0);
     EXPECT_EQ(load_position(worker, "ODD"), 0);  // unknown letters are empty squares
     for (int s = 21; s <= 98; ++s) {
-        if (current_game.board[s] != OFF_BOARD) {
-            EXPECT_EQ(current_game.board[s], 0) << s;
+        if (worker.game().board[s] != OFF_BOARD) {
+            EXPECT_EQ(worker.game().board[s], 0) << s;
         }
     }
-    EXPECT_EQ(current_game.side, -1);
-    EXPECT_EQ(current_game.castled.white, 1);
+    EXPECT_EQ(worker.game().side, -1);
+    EXPECT_EQ(worker.game().castled.white, 1);
 }
 
 // The game state a load must reproduce: board, side, count, castling counters.
@@ -144,14 +144,14 @@ struct GameState {
     int8_t board[120];
     uint8_t moved[120];
     int32_t side, count, castled_white, castled_black, ep;
-    GameState() {
-        std::memcpy(board, current_game.board, sizeof board);
-        std::memcpy(moved, current_game.moved_count, sizeof moved);
-        side = current_game.side;
-        count = current_game.move_count;
-        castled_white = current_game.castled.white;
-        castled_black = current_game.castled.black;
-        ep = current_game.ep_square;
+    explicit GameState(const Game& game) {
+        std::memcpy(board, game.board, sizeof board);
+        std::memcpy(moved, game.moved_count, sizeof moved);
+        side = game.side;
+        count = game.move_count;
+        castled_white = game.castled.white;
+        castled_black = game.castled.black;
+        ep = game.ep_square;
     }
     bool operator==(const GameState& o) const {
         return std::memcmp(board, o.board, sizeof board) == 0 && std::memcmp(moved, o.moved, sizeof moved) == 0 &&
@@ -177,16 +177,16 @@ TEST(RecordsLoadPgn, OwnAndXboardRecordsLoadToTheSamePosition) {
     frame_position(worker, START_FEN);
     play_typed_moves(worker, {"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3",
                               "00", "D2D3", "B8C6", "C1E3", "D8C7", "D1D2", "H7H6", "000"});
-    const GameState played;
-    save_pgn();
+    const GameState played(worker.game());
+    save_pgn(worker.game());
     work.write("G1.PGN", work.read("   1.pgn"));
     work.write("XB.PGN", XBOARD_GAME);
     for (const char* name : {"G1      ", "XB"}) {  // as typed: blank padded
         frame_position(worker, "4k3/8/8/8/8/8/8/4K2R b K - 0 1");
         computer_black = 1;
         load_pgn(worker, open_game_file(name));
-        EXPECT_TRUE(GameState() == played) << name;
-        EXPECT_EQ(current_game.castled.white + current_game.castled.black, 2)
+        EXPECT_TRUE(GameState(worker.game()) == played) << name;
+        EXPECT_EQ(worker.game().castled.white + worker.game().castled.black, 2)
             << name;  // both sides castled in the game
         EXPECT_EQ(computer_white + computer_black, 0) << name;
     }
@@ -214,10 +214,10 @@ TEST(RecordsLoadPgn, FileRankAndLegalityChooseTheMover) {
     for (const auto& c : cases) {
         work.write("T.PGN", std::string("[FEN \"") + c.fen + "\"]\n[SetUp \"1\"]\n\n" + c.moves + " *\n");
         load_pgn(worker, open_game_file("T"));
-        EXPECT_EQ(current_game.move_count, c.from ? 1 : 0) << c.fen << " " << c.moves;
+        EXPECT_EQ(worker.game().move_count, c.from ? 1 : 0) << c.fen << " " << c.moves;
         if (c.from) {
-            EXPECT_EQ(current_game.board[c.from], 0) << c.fen << " " << c.moves;
-            EXPECT_NE(current_game.board[c.to], 0) << c.fen << " " << c.moves;
+            EXPECT_EQ(worker.game().board[c.from], 0) << c.fen << " " << c.moves;
+            EXPECT_NE(worker.game().board[c.to], 0) << c.fen << " " << c.moves;
         }
     }
 }
@@ -240,7 +240,7 @@ TEST(RecordsPgn, MoveTextsNameOneManWhereTheFileDoesNot) {
     for (const auto& c : cases) {
         frame_position(worker, c.fen);
         play_typed_moves(worker, {c.typed});
-        EXPECT_STREQ(move_text[0], c.text) << c.fen;
+        EXPECT_STREQ(worker.game().move_text[0], c.text) << c.fen;
     }
 }
 
@@ -253,11 +253,11 @@ TEST(RecordsLoadPgn, TheReplayKeepsTheCastlingItLost) {
         work.write("K.PGN", std::string(start) + (*start ? "1. Kf1 Kf8 2. Ke1 Ke8\n"
                                                          : "1. e4 e5 2. Nf3 Nf6 3. Bc4 Bc5 4. Kf1 Kf8 5. Ke1 Ke8\n"));
         load_pgn(worker, open_game_file("K"));
-        ASSERT_EQ(current_game.move_count, *start ? 4 : 10) << start;
+        ASSERT_EQ(worker.game().move_count, *start ? 4 : 10) << start;
         generate_game_root_moves(worker);
         for (int i = 0; i < worker.root_move_count; ++i) EXPECT_LT(worker.root_moves[i].special, 65) << start;
-        EXPECT_NE(current_game.moved_count[25], 0);
-        EXPECT_NE(current_game.moved_count[95], 0);
+        EXPECT_NE(worker.game().moved_count[25], 0);
+        EXPECT_NE(worker.game().moved_count[95], 0);
     }
 }
 
@@ -286,7 +286,7 @@ TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
     for (const auto& c : cases) {
         work.write("T.PGN", c.text);
         load_pgn(worker, open_game_file("T"));
-        EXPECT_EQ(current_game.move_count, c.replayed) << c.text;
+        EXPECT_EQ(worker.game().move_count, c.replayed) << c.text;
     }
     // 500 half-moves of knight shuffling: the record takes them all.
     std::string many;
@@ -295,10 +295,10 @@ TEST(RecordsLoadPgn, StopsAtTheFirstUnclearTokenAndNeverPastTheRecord) {
         many += std::to_string(i / 2 + 1) + ". " + cycle[i % 4] + " " + cycle[(i + 1) % 4] + "\r\n";
     work.write("MANY.PGN", many);
     load_pgn(worker, open_game_file("MANY"));
-    EXPECT_EQ(current_game.move_count, 500);
+    EXPECT_EQ(worker.game().move_count, 500);
     work.write("long.pgn", std::string(5000, 'e') + "\n1. e4\n");
     load_pgn(worker, open_game_file("LONG"));  // found under its lower-case name
-    EXPECT_EQ(current_game.move_count, 0);
+    EXPECT_EQ(worker.game().move_count, 0);
 }
 
 }  // namespace

@@ -87,23 +87,23 @@ TEST(RecordsGameMoves, RecordTextsCountersAndCastling) {
     frame_position(worker, "r3k2r/pppq1ppp/2n2n2/3pp3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1");
     play(worker, {"E4D5", "F6D5", "00", "000", "F3E5", "C6E5"});
     const char* texts[] = {"1. exd5", "Nfxd5", "2. 0-0", "0-0-0", "3. Nfxe5", "Ncxe5"};
-    for (int i = 0; i < 6; ++i) EXPECT_STREQ(move_text[i], texts[i]) << i;
-    EXPECT_EQ(current_game.board[26], 4);   // f1 rook
-    EXPECT_EQ(current_game.board[94], -4);  // d8 rook
-    EXPECT_EQ(current_game.castled.white, 1);
-    EXPECT_EQ(current_game.castled.black, 1);
-    EXPECT_EQ(game_moves[2].special, 65);
-    EXPECT_EQ(current_game.fifty_move_count, 0);
-    EXPECT_EQ(current_game.move_count, 6);
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(worker.game().move_text[i], texts[i]) << i;
+    EXPECT_EQ(worker.game().board[26], 4);   // f1 rook
+    EXPECT_EQ(worker.game().board[94], -4);  // d8 rook
+    EXPECT_EQ(worker.game().castled.white, 1);
+    EXPECT_EQ(worker.game().castled.black, 1);
+    EXPECT_EQ(worker.game().moves[2].special, 65);
+    EXPECT_EQ(worker.game().fifty_move_count, 0);
+    EXPECT_EQ(worker.game().move_count, 6);
 
     frame_position(worker, START_FEN);
     play(worker, {"E2E4", "E7E5", "G1F3"});
-    EXPECT_STREQ(move_text[0], "1. e4");
-    EXPECT_STREQ(move_text[1], "e5");
-    EXPECT_STREQ(move_text[2], "2. Ngf3");
-    EXPECT_EQ(current_game.fifty_move_count, 1);
-    EXPECT_EQ(current_game.ep_square, 0);
-    EXPECT_EQ(current_game.side, -1);
+    EXPECT_STREQ(worker.game().move_text[0], "1. e4");
+    EXPECT_STREQ(worker.game().move_text[1], "e5");
+    EXPECT_STREQ(worker.game().move_text[2], "2. Ngf3");
+    EXPECT_EQ(worker.game().fifty_move_count, 1);
+    EXPECT_EQ(worker.game().ep_square, 0);
+    EXPECT_EQ(worker.game().side, -1);
 }
 
 TEST(RecordsGameMoves, EnPassantAndPromotionAreMadeAndTakenBack) {
@@ -111,18 +111,18 @@ TEST(RecordsGameMoves, EnPassantAndPromotionAreMadeAndTakenBack) {
     Worker& worker = *own;
     frame_position(worker, "4k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1");
     int8_t start[120];
-    std::memcpy(start, current_game.board, sizeof start);
+    std::memcpy(start, worker.game().board, sizeof start);
     play(worker, {"E5D6", "E8F7", "B7B8N"});
-    EXPECT_STREQ(move_text[0], "1. exd6");
-    EXPECT_STREQ(move_text[2], "2. b8N");
-    EXPECT_EQ(current_game.board[64], 0);  // the pawn taken en passant on d5
-    EXPECT_EQ(current_game.board[92], 2);
+    EXPECT_STREQ(worker.game().move_text[0], "1. exd6");
+    EXPECT_STREQ(worker.game().move_text[2], "2. b8N");
+    EXPECT_EQ(worker.game().board[64], 0);  // the pawn taken en passant on d5
+    EXPECT_EQ(worker.game().board[92], 2);
     take_back_game_move(worker);
     take_back_game_move(worker);
     take_back_game_move(worker);
-    EXPECT_EQ(std::memcmp(start, current_game.board, sizeof start), 0);
-    EXPECT_EQ(current_game.side, 1);
-    EXPECT_EQ(game_moves[0].to, 74);  // kept for a redo
+    EXPECT_EQ(std::memcmp(start, worker.game().board, sizeof start), 0);
+    EXPECT_EQ(worker.game().side, 1);
+    EXPECT_EQ(worker.game().moves[0].to, 74);  // kept for a redo
 }
 
 TEST(RecordsGameMoves, ARookCapturedOnItsCornerTakesTheCastlingRightWithIt) {
@@ -139,10 +139,10 @@ TEST(RecordsGameMoves, ARookCapturedOnItsCornerTakesTheCastlingRightWithIt) {
     }
     // Taken back to the start, the right is there again.
     for (int i = 0; i < 3; ++i) take_back_game_move(worker);
-    EXPECT_EQ(current_game.moved_count[28], 0);
+    EXPECT_EQ(worker.game().moved_count[28], 0);
     generate_game_root_moves(worker);
     play(worker, {"B8A8", "E1G1"});
-    EXPECT_EQ(game_moves[1].special, SPECIAL_CASTLE_KING);
+    EXPECT_EQ(worker.game().moves[1].special, SPECIAL_CASTLE_KING);
 }
 
 // A taken-back double step must not leave its target behind: the side that
@@ -152,12 +152,12 @@ TEST(RecordsGameMoves, TakeBackLeavesTheTargetOfTheMoveNowLast) {
     Worker& worker = *own;
     frame_position(worker, START_FEN);
     play(worker, {"E2E4", "B8C6", "D2D4"});
-    EXPECT_EQ(current_game.ep_square, 44);  // d3
+    EXPECT_EQ(worker.game().ep_square, 44);  // d3
     take_back_game_move(worker);
-    EXPECT_EQ(current_game.ep_square, 0);
+    EXPECT_EQ(worker.game().ep_square, 0);
     EXPECT_EQ(worker.root_ep_square, 0);
     take_back_game_move(worker);
-    EXPECT_EQ(current_game.ep_square, 45);  // e3, left by 1. e4
+    EXPECT_EQ(worker.game().ep_square, 45);  // e3, left by 1. e4
     EXPECT_EQ(worker.root_ep_square, 45);
 }
 
@@ -170,16 +170,16 @@ TEST(RecordsGameMoves, KeysComeFromTheGameBoardAndTheSearchBoardStaysPut) {
     const uint32_t key = worker.hash_lo;
     play(worker, {"E2E4"});
     // play() regenerates root moves from the new game position; check the key against a rebuild
-    worker.setup_search_position();
-    EXPECT_EQ(current_game.position_history[0], worker.hash_lo);
-    EXPECT_NE(current_game.position_history[0], key);
+    worker.setup_search_position(worker.game());
+    EXPECT_EQ(worker.game().position_history[0], worker.hash_lo);
+    EXPECT_NE(worker.game().position_history[0], key);
     // Playing from inside a search leaves board and keys alone.
     std::memcpy(search, worker.board, sizeof search);
     const uint32_t keys[4] = {worker.hash_lo, worker.hash_hi, worker.pawn_hash_lo, worker.pawn_hash_hi};
     generate_game_root_moves(worker);
     std::string line = padded("E7E5");
     ASSERT_TRUE(parse_move(worker, line.data()));
-    worker.setup_search_position();
+    worker.setup_search_position(worker.game());
     std::memcpy(search, worker.board, sizeof search);
     ASSERT_TRUE(play_game_move(worker, ENTERED_MOVE_INDEX));
     EXPECT_EQ(std::memcmp(search, worker.board, sizeof search), 0);
@@ -221,15 +221,15 @@ TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) 
     frame_position(worker, START_FEN);
     int8_t start_board[120];
     uint16_t start_moved[120];
-    std::memcpy(start_board, current_game.board, sizeof start_board);
-    std::memcpy(start_moved, current_game.moved_count, sizeof start_moved);
+    std::memcpy(start_board, worker.game().board, sizeof start_board);
+    std::memcpy(start_moved, worker.game().moved_count, sizeof start_moved);
     const char* cycle[] = {"G1F3", "G8F6", "F3G1", "F6G8"};
     for (int i = 0; i < MAX_GAME_PLIES; ++i) play(worker, {cycle[i % 4]});
     EXPECT_EQ(MAX_GAME_PLIES, 2 * 5949);
-    EXPECT_EQ(current_game.move_count, MAX_GAME_PLIES);
-    EXPECT_STREQ(move_text[MAX_GAME_PLIES - 2], "5949. Ngf3");
-    EXPECT_EQ(current_game.moved_count[27], 2975);  // far past what 8 bits count
-    EXPECT_EQ(current_game.position_history[MAX_GAME_PLIES - 1], current_game.position_history[1]);
+    EXPECT_EQ(worker.game().move_count, MAX_GAME_PLIES);
+    EXPECT_STREQ(worker.game().move_text[MAX_GAME_PLIES - 2], "5949. Ngf3");
+    EXPECT_EQ(worker.game().moved_count[27], 2975);  // far past what 8 bits count
+    EXPECT_EQ(worker.game().position_history[MAX_GAME_PLIES - 1], worker.game().position_history[1]);
     std::string line = padded(cycle[2]);
     ASSERT_TRUE(parse_move(worker, line.data()));
     {
@@ -237,12 +237,12 @@ TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) 
         EXPECT_FALSE(play_game_move(worker, ENTERED_MOVE_INDEX));
         EXPECT_EQ(capture.text(), "telluser game record full\n");  // no result
     }
-    EXPECT_EQ(current_game.move_count, MAX_GAME_PLIES);
-    EXPECT_EQ(current_game.board[46], 2);  // the knight stays on f3
+    EXPECT_EQ(worker.game().move_count, MAX_GAME_PLIES);
+    EXPECT_EQ(worker.game().board[46], 2);  // the knight stays on f3
     // The whole game can be taken back.
-    while (current_game.move_count > 0) take_back_game_move(worker);
-    EXPECT_EQ(std::memcmp(start_board, current_game.board, sizeof start_board), 0);
-    EXPECT_EQ(std::memcmp(start_moved, current_game.moved_count, sizeof start_moved), 0);
+    while (worker.game().move_count > 0) take_back_game_move(worker);
+    EXPECT_EQ(std::memcmp(start_board, worker.game().board, sizeof start_board), 0);
+    EXPECT_EQ(std::memcmp(start_moved, worker.game().moved_count, sizeof start_moved), 0);
 }
 
 }  // namespace

@@ -98,10 +98,10 @@ TEST(SearchRoot, SearchLeavesTheGamePositionUntouched) {
     set_up(worker, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     int8_t before[120];
     uint16_t moved_before[120];
-    std::memcpy(before, current_game.board, sizeof before);
+    std::memcpy(before, worker.game().board, sizeof before);
     std::memcpy(moved_before, worker.moved_count, sizeof moved_before);
     decide(worker, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5);
-    EXPECT_EQ(std::memcmp(before, current_game.board, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(before, worker.game().board, sizeof before), 0);
     EXPECT_EQ(std::memcmp(moved_before, worker.moved_count, sizeof moved_before), 0);
     EXPECT_EQ(worker.ply, 0);
     EXPECT_EQ(worker.position_model_error(), nullptr);
@@ -139,7 +139,7 @@ TEST(SearchRoot, StoppedByTheClockPlaysTheBestCompletedLegalMove) {
         if (worker.root_moves[i].from == worker.move_list[0].from && worker.root_moves[i].to == worker.move_list[0].to)
             found = true;
     EXPECT_TRUE(found) << coord_text(worker.move_list[0]);
-    worker.setup_search_position();
+    worker.setup_search_position(worker.game());
     worker.move_list[MOVE_LIST_LIMIT - 1] = worker.move_list[0];
     worker.make_move(MOVE_LIST_LIMIT - 1);
     EXPECT_EQ(worker.king_attacked(-worker.side), 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "board/position.h"
 #include "search/internals.h"
 #include "search/move_overhead.h"
@@ -17,14 +19,21 @@ struct Clock {
     int maxtzeit, hard;
 };
 
-void apply(const Clock& c) {
+// A decision in a game of its own.
+struct Decision {
+    std::unique_ptr<Game> game = std::make_unique<Game>();
+    DecisionState d;
+    Decision() { d.game = game.get(); }
+};
+
+void apply(const Clock& c, Game& game) {
     level_moves_given = c.moves_given;
     level_moves = c.moves_given > 0 ? c.moves_given : 60;
     level_increment = c.increment;
     level_total = c.total;
     white_clock = black_clock = c.total;
     time_left = c.left;
-    current_game.move_count = c.game_moves;
+    game.move_count = c.game_moves;
     computer_white = 1;
     computer_black = 0;
     frit_mode = 0;
@@ -34,7 +43,8 @@ void apply(const Clock& c) {
 }  // namespace
 
 TEST(SearchTime, AllocationExamples) {
-    DecisionState d;
+    Decision decision;
+    DecisionState& d = decision.d;
     const Clock cases[] = {
         {40, 0, 240, 0, 0, 4, 20000},                                 // level 40 5 0: (240 - 30) / 43
         {0, 0, 2400, 15, 0, 1, 1},                                    // whole game, 15 s left
@@ -42,28 +52,28 @@ TEST(SearchTime, AllocationExamples) {
         {40, 0, 2400, 25, 60, 1, 2},                                  // moves per control, 10 to go
     };
     for (const auto& c : cases) {
-        apply(c);
+        apply(c, *decision.game);
         allocate_time(d);
         EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.left;
         EXPECT_EQ(d.hard_limit, c.hard) << c.left;
         EXPECT_EQ(time_left, 0);  // each report is used once
     }
-    current_game.move_count = 0;
 }
 
 TEST(SearchTime, ControlBoundaryAddsTheTimeOfTheNextControl) {
-    DecisionState d;
-    apply({40, 0, 240, 0, 80, 0, 0});
+    Decision decision;
+    DecisionState& d = decision.d;
+    apply({40, 0, 240, 0, 80, 0, 0}, *decision.game);
     white_clock = black_clock = 100;
     allocate_time(d);
     EXPECT_EQ(white_clock, 340);
     EXPECT_EQ(black_clock, 340);
     EXPECT_EQ(d.maxtzeit, (340 - 30) / 43);
-    current_game.move_count = 0;
 }
 
 TEST(SearchTime, FinishingChargesTheOwnClockBeforeTheReportedRest) {
-    apply({0, 0, 300, 0, 0, 0, 0});
+    Decision decision;
+    apply({0, 0, 300, 0, 0, 0, 0}, *decision.game);
     time_left = 77;
     timer(MOVE_TIMER, TIMER_START);
     sleep_ms(1100);
@@ -85,7 +95,8 @@ TEST(SearchTime, StopwatchModes) {
 }
 
 TEST(SearchTime, MovesToGoRepeatWithTheControlBeyondTheThirdOne) {
-    DecisionState d;
+    Decision decision;
+    DecisionState& d = decision.d;
     // level 1 1 0 after 14 half-moves and level 40 after 326 left m + 3 at 0.
     const struct {
         int moves, game_moves, maxtzeit;
@@ -96,11 +107,10 @@ TEST(SearchTime, MovesToGoRepeatWithTheControlBeyondTheThirdOne) {
         {40, 2, (430 - 30) / 42},
     };
     for (const auto& c : cases) {
-        apply({c.moves, 0, 430, 0, c.game_moves, 0, 0});
+        apply({c.moves, 0, 430, 0, c.game_moves, 0, 0}, *decision.game);
         allocate_time(d);
         EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.moves << " " << c.game_moves;
     }
-    current_game.move_count = 0;
 }
 
 TEST(SearchTime, SafetyLimitShares) {
@@ -157,7 +167,8 @@ TEST(SearchTime, AShortClockRunsDownGeometricallyAndKeepsTheOverhead) {
 }
 
 TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
-    DecisionState d;
+    Decision decision;
+    DecisionState& d = decision.d;
     const struct {
         int64_t reported, per_move;
         int moves_given;
@@ -172,7 +183,7 @@ TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
         {5000, 30000, 0, 29940, 30, 30},                        // a fixed time per move replaces the clock
     };
     for (const auto& c : cases) {
-        apply({c.moves_given, 0, c.moves_given ? 430 : 0, 0, 0, 0, 0});
+        apply({c.moves_given, 0, c.moves_given ? 430 : 0, 0, 0, 0, 0}, *decision.game);
         force_mode = 0;
         report_clock(c.reported, 0);
         set_time_per_move(c.per_move);

@@ -7,12 +7,17 @@
 #include "board/movegen.h"
 #include "board/ordering.h"
 
-void set_up(Position& p, const std::string& fen) {
+void set_up(Position& p, Game& game, const std::string& fen) {
     std::string error;
-    if (p.set_position_from_full_fen(fen, &error)) return;
+    if (p.set_position_from_full_fen(game, fen, &error)) return;
     ADD_FAILURE() << fen << ": " << error;
     // The rest of the test then runs on a sound position, never on an empty one.
-    p.set_position_from_full_fen(START_FEN, &error);
+    p.set_position_from_full_fen(game, START_FEN, &error);
+}
+
+void set_up(Position& p, const std::string& fen) {
+    const auto game = std::make_unique<Game>();
+    set_up(p, *game, fen);
 }
 
 std::unique_ptr<Position> position_from_fen(const std::string& fen) {

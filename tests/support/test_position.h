@@ -11,9 +11,14 @@
 // The initial position.
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Sets up `fen` on `p` (and as the game position); when it is refused, a
+// Sets up `fen` as the position of `game` and on `p`; when it is refused, a
 // test failure and the initial position.
+void set_up(Position& p, Game& game, const std::string& fen);
+// The same in a game that is dropped afterwards.
 void set_up(Position& p, const std::string& fen);
+// The same in the worker's game (support/test_worker.cpp).
+struct Worker;
+void set_up(Worker& w, const std::string& fen);
 // A position of its own, on the heap (it is large), set up from `fen`.
 std::unique_ptr<Position> position_from_fen(const std::string& fen);
 // Generates the side to move's moves of `p` at move_list[0..move_top) as the

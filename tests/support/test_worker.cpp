@@ -1,7 +1,12 @@
 #include "support/test_worker.h"
 
 #include "search/hashtable.h"
+#include "support/test_position.h"
 
-TestWorker::TestWorker() : worker_(std::make_unique<Worker>()) {}
+TestWorker::TestWorker() : game_(std::make_unique<Game>()), worker_(std::make_unique<Worker>()) {
+    worker_->decision.game = game_.get();
+}
+
+void set_up(Worker& w, const std::string& fen) { set_up(w, w.game(), fen); }
 
 TestWorker::~TestWorker() { free_pawn_table(*worker_); }

@@ -5,8 +5,8 @@
 
 #include "search/worker.h"
 
-// A worker on the heap (it is large); the pawn table allocate_hash gives it
-// is released with it.
+// A worker on the heap (it is large) with a game of its own, in which its
+// decisions are made; the pawn table allocate_hash gives it is released with it.
 class TestWorker {
   public:
     TestWorker();
@@ -18,5 +18,6 @@ class TestWorker {
     Worker* operator->() { return worker_.get(); }
 
   private:
+    std::unique_ptr<Game> game_;
     std::unique_ptr<Worker> worker_;
 };

@@ -196,7 +196,7 @@ TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
             dup2(2, 1);
             tb_init(dir.c_str());
             fs::resize_file(dir + "/krk.nbw", 0);
-            worker.set_position_from_full_fen("8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
+            worker.set_position_from_full_fen(worker.game(), "8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
             int32_t score;
             tb_probe(worker, 0, &score);
         },
@@ -320,7 +320,7 @@ TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCach
                 const int df = (squares[0] & 7) - (squares[1] & 7), dr = (squares[0] >> 3) - (squares[1] >> 3);
                 if (!ok || (df * df <= 1 && dr * dr <= 1)) continue;
                 const std::string fen = fen_of(men, squares, count, rng() % 2 == 0);
-                if (!worker.set_position_from_full_fen(fen, nullptr)) continue;
+                if (!worker.set_position_from_full_fen(worker.game(), fen, nullptr)) continue;
                 expect_consistent_with_children(worker, fen);
                 ++tested;
             }
