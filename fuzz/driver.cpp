@@ -69,7 +69,7 @@ void fuzz_fresh_engine() {
     free_hash(w);
     reset_engine_state(w);
     // Small tables: a fresh set for every input costs next to nothing.
-    hash_mask = second_mask = FUZZ_HASH_ENTRIES - 1;
+    w.tables->hash_mask = w.tables->second_mask = FUZZ_HASH_ENTRIES - 1;
     w.pawn_mask = FUZZ_PAWN_ENTRIES - 1;
     if (allocate_hash(w) != 0) throw std::runtime_error("allocate_hash");
     std::snprintf(program_dir, sizeof program_dir, "%s", fuzz_dir().c_str());

@@ -30,9 +30,9 @@ std::FILE* pending_game_file = nullptr;
 int32_t pending_game_force;
 
 namespace {
-// The game whose record the quit path saves: the one of the engine that
-// main_loop runs (a process reads one standard input for one engine).
-const Game* game_at_end_of_input = nullptr;
+// The worker whose game the quit path saves and whose tables it releases:
+// the one main_loop runs (a process reads one standard input for one engine).
+Worker* worker_at_end_of_input = nullptr;
 
 void* tb_cache = nullptr;
 
@@ -77,8 +77,8 @@ void prepare_set_up_game(Worker& worker) {
     if (frit_mode) clear_hash(worker, -100);
 }
 
-void quit_tables() {
-    free_shared_hash();
+void quit_tables(Worker& worker) {
+    free_shared_hash(*worker.tables);
     std::free(tb_cache);
     tb_cache = nullptr;
 }
@@ -90,14 +90,16 @@ void (*end_of_input_hook)() = nullptr;
 void end_of_input() {
     if (end_of_input_hook) end_of_input_hook();
     force_mode = 0;
-    if (!frit_mode && game_at_end_of_input) save_pgn(*game_at_end_of_input);
-    quit_tables();
+    if (worker_at_end_of_input) {
+        if (!frit_mode) save_pgn(worker_at_end_of_input->game());
+        quit_tables(*worker_at_end_of_input);
+    }
     shutdown_engine();
     std::exit(0);
 }
 
 int main_loop(Worker& worker) {
-    game_at_end_of_input = &worker.game();
+    worker_at_end_of_input = &worker;
     reset_engine_state(worker);
     worker.reset_search_state();
     read_config(worker);
@@ -139,7 +141,7 @@ int main_loop(Worker& worker) {
                 switch (worker.decision.abort_reason) {
                 case ABORT_QUIT:
                     if (!frit_mode) save_pgn(worker.game());
-                    quit_tables();
+                    quit_tables(worker);
                     return 0;
                 case ABORT_NEW_GAME:
                     if (!frit_mode) save_pgn(worker.game());
@@ -149,7 +151,7 @@ int main_loop(Worker& worker) {
                 case ABORT_MAIN_LOOP: continue;
                 case ENTER_UCI:
                     uci_loop(worker);
-                    quit_tables();
+                    quit_tables(worker);
                     return 0;
                 case ABORT_NEW_GAME_UNSAVED:
                     worker.set_initial_position(worker.game());

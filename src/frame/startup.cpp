@@ -71,9 +71,9 @@ void apply_setting(Worker& worker, const char* key, const char* value) {
     if (std::strcmp(key, "TB_NALIMOV") == 0)
         tb_nalimov = number;
     else if (std::strcmp(key, "HASH") == 0)
-        hash_mask = static_cast<uint32_t>(number) - 1u;
+        worker.tables->hash_mask = static_cast<uint32_t>(number) - 1u;
     else if (std::strcmp(key, "HASHSECOND") == 0)
-        second_mask = static_cast<uint32_t>(number) - 1u;
+        worker.tables->second_mask = static_cast<uint32_t>(number) - 1u;
     else if (std::strcmp(key, "HASHBAUER") == 0)
         worker.pawn_mask = static_cast<uint32_t>(number) - 1u;
     else if (std::strcmp(key, "PONDER") == 0)
@@ -186,6 +186,7 @@ void shutdown_engine() {
 
 void reset_engine_state(Worker& worker) {
     reset_engine_settings();
+    reset_table_sizes(*worker.tables);
     worker.reset_pawn_table_size();
 }
 
@@ -201,7 +202,6 @@ void reset_engine_settings() {
     reset_search_settings();
     reset_book_settings();
     reset_tablebase_settings();
-    reset_table_sizes();
 }
 
 int engine_main(int argc, char** argv) {

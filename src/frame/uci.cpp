@@ -24,7 +24,6 @@
 #include "records/pgn.h"
 #include "search/abort_reason.h"
 #include "search/hashtable.h"
-#include "search/internals.h"
 #include "search/mate_goal.h"
 #include "search/move_overhead.h"
 #include "search/root.h"
@@ -435,7 +434,7 @@ void print_search_summary(Worker& worker) {
     const int64_t nps = nodes * 1000 / (ms > 0 ? ms : 1);
     std::printf("info depth %d seldepth %d nodes %lld nps %lld time %d hashfull %d\n", worker.iteration_depth,
                 worker.sel_depth > worker.iteration_depth ? worker.sel_depth : worker.iteration_depth,
-                static_cast<long long>(nodes), static_cast<long long>(nps), ms, hash_permill());
+                static_cast<long long>(nodes), static_cast<long long>(nps), ms, hash_permill(*worker.tables));
 }
 
 // bestmove for the GUI's position: the chosen move when it is legal there
@@ -518,7 +517,7 @@ void command_go(Worker& worker, const Words& w) {
     fixed_depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
     worker.decision.move_entered = 0;
     worker.decision.ponder_miss = 0;
-    tb_hits = 0;
+    int64_t tb_hits = 0;
     const int32_t book_setting = book_mode;
     // The book knows nothing of a restriction or of mates.
     if (search_moves_count > 0 || mate_goal.moves > 0) book_mode = 0;
@@ -532,7 +531,9 @@ void command_go(Worker& worker, const Words& w) {
         set_clock(g, worker.game());
         worker.reset_hash_stats();
         worker.root_ep_square = worker.ep_square[0];
+        worker.tb_hits = 0;
         worker.computer_denken();
+        tb_hits += worker.tb_hits + helper_tb_hits(worker);
         if (!search.decide_again || search.quit) break;
         search.decide_again = false;
         analyze_mode = search.infinite ? 1 : 0;
@@ -559,7 +560,7 @@ void command_go(Worker& worker, const Words& w) {
     wait_for_release();
     if (search.quit) return;
     if (book) info("book move " + uci_move_text(chosen));
-    if (tb_hits > 0) info("tablebase hits " + std::to_string(tb_hits.load()));
+    if (tb_hits > 0) info("tablebase hits " + std::to_string(tb_hits));
     print_bestmove(worker, chosen, reply);
 }
 

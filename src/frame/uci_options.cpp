@@ -40,7 +40,9 @@ uint32_t power_of_two_below(uint64_t n, uint32_t at_least) {
 }
 
 int hash_megabytes(Worker& worker) {
-    const int64_t bytes = (int64_t{hash_mask} + 1) * MAIN_ENTRY_BYTES + (int64_t{second_mask} + 1) * MAIN_ENTRY_BYTES +
+    const HashTables& t = *worker.tables;
+    const int64_t bytes = (int64_t{t.hash_mask} + 1) * MAIN_ENTRY_BYTES +
+                          (int64_t{t.second_mask} + 1) * MAIN_ENTRY_BYTES +
                           (int64_t{worker.pawn_mask} + 1) * PAWN_ENTRY_BYTES;
     const int64_t mb = bytes / MEGABYTE;
     return static_cast<int>(mb < HASH_MIN_MB ? HASH_MIN_MB : mb > HASH_MAX_MB ? HASH_MAX_MB : mb);
@@ -92,15 +94,16 @@ void set_hash(Worker& worker, const std::string& value, Say say) {
     if (!parse_spin("Hash", value, HASH_MIN_MB, HASH_MAX_MB, " MB", &mb, say)) return;
     uint32_t main_entries, second_entries, pawn_entries;
     hash_entries_for(static_cast<int>(mb), &main_entries, &second_entries, &pawn_entries);
-    const uint32_t old_masks[3] = {hash_mask, second_mask, worker.pawn_mask};
+    HashTables& t = *worker.tables;
+    const uint32_t old_masks[3] = {t.hash_mask, t.second_mask, worker.pawn_mask};
     free_hash(worker);
-    hash_mask = main_entries - 1;
-    second_mask = second_entries - 1;
+    t.hash_mask = main_entries - 1;
+    t.second_mask = second_entries - 1;
     worker.pawn_mask = pawn_entries - 1;
     if (allocate_hash(worker) != 0) {
         free_hash(worker);
-        hash_mask = old_masks[0];
-        second_mask = old_masks[1];
+        t.hash_mask = old_masks[0];
+        t.second_mask = old_masks[1];
         worker.pawn_mask = old_masks[2];
         say("no memory for Hash " + value + " MB; the tables keep their size");
         if (allocate_hash(worker) != 0) say("the hash tables could not be allocated again");

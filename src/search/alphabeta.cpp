@@ -8,7 +8,6 @@
 #include "eval/evaluate.h"
 #include "search/abort_reason.h"
 #include "search/hashtable.h"
-#include "search/internals.h"
 #include "search/quiesce.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -301,7 +300,10 @@ int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t e
     // 8. Endgame tablebases.
     if (tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= tb_nalimov && white_pawn_count + black_pawn_count <= 3) {
         int32_t score = 0;
-        if (tb_probe(*this, ply, &score) == 1) return -score;
+        if (tb_probe(*this, ply, &score) == 1) {
+            ++tb_hits;
+            return -score;
+        }
     }
 
     // 9. Material cut and queen reduction.

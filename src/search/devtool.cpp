@@ -18,7 +18,6 @@
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
 #include "search/hashtable.h"
-#include "search/internals.h"
 #include "search/root.h"
 #include "search/state.h"
 #include "search/threads.h"
@@ -113,10 +112,12 @@ int bench_tool(int argc, char** argv) {
     }
     const auto worker = std::make_unique<Worker>();
     const auto game = std::make_unique<Game>();  // the positions are set up as games
+    const auto tables = std::make_unique<HashTables>();
     Worker& w = *worker;
     w.decision.game = game.get();
-    hash_mask = 262143;
-    second_mask = 262143;
+    w.tables = tables.get();
+    tables->hash_mask = 262143;
+    tables->second_mask = 262143;
     w.pawn_mask = 16383;
     if (allocate_hash(w) != 0) {
         std::fprintf(stderr, "bench: %s", status_message);

@@ -9,43 +9,17 @@
 #include "board/debug_assert.h"
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
-#include "search/internals.h"
 #include "search/mate.h"
 #include "search/state.h"
 
-HashSlot* hash_table = nullptr;
-HashSlot* second_table = nullptr;
-uint32_t hash_mask;
-uint32_t second_mask;
-
 namespace {
-
-// One bit per slot of the main and second tables: set while the slot's type
-// is at least BOUND_UPPER, i.e. while it holds an entry. The bits (32 KiB
-// per million slots) stay in the processor's cache where the tables cannot:
-// most probes meet an empty slot, and the bit answers them without touching
-// the table's memory. Every write of a slot's type goes through set_in_use()
-// or fill_in_use(), so a bit always equals `type >= BOUND_UPPER`.
-uint64_t* main_in_use = nullptr;
-uint64_t* second_in_use = nullptr;
-
-// True while the main and second tables are exactly as clear_hash(cleared_type)
-// left them: no store and no other write since. Clearing them again would
-// write the same bytes, so it is skipped (a new game and each search's
-// phase check clear tables that nothing has touched since the last clear).
-// Every thread's store clears it, so it is an atomic flag.
-std::atomic<bool> tables_cleared{false};
-int cleared_type = 0;
-
-// Several threads write the tables (see set_shared_hash_writers).
-bool shared_writers = false;
 
 inline uint64_t load_word(const uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
 inline void store_word(uint64_t& word, uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
 
 inline bool in_use(const uint64_t* bits, uint32_t slot) { return (load_word(bits[slot >> 6]) >> (slot & 63)) & 1; }
 
-inline void set_in_use(uint64_t* bits, uint32_t slot, int32_t type) {
+inline void set_in_use(bool shared_writers, uint64_t* bits, uint32_t slot, int32_t type) {
     const uint64_t bit = uint64_t{1} << (slot & 63);
     uint64_t& word = bits[slot >> 6];
     if (shared_writers) {
@@ -63,8 +37,8 @@ inline void set_in_use(uint64_t* bits, uint32_t slot, int32_t type) {
     store_word(word, type >= BOUND_UPPER ? load_word(word) | bit : load_word(word) & ~bit);
 }
 
-inline void note_table_written() {
-    if (tables_cleared.load(std::memory_order_relaxed)) tables_cleared.store(false, std::memory_order_relaxed);
+inline void note_table_written(HashTables& t) {
+    if (t.cleared.load(std::memory_order_relaxed)) t.cleared.store(false, std::memory_order_relaxed);
 }
 
 inline size_t in_use_words(uint32_t mask) { return (static_cast<size_t>(mask) + 64) / 64; }
@@ -73,8 +47,8 @@ void fill_in_use(uint64_t* bits, uint32_t mask, int32_t type) {
     std::memset(bits, type >= BOUND_UPPER ? 0xff : 0, in_use_words(mask) * sizeof(uint64_t));
 }
 
-void rebuild_in_use(uint64_t* bits, const HashSlot* table, uint32_t mask) {
-    for (uint32_t i = 0; i <= mask; ++i) set_in_use(bits, i, read_slot(table[i]).type);
+void rebuild_in_use(bool shared_writers, uint64_t* bits, const HashSlot* table, uint32_t mask) {
+    for (uint32_t i = 0; i <= mask; ++i) set_in_use(shared_writers, bits, i, read_slot(table[i]).type);
 }
 
 // Sizes come from the configuration as value - 1; anything that is not a
@@ -134,7 +108,7 @@ inline void write_entry(Worker& w, HashSlot* slot, int32_t index, int32_t score,
     e.depth = static_cast<int8_t>(depth);
     e.from = w.move_list[index].from;
     e.to = w.move_list[index].to;
-    e.age = static_cast<uint8_t>(search_id);
+    e.age = static_cast<uint8_t>(w.tables->search_id);
     e.type = static_cast<int8_t>(type);
     e.side = static_cast<int8_t>(w.side);
     write_slot(*slot, e);
@@ -168,21 +142,22 @@ void write_slot(HashSlot& slot, const HashEntry& entry) {
     store_word(slot.words[1], words[1]);
 }
 
-void set_shared_hash_writers(bool shared) { shared_writers = shared; }
+void set_shared_hash_writers(HashTables& t, bool shared) { t.shared_writers = shared; }
 
 int allocate_hash(Worker& main) {
-    tables_cleared.store(false);
-    hash_mask = sound_mask(hash_mask, DEFAULT_HASH_MASK);
-    second_mask = sound_mask(second_mask, DEFAULT_HASH_MASK);
+    HashTables& t = *main.tables;
+    t.cleared.store(false);
+    t.hash_mask = sound_mask(t.hash_mask, DEFAULT_HASH_MASK);
+    t.second_mask = sound_mask(t.second_mask, DEFAULT_HASH_MASK);
     main.pawn_mask = sound_mask(main.pawn_mask, DEFAULT_PAWN_MASK);
-    hash_table = static_cast<HashSlot*>(allocate_table(hash_mask + 32, sizeof(HashSlot)));
-    if (!hash_table) {
+    t.hash_table = static_cast<HashSlot*>(allocate_table(t.hash_mask + 32, sizeof(HashSlot)));
+    if (!t.hash_table) {
         set_status("allokieren des normalen Hash fehlgeschlagen!!\n");
         free_hash(main);
         return -1;
     }
-    second_table = static_cast<HashSlot*>(allocate_table(second_mask + 32, sizeof(HashSlot)));
-    if (!second_table) {
+    t.second_table = static_cast<HashSlot*>(allocate_table(t.second_mask + 32, sizeof(HashSlot)));
+    if (!t.second_table) {
         set_status("allokieren des second level Hash fehlgeschlagen!!\n");
         free_hash(main);
         return -1;
@@ -194,9 +169,9 @@ int allocate_hash(Worker& main) {
         return -1;
     }
     // Zeroed slots have type 0: none is in use.
-    main_in_use = static_cast<uint64_t*>(std::calloc(in_use_words(hash_mask), sizeof(uint64_t)));
-    second_in_use = static_cast<uint64_t*>(std::calloc(in_use_words(second_mask), sizeof(uint64_t)));
-    if (!main_in_use || !second_in_use) {
+    t.main_in_use = static_cast<uint64_t*>(std::calloc(in_use_words(t.hash_mask), sizeof(uint64_t)));
+    t.second_in_use = static_cast<uint64_t*>(std::calloc(in_use_words(t.second_mask), sizeof(uint64_t)));
+    if (!t.main_in_use || !t.second_in_use) {
         set_status("allokieren des normalen Hash fehlgeschlagen!!\n");
         free_hash(main);
         return -1;
@@ -205,7 +180,7 @@ int allocate_hash(Worker& main) {
 }
 
 void free_hash(Worker& main) {
-    free_shared_hash();
+    free_shared_hash(*main.tables);
     free_pawn_table(main);
 }
 
@@ -214,15 +189,17 @@ void free_pawn_table(Worker& w) {
     w.pawn_table = nullptr;
 }
 
-void free_shared_hash() {
-    std::free(main_in_use);
-    std::free(second_in_use);
-    main_in_use = second_in_use = nullptr;
-    std::free(hash_table);
-    std::free(second_table);
-    hash_table = nullptr;
-    second_table = nullptr;
+void free_shared_hash(HashTables& t) {
+    std::free(t.main_in_use);
+    std::free(t.second_in_use);
+    t.main_in_use = t.second_in_use = nullptr;
+    std::free(t.hash_table);
+    std::free(t.second_table);
+    t.hash_table = nullptr;
+    t.second_table = nullptr;
 }
+
+HashTables::~HashTables() { free_shared_hash(*this); }
 
 void Worker::clear_history() { std::memset(history, 0, sizeof history); }
 
@@ -231,44 +208,48 @@ void clear_hash(Worker& main, int type) {
     debug_write(marker, sizeof marker);
     main.clear_pawn_table();
     main.clear_history();
-    if (tables_cleared.load() && type == cleared_type) return;
-    tables_cleared.store(hash_table && second_table);
-    cleared_type = type;
-    if (hash_table) {
-        clear_slots(hash_table, hash_mask, type);
-        fill_in_use(main_in_use, hash_mask, static_cast<int8_t>(type));
+    HashTables& t = *main.tables;
+    if (t.cleared.load() && type == t.cleared_type) return;
+    t.cleared.store(t.hash_table && t.second_table);
+    t.cleared_type = type;
+    if (t.hash_table) {
+        clear_slots(t.hash_table, t.hash_mask, type);
+        fill_in_use(t.main_in_use, t.hash_mask, static_cast<int8_t>(type));
     }
-    if (second_table) {
-        clear_slots(second_table, second_mask, type);
-        fill_in_use(second_in_use, second_mask, static_cast<int8_t>(type));
+    if (t.second_table) {
+        clear_slots(t.second_table, t.second_mask, type);
+        fill_in_use(t.second_in_use, t.second_mask, static_cast<int8_t>(type));
     }
 }
 
-void reset_table_sizes() { hash_mask = second_mask = DEFAULT_HASH_MASK; }
+void reset_table_sizes(HashTables& t) { t.hash_mask = t.second_mask = DEFAULT_HASH_MASK; }
 
 HashMove Worker::lookup_hash_move() {
-    if (!hash_table || !second_table) return {};
+    const HashTables& t = *tables;
+    if (!t.hash_table || !t.second_table) return {};
     uint32_t base = hash_lo ^ side_key(side);
-    const uint32_t slot = base & hash_mask, second_slot = base & second_mask;
+    const uint32_t slot = base & t.hash_mask, second_slot = base & t.second_mask;
     // A slot offers its move when it holds this position with a lower or exact bound.
     const auto offers_move = [this](const HashEntry& e) {
         return e.side == side && e.type >= BOUND_LOWER && e.check == hash_hi && e.key == hash_lo;
     };
     HashEntry e;
-    if (!in_use(main_in_use, slot) || !offers_move(e = read_slot(hash_table[slot]))) {
-        if (!in_use(second_in_use, second_slot) || !offers_move(e = read_slot(second_table[second_slot]))) return {};
+    if (!in_use(t.main_in_use, slot) || !offers_move(e = read_slot(t.hash_table[slot]))) {
+        if (!in_use(t.second_in_use, second_slot) || !offers_move(e = read_slot(t.second_table[second_slot])))
+            return {};
     }
     return {true, e.from, e.to};
 }
 
 int32_t Worker::hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
+    const HashTables& t = *tables;
     probe_alpha = alpha;
     probe_beta = beta;
-    if (!hash_table) return NO_HIT;
+    if (!t.hash_table) return NO_HIT;
     const uint32_t base = hash_lo ^ side_key(side);
-    const uint32_t slot = base & hash_mask;
-    if (!in_use(main_in_use, slot)) return NO_HIT;  // type < BOUND_UPPER
-    const HashEntry e = read_slot(hash_table[slot]);
+    const uint32_t slot = base & t.hash_mask;
+    if (!in_use(t.main_in_use, slot)) return NO_HIT;  // type < BOUND_UPPER
+    const HashEntry e = read_slot(t.hash_table[slot]);
     // With one thread the in-use bit equals `type >= BOUND_UPPER`; with
     // several, the bit and the entry are written apart and the type decides.
     if (e.check == hash_hi && e.key == hash_lo && e.type >= BOUND_UPPER) {
@@ -282,9 +263,9 @@ int32_t Worker::hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
         }
         return s;
     }
-    const uint32_t second_slot = base & second_mask;
-    if (!in_use(second_in_use, second_slot)) return NO_HIT;  // type < BOUND_UPPER
-    const HashEntry f = read_slot(second_table[second_slot]);
+    const uint32_t second_slot = base & t.second_mask;
+    if (!in_use(t.second_in_use, second_slot)) return NO_HIT;  // type < BOUND_UPPER
+    const HashEntry f = read_slot(t.second_table[second_slot]);
     if (f.type < BOUND_UPPER || depth > f.depth || f.side != side || f.check != hash_hi || f.key != hash_lo)
         return NO_HIT;
     const int32_t s = from_stored(*this, f.score);
@@ -303,27 +284,28 @@ int32_t Worker::hash_probe(int32_t alpha, int32_t beta, int32_t depth) {
 }
 
 void Worker::hash_store(int32_t index, int32_t score, int32_t depth, int32_t type) {
-    if (!hash_table) return;
-    note_table_written();
+    HashTables& t = *tables;
+    if (!t.hash_table) return;
+    note_table_written(t);
     const uint32_t base = hash_lo ^ side_key(side);
-    const uint32_t slot = base & hash_mask, second_slot = base & second_mask;
-    HashSlot* e_slot = &hash_table[slot];
-    HashSlot* f_slot = &second_table[second_slot];
+    const uint32_t slot = base & t.hash_mask, second_slot = base & t.second_mask;
+    HashSlot* e_slot = &t.hash_table[slot];
+    HashSlot* f_slot = &t.second_table[second_slot];
     const auto put_main = [&] {
         write_entry(*this, e_slot, index, score, depth, type);
-        set_in_use(main_in_use, slot, type);
+        set_in_use(t.shared_writers, t.main_in_use, slot, type);
     };
     const auto put_second = [&] {
         write_entry(*this, f_slot, index, score, depth, type);
-        set_in_use(second_in_use, second_slot, type);
+        set_in_use(t.shared_writers, t.second_in_use, second_slot, type);
     };
     const HashEntry e = read_slot(*e_slot);
     // A main slot not in use holds type 0 (fresh, or emptied after a
     // stalemate) or the negative clearing type, never 1: "not in use" is the
     // empty test `type < 1`, answered without reading the slot.  (With
     // several threads the bit and the entry are written apart.)
-    ZAZA_ASSERT(shared_writers || (in_use(main_in_use, slot) == (e.type >= BOUND_UPPER) && e.type != 1));
-    if (!in_use(main_in_use, slot)) {
+    ZAZA_ASSERT(t.shared_writers || (in_use(t.main_in_use, slot) == (e.type >= BOUND_UPPER) && e.type != 1));
+    if (!in_use(t.main_in_use, slot)) {
         ++hash_new_entries;
         put_main();
         return;
@@ -337,7 +319,7 @@ void Worker::hash_store(int32_t index, int32_t score, int32_t depth, int32_t typ
     if (f.type < 0) {
         ++hash_moved_entries;
         write_slot(*f_slot, e);
-        set_in_use(second_in_use, second_slot, e.type);
+        set_in_use(t.shared_writers, t.second_in_use, second_slot, e.type);
         put_main();
         return;
     }
@@ -347,7 +329,7 @@ void Worker::hash_store(int32_t index, int32_t score, int32_t depth, int32_t typ
         return;
     }
     ++hash_collisions;
-    const uint8_t cur = static_cast<uint8_t>(search_id - 1);
+    const uint8_t cur = static_cast<uint8_t>(t.search_id - 1);
     const int ea = e.age, fa = f.age;
     bool main_target;
     if (ea == cur)
@@ -375,19 +357,20 @@ void Worker::hash_store(int32_t index, int32_t score, int32_t depth, int32_t typ
 }
 
 void Worker::forget_main_slot() {
-    if (!hash_table) return;
-    note_table_written();
-    const uint32_t slot = (hash_lo ^ side_key(side)) & hash_mask;
-    HashEntry e = read_slot(hash_table[slot]);
+    HashTables& t = *tables;
+    if (!t.hash_table) return;
+    note_table_written(t);
+    const uint32_t slot = (hash_lo ^ side_key(side)) & t.hash_mask;
+    HashEntry e = read_slot(t.hash_table[slot]);
     e.type = 0;
-    write_slot(hash_table[slot], e);
-    set_in_use(main_in_use, slot, 0);
+    write_slot(t.hash_table[slot], e);
+    set_in_use(t.shared_writers, t.main_in_use, slot, 0);
 }
 
-void rebuild_hash_in_use() {
-    tables_cleared.store(false);
-    if (hash_table) rebuild_in_use(main_in_use, hash_table, hash_mask);
-    if (second_table) rebuild_in_use(second_in_use, second_table, second_mask);
+void rebuild_hash_in_use(HashTables& t) {
+    t.cleared.store(false);
+    if (t.hash_table) rebuild_in_use(t.shared_writers, t.main_in_use, t.hash_table, t.hash_mask);
+    if (t.second_table) rebuild_in_use(t.shared_writers, t.second_in_use, t.second_table, t.second_mask);
 }
 
 void Worker::reset_hash_stats() {
@@ -395,19 +378,19 @@ void Worker::reset_hash_stats() {
     reset_pawn_stats();
 }
 
-int32_t hash_permill() {
-    if (!hash_table) return 0;
-    const uint32_t sample = hash_mask + 1 < 1000 ? hash_mask + 1 : 1000;
+int32_t hash_permill(const HashTables& t) {
+    if (!t.hash_table) return 0;
+    const uint32_t sample = t.hash_mask + 1 < 1000 ? t.hash_mask + 1 : 1000;
     int32_t used = 0;
     for (uint32_t i = 0; i < sample; ++i)
-        if (read_slot(hash_table[i]).type > 1) ++used;
+        if (read_slot(t.hash_table[i]).type > 1) ++used;
     return static_cast<int32_t>(used * 1000 / sample);
 }
 
-int64_t hash_used_entries() {
+int64_t hash_used_entries(const HashTables& t) {
     int64_t n = 0;
-    if (hash_table)
-        for (uint32_t i = 0; i <= hash_mask; ++i)
-            if (read_slot(hash_table[i]).type >= BOUND_UPPER) ++n;
+    if (t.hash_table)
+        for (uint32_t i = 0; i <= t.hash_mask; ++i)
+            if (read_slot(t.hash_table[i]).type >= BOUND_UPPER) ++n;
     return n;
 }

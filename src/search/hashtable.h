@@ -2,6 +2,7 @@
 // store, the hash move for the generators) and the pawn table's allocation.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/movegen.h"
@@ -45,31 +46,59 @@ constexpr int32_t BOUND_UPPER = 2;  // the score is at most the stored one (fail
 constexpr int32_t BOUND_LOWER = 3;  // the score is at least the stored one (failed high)
 constexpr int32_t BOUND_EXACT = 4;
 
-// ---- globals --------------------------------------------------------------------
-extern HashSlot* hash_table;                     // main table, hash_mask + 32 slots
-extern HashSlot* second_table;                   // second-level table, second_mask + 32 slots
-extern uint32_t hash_mask;                       // index mask of the main table
-extern uint32_t second_mask;                     // index mask of the second table
 constexpr uint32_t DEFAULT_HASH_MASK = 1048575;  // HASH and HASHSECOND without velkch.ini
+
+// ---- the tables -------------------------------------------------------------------
+// The main and second-level tables of one engine, shared by all its workers
+// (each worker points to them).  Sizes are set before allocate_hash; while
+// helpers run, only the slots, the in-use bits and `cleared` are written.
+struct HashTables {
+    HashSlot* hash_table = nullptr;            // main table, hash_mask + 32 slots
+    HashSlot* second_table = nullptr;          // second-level table, second_mask + 32 slots
+    uint32_t hash_mask = DEFAULT_HASH_MASK;    // index mask of the main table
+    uint32_t second_mask = DEFAULT_HASH_MASK;  // index mask of the second table
+    // One bit per slot of the main and second tables: set while the slot's
+    // type is at least BOUND_UPPER, i.e. while it holds an entry.  The bits
+    // (32 KiB per million slots) stay in the processor's cache where the
+    // tables cannot: most probes meet an empty slot, and the bit answers
+    // them without touching the table's memory.  Every write of a slot's
+    // type also sets its bit, so a bit always equals `type >= BOUND_UPPER`.
+    uint64_t* main_in_use = nullptr;
+    uint64_t* second_in_use = nullptr;
+    // True while the tables are exactly as clear_hash(cleared_type) left
+    // them: no store and no other write since.  Clearing them again would
+    // write the same bytes, so it is skipped (a new game and each search's
+    // phase check clear tables that nothing has touched since the last
+    // clear).  Every thread's store clears it, so it is an atomic flag.
+    std::atomic<bool> cleared{false};
+    int32_t cleared_type = 0;
+    bool shared_writers = false;  // several threads write the tables (set_shared_hash_writers)
+    int32_t search_id = 0;        // age stamp of the running decision's entries
+
+    HashTables() = default;
+    HashTables(const HashTables&) = delete;
+    HashTables& operator=(const HashTables&) = delete;
+    ~HashTables();  // releases the tables
+};
 
 // ---- functions ----------------------------------------------------------------
 // Start sizes of the main and second-level tables.
-void reset_table_sizes();
-// Allocates the shared main and second table and the pawn table of `main`
-// (the worker that decides; mask + 32 entries each); 0, or -1 with the
+void reset_table_sizes(HashTables& t);
+// Allocates the main and second table `main` points to and the pawn table
+// of `main` (the worker that decides; mask + 32 entries each); 0, or -1 with the
 // failing table's message in status_message and no table left.
 int allocate_hash(Worker& main);
 // Releases the three tables.
 void free_hash(Worker& main);
-// Releases the shared main and second table only (the program ends).
-void free_shared_hash();
+// Releases the main and second table only (the program ends).
+void free_shared_hash(HashTables& t);
 // Releases the pawn table allocate_hash gave `w` (nothing when it has none).
 void free_pawn_table(Worker& w);
 // While true, several threads search on the tables and the in-use bits are
 // set with atomic read-modify-write operations; false (one search thread),
 // every probe, store and replacement runs as plain reads and writes.  Set
 // only while no search runs.
-void set_shared_hash_writers(bool shared);
+void set_shared_hash_writers(HashTables& t, bool shared);
 // Logs the clear marker, empties the pawn table of `main`, sets every main
 // and second entry to depth -40 and the given type, and clears the history
 // of `main`.
@@ -77,13 +106,14 @@ void clear_hash(Worker& main, int type);
 // Recomputes which slots are in use from the tables' types and forgets that
 // the tables are freshly cleared; code that writes entries directly instead
 // of through hash_store (tests) calls it after its writes.
-void rebuild_hash_in_use();
+void rebuild_hash_in_use(HashTables& t);
 // Number of main entries with type above 1 (computed on request).
-int64_t hash_used_entries();
+int64_t hash_used_entries(const HashTables& t);
 // Per mille of the first 1000 main entries that are in use (a cheap sample).
-int32_t hash_permill();
+int32_t hash_permill(const HashTables& t);
 // Starts loading the main slot of the worker's position, which its hash
 // probe reads a little later in the node.
 inline void prefetch_hash_slot(const Worker& w) {
-    if (hash_table) __builtin_prefetch(&hash_table[(w.hash_lo ^ side_key(w.side)) & hash_mask]);
+    const HashTables& t = *w.tables;
+    if (t.hash_table) __builtin_prefetch(&t.hash_table[(w.hash_lo ^ side_key(w.side)) & t.hash_mask]);
 }

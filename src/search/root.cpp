@@ -17,7 +17,6 @@
 #include "search/abort_reason.h"
 #include "search/alphabeta.h"
 #include "search/hashtable.h"
-#include "search/internals.h"
 #include "search/mate.h"
 #include "search/mate_goal.h"
 #include "search/multipv.h"
@@ -356,7 +355,7 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     w.pv[0][0].to = 0;
     d.best = initial;
     if (ponder_search && (ponder_enabled == 0 || fixed_depth != 0)) infinite_search = INFINITE_WAIT;
-    search_id = w.game().move_count + ponder_search < 255 ? w.game().move_count + ponder_search : 255;
+    w.tables->search_id = w.game().move_count + ponder_search < 255 ? w.game().move_count + ponder_search : 255;
     d.start_maxtzeit = w.decision.maxtzeit;
     d.first_move_depth = 0;
     // Several lines: those asked for, and those a limited strength chooses among.

@@ -8,7 +8,6 @@
 #include "board/notation.h"
 #include "log/debug_log.h"
 #include "search/hashtable.h"
-#include "search/internals.h"
 #include "search/mate.h"
 #include "search/multipv.h"
 #include "search/shown_line.h"
@@ -103,8 +102,8 @@ void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
     std::printf("%s depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld pv%s\n", head.c_str(),
                 static_cast<long>(w.iteration_depth),
                 static_cast<long>(w.sel_depth > w.iteration_depth ? w.sel_depth : w.iteration_depth),
-                uci_score_text(score).c_str(), nodes, nps, static_cast<long>(ms), static_cast<long>(hash_permill()),
-                line.c_str());
+                uci_score_text(score).c_str(), nodes, nps, static_cast<long>(ms),
+                static_cast<long>(hash_permill(*w.tables)), line.c_str());
 }
 
 // The thinking line of `text` (the xboard form) or of the first `moves`

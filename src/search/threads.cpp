@@ -23,13 +23,14 @@ struct Helper {
     std::thread thread;
     std::atomic<int64_t> nodes{0};  // posted by the helper while it runs
     int64_t earlier = 0;            // nodes of its runs before this one
+    int64_t tb_hits = 0;            // tablebase hits of its finished runs
 };
 
 namespace {
 
 void launch(HelperPool& pool) {
     pool.stop.store(false);
-    set_shared_hash_writers(true);
+    set_shared_hash_writers(*pool.root->tables, true);
     for (int32_t k = 0; k < pool.active; ++k) {
         Helper& h = *pool.helpers[k];
         Worker& w = *h.worker;
@@ -41,6 +42,7 @@ void launch(HelperPool& pool) {
         w.published_nodes = &h.nodes;
         w.nodes_before = h.earlier;
         w.node_count = 0;
+        w.tb_hits = 0;
         w.poll_countdown = 0;
         w.ponder_move_pending = 0;  // the main worker undoes its ponder move itself
         w.helper_index = k + 1;
@@ -64,8 +66,9 @@ void halt(HelperPool& pool) {
         h.thread.join();
         h.earlier = h.worker->nodes_before + h.worker->node_count;
         h.nodes.store(h.earlier);
+        h.tb_hits += h.worker->tb_hits;
     }
-    set_shared_hash_writers(false);
+    set_shared_hash_writers(*pool.root->tables, false);
     pool.running = false;
 }
 
@@ -108,6 +111,7 @@ void start_helpers(Worker& root) {
     for (int32_t k = 0; k < n; ++k) {
         pool.helpers[k]->earlier = 0;
         pool.helpers[k]->nodes.store(0);
+        pool.helpers[k]->tb_hits = 0;
     }
     pool.active = n;
     launch(pool);
@@ -131,6 +135,15 @@ void stop_helpers(Worker& main) {
     halt(pool);
     pool.paused = false;
     pool.active = 0;
+}
+
+int64_t helper_tb_hits(const Worker& main) {
+    const RootState* state = main.root_state.find();
+    if (!state) return 0;
+    const HelperPool& pool = state->helpers;
+    int64_t n = 0;
+    for (int32_t k = 0; k < pool.counted; ++k) n += pool.helpers[k]->tb_hits;
+    return n;
 }
 
 int64_t helper_nodes(const Worker& main) {

@@ -57,5 +57,7 @@ void resume_helpers(Worker& main);
 void stop_helpers(Worker& main);
 // Nodes the helpers of the last decision of `main` searched.
 int64_t helper_nodes(const Worker& main);
+// Tablebase hits of the helpers in the last deepening, once they are stopped.
+int64_t helper_tb_hits(const Worker& main);
 // Nodes of the whole search: the main worker's and its helpers'.
 inline int64_t search_nodes(const Worker& main) { return main.node_count + helper_nodes(main); }

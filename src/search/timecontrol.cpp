@@ -7,7 +7,6 @@
 
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
-#include "search/internals.h"
 #include "search/move_overhead.h"
 #include "search/state.h"
 

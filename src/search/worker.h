@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 
 struct RootState;
+struct HashTables;
 
 // The root state of a worker that decides (search/root_state.h), made on
 // first use.  Copying a worker (a helper is a copy of the main worker)
@@ -70,12 +71,14 @@ struct Worker : Evaluation, OrderingHints {
     // ---- the node search ----
     int32_t poll_interval = 20000, poll_countdown = 20000;  // nodes between input polls, nodes to the next
     int64_t node_count = 0;                                 // nodes of the current search
+    int64_t tb_hits = 0;                                    // tablebase probes that found a value
     int32_t sel_depth = 0;                                  // deepest ply a node was entered at
     int32_t null_depth = 0;                                 // null moves on the current path
     int32_t threat_extensions[MAX_PLY] = {};
     int32_t pre_search_scores[MAX_PLY][MOVE_LIST_SIZE];  // move scores saved by pre_search
 
     // ---- hash table use ----
+    HashTables* tables = nullptr;             // the engine's shared tables (search/hashtable.h)
     int32_t probe_alpha = 0, probe_beta = 0;  // window left by the last hash_probe
     int32_t hash_new_entries = 0;             // stores into empty main slots
     int32_t hash_moved_entries = 0;           // entries moved to the second table

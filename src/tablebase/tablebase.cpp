@@ -5,7 +5,6 @@
 
 int32_t tb_nalimov;
 char tb_path[TB_PATH_SIZE];
-std::atomic<int64_t> tb_hits{0};
 
 void reset_tablebase_settings() {
     tb_nalimov = 0;
@@ -82,6 +81,5 @@ int tb_probe(const Position& p, int32_t ply_now, int32_t* score) {
     // at ply q is worth 31999 - q to the winner.  Unadjusted scores would
     // rank a table mate in two like a mate on the board.
     *score = v > 0 ? 32001 - ply_now - 2 * v : v == 0 ? 0 : -32000 + ply_now - 2 * v;
-    tb_hits.fetch_add(1, std::memory_order_relaxed);
     return 1;
 }

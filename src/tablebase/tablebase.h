@@ -18,8 +18,6 @@ constexpr int TB_PATH_SIZE = 256;            // characters kept of TB_PATH, term
 // ---- globals --------------------------------------------------------------------
 extern int32_t tb_nalimov;          // TB_NALIMOV: 1 = register at start-up; afterwards the largest men count (0 none)
 extern char tb_path[TB_PATH_SIZE];  // TB_PATH: directories of the table files, ',' or ';' between them
-extern std::atomic<int64_t>
-    tb_hits;  // probes that found a value, by every search thread (reset by whoever counts them)
 
 // ---- functions ----------------------------------------------------------------
 // Probes the position (its side to move) as a node at ply ply_now; on success stores the score (from the view of

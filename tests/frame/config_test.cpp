@@ -28,8 +28,9 @@ TEST(FrameConfig, SettingsTable) {
         std::string text;
         std::function<bool()> holds;
     } cases[] = {
-        {"@HASH 262144 ;", [] { return hash_mask == 262143; }},
-        {"@HASHSECOND 1024 ;\r\n@HASHBAUER 16 ;", [&worker] { return second_mask == 1023 && worker.pawn_mask == 15; }},
+        {"@HASH 262144 ;", [&worker] { return worker.tables->hash_mask == 262143; }},
+        {"@HASHSECOND 1024 ;\r\n@HASHBAUER 16 ;",
+         [&worker] { return worker.tables->second_mask == 1023 && worker.pawn_mask == 15; }},
         {"@RESIGN 3.5 ;", [] { return resign_threshold == 3500; }},
         {"@RESIGN -1 ;", [] { return resign_threshold == -1000; }},
         {"@RESIGN .25 ;", [] { return resign_threshold == 250; }},
@@ -53,21 +54,22 @@ TEST(FrameConfig, SettingsTable) {
         {"@TB_PATH /var/tb/ ;", [] { return std::string(tb_path) == "/var/tb/"; }},
         {"@BOOK_PATH /opt/books;", [] { return std::string(book_path) == "/opt/books"; }},
         {"@PONDER 0/comment", [] { return ponder_enabled == 0; }},
-        {"@hash 1024 ;", [] { return hash_mask == DEFAULT_HASH_MASK; }},
-        {"@HASH 1024 ;\n@HASH 2048 ;", [] { return hash_mask == 2047; }},
+        {"@hash 1024 ;", [&worker] { return worker.tables->hash_mask == DEFAULT_HASH_MASK; }},
+        {"@HASH 1024 ;\n@HASH 2048 ;", [&worker] { return worker.tables->hash_mask == 2047; }},
         {"@OPENBOOK 2 ;\n@DEBUG 0 ;\n@PGNS 0 ;\n@TB_NALIMOV 1 ;",
          [] { return book_mode == 2 && debug_enabled == 0 && pgn_enabled == 0 && tb_nalimov == 1; }},
         {"@PONDER abc ;", [] { return ponder_enabled == 0; }},
         {"@PONDER                         1 ;", [] { return ponder_enabled == 0; }},  // blanks end at index 25
         {std::string(2200, ' ') + "@PONDER 0 ;", [] { return ponder_enabled == 1; }},
         {std::string(2199, ' ') + "@PONDER 0 ;", [] { return ponder_enabled == 0; }},
-        {"@HASH 99999999999999999999 ;", [] { return hash_mask == 2147483646u; }},
+        {"@HASH 99999999999999999999 ;", [&worker] { return worker.tables->hash_mask == 2147483646u; }},
         {"@RESIGN 99999999999 ;", [] { return resign_threshold == 2147483647; }},
         {"@PONDER", [] { return ponder_enabled == 0; }},  // truncated last line
         {"@TB_PATH " + std::string(200, 'x'), [] { return std::string(tb_path).size() == 200; }},
         {"@TB_PATH " + std::string(400, 'x'), [] { return std::string(tb_path).size() == TB_PATH_SIZE - 1; }},
         {std::string("@PONDER\0 0 ;", 12), [] { return ponder_enabled == 0; }},
-        {"no at sign at all\n\x01\x02\x80\xff", [] { return hash_mask == DEFAULT_HASH_MASK && ponder_enabled == 1; }},
+        {"no at sign at all\n\x01\x02\x80\xff",
+         [&worker] { return worker.tables->hash_mask == DEFAULT_HASH_MASK && ponder_enabled == 1; }},
     };
     for (const auto& c : cases) {
         reset_engine_state(worker);

@@ -97,7 +97,8 @@ TEST_F(XboardOptionCommands, EachOptionChangesItsSetting) {
          [this] {
              uint32_t main = 0, second = 0, pawn = 0;
              hash_entries_for(64, &main, &second, &pawn);
-             return hash_mask == main - 1 && second_mask == second - 1 && worker.pawn_mask == pawn - 1;
+             return worker.tables->hash_mask == main - 1 && worker.tables->second_mask == second - 1 &&
+                    worker.pawn_mask == pawn - 1;
          },
          ""},
         {"memory lots", [] { return true; }, "telluser memory takes a number of megabytes, not lots\n"},

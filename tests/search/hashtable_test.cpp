@@ -8,7 +8,6 @@
 
 #include "board/movegen.h"
 #include "eval/evaluate.h"
-#include "search/internals.h"
 #include "search/state.h"
 #include "support/test_position.h"
 #include "support/test_worker.h"
@@ -23,11 +22,11 @@ class SearchHashTable : public ::testing::Test {
     void SetUp() override {
         set_up(worker, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
         free_hash(worker);
-        hash_mask = second_mask = 1023;
+        worker.tables->hash_mask = worker.tables->second_mask = 1023;
         worker.pawn_mask = 63;
         ASSERT_EQ(allocate_hash(worker), 0);
         clear_hash(worker, -100);
-        search_id = 1;
+        worker.tables->search_id = 1;
         worker.move_list[0] = {};
         worker.move_list[0].from = 35;
         worker.move_list[0].to = 45;
@@ -40,7 +39,8 @@ class SearchHashTable : public ::testing::Test {
 TEST_F(SearchHashTable, MateScoresAreStoredRelativeToTheNode) {
     worker.ply = 3;
     worker.hash_store(0, 31990, 4, 4);
-    const HashEntry e = read_slot(hash_table[(worker.hash_lo ^ side_key(worker.side)) & hash_mask]);
+    const HashEntry e =
+        read_slot(worker.tables->hash_table[(worker.hash_lo ^ side_key(worker.side)) & worker.tables->hash_mask]);
     EXPECT_EQ(e.score, 31993);
     worker.ply = 5;
     EXPECT_EQ(worker.hash_probe(-100, 100, 4), 31988);
@@ -74,7 +74,7 @@ TEST_F(SearchHashTable, DisplacedEntryMovesToTheSecondTableAndKeepsItsMove) {
     worker.hash_store(0, 10, 5, 4);
     const uint32_t first_lo = worker.hash_lo, first_hi = worker.hash_hi;
     // A second position that falls into the same main slot.
-    worker.hash_lo ^= (hash_mask + 1);
+    worker.hash_lo ^= (worker.tables->hash_mask + 1);
     worker.hash_hi ^= 12345;
     worker.move_list[1] = {};
     worker.move_list[1].from = 25;
@@ -96,17 +96,17 @@ TEST_F(SearchHashTable, ClearingEmptiesBothTablesEveryTime) {
     for (int round = 0; round < 3; ++round) {
         worker.hash_lo = first_lo;
         worker.hash_store(0, 10, 5, 4);
-        worker.hash_lo ^= (hash_mask + 1);  // same main slot: the first entry moves to the second table
+        worker.hash_lo ^= (worker.tables->hash_mask + 1);  // same main slot: the first entry moves to the second table
         worker.hash_store(0, 20, 5, 4);
         EXPECT_EQ(worker.hash_probe(-100, 100, 5), 20);
         clear_hash(worker, -100);
         if (round == 1) clear_hash(worker, -100);  // a second clear with nothing stored in between
-        for (uint32_t lo : {first_lo, first_lo ^ (hash_mask + 1)}) {
+        for (uint32_t lo : {first_lo, first_lo ^ (worker.tables->hash_mask + 1)}) {
             worker.hash_lo = lo;
             EXPECT_EQ(worker.hash_probe(-100, 100, 0), NO_HIT) << round;
             EXPECT_FALSE(worker.lookup_hash_move().valid) << round;
         }
-        EXPECT_EQ(hash_used_entries(), 0) << round;
+        EXPECT_EQ(hash_used_entries(*worker.tables), 0) << round;
     }
     worker.hash_lo = first_lo;
 }
@@ -114,16 +114,16 @@ TEST_F(SearchHashTable, ClearingEmptiesBothTablesEveryTime) {
 TEST_F(SearchHashTable, AbsurdSizesStayInsideTheTable) {
     free_hash(worker);
     for (uint32_t mask : {0u, 1000u, 0xFFFFFFFFu}) {
-        hash_mask = second_mask = mask;
+        worker.tables->hash_mask = worker.tables->second_mask = mask;
         worker.pawn_mask = mask;
         ASSERT_EQ(allocate_hash(worker), 0) << mask;
-        EXPECT_EQ(hash_mask & (hash_mask + 1), 0u) << mask;  // a power of two minus one
+        EXPECT_EQ(worker.tables->hash_mask & (worker.tables->hash_mask + 1), 0u) << mask;  // a power of two minus one
         clear_hash(worker, -100);
         worker.hash_store(0, 1, 1, 4);
         EXPECT_EQ(worker.hash_probe(-100, 100, 1), 1);
         free_hash(worker);
     }
-    hash_mask = second_mask = 1023;
+    worker.tables->hash_mask = worker.tables->second_mask = 1023;
     worker.pawn_mask = 63;
     ASSERT_EQ(allocate_hash(worker), 0);
 }

@@ -10,7 +10,6 @@
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
 #include "search/hashtable.h"
-#include "search/internals.h"
 #include "search/root.h"
 #include "search/state.h"
 #include "search/thinking.h"
@@ -70,19 +69,19 @@ TEST(SearchNode, AStalemateLeavesNoMatedScoreInEitherTable) {
     ASSERT_GE(stalemating, 0);
     worker.make_move(stalemating);
     const uint32_t base = worker.hash_lo ^ side_key(worker.side);
-    HashSlot& main_slot = hash_table[base & hash_mask];
-    HashSlot& second_slot = second_table[base & second_mask];
+    HashSlot& main_slot = worker.tables->hash_table[base & worker.tables->hash_mask];
+    HashSlot& second_slot = worker.tables->second_table[base & worker.tables->second_mask];
     // Both slots hold other positions; the second one is of this search, so
     // a store for the stalemated node would land there.
     HashEntry other{};
     other.check = ~worker.hash_hi;
     other.key = worker.hash_lo ^ 1;
     other.type = 4;
-    other.age = static_cast<uint8_t>(search_id + 100);
+    other.age = static_cast<uint8_t>(worker.tables->search_id + 100);
     write_slot(main_slot, other);
-    other.age = static_cast<uint8_t>(search_id - 1);
+    other.age = static_cast<uint8_t>(worker.tables->search_id - 1);
     write_slot(second_slot, other);
-    rebuild_hash_in_use();
+    rebuild_hash_in_use(*worker.tables);
     EXPECT_EQ(worker.alpha_beta(-32000, 32000, 1, 0), 0);
     for (const HashSlot* slot : {&main_slot, &second_slot}) {
         const HashEntry e = read_slot(*slot);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "search/internals.h"
 #include "search/threads.h"
 #include "support/line_check.h"
 #include "support/rule_board.h"

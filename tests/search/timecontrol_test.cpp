@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "board/position.h"
-#include "search/internals.h"
 #include "search/move_overhead.h"
 #include "search/state.h"
 #include "search/worker.h"

@@ -5,7 +5,6 @@
 #include "book/book.h"
 #include "search/devtool.h"
 #include "search/hashtable.h"
-#include "search/internals.h"
 #include "search/root.h"
 #include "search/state.h"
 #include "support/test_position.h"
@@ -21,7 +20,7 @@ int32_t decide(Worker& w, const char* fen, int depth) {
     // Tables made anew for every decision: each test starts with the default
     // table sizes, and the masks must match the tables in use.
     free_hash(w);
-    hash_mask = second_mask = 65535;
+    w.tables->hash_mask = w.tables->second_mask = 65535;
     w.pawn_mask = 4095;
     EXPECT_EQ(allocate_hash(w), 0);
     set_fixed_depth_play(depth, TEST_CLOCK_SECONDS);

@@ -5,8 +5,9 @@
 
 TestWorker::TestWorker() : game_(std::make_unique<Game>()), worker_(std::make_unique<Worker>()) {
     worker_->decision.game = game_.get();
+    worker_->tables = &tables_;
 }
 
 void set_up(Worker& w, const std::string& fen) { set_up(w, w.game(), fen); }
 
-TestWorker::~TestWorker() { free_pawn_table(*worker_); }
+TestWorker::~TestWorker() { free_hash(*worker_); }

@@ -3,10 +3,12 @@
 
 #include <memory>
 
+#include "search/hashtable.h"
 #include "search/worker.h"
 
-// A worker on the heap (it is large) with a game of its own, in which its
-// decisions are made; the pawn table allocate_hash gives it is released with it.
+// A worker on the heap (it is large) with a game and hash tables of its own,
+// in which its decisions are made; the tables allocate_hash gives it are
+// released with it.
 class TestWorker {
   public:
     TestWorker();
@@ -18,6 +20,7 @@ class TestWorker {
     Worker* operator->() { return worker_.get(); }
 
   private:
+    HashTables tables_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Worker> worker_;
 };

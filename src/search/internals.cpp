@@ -1,3 +1,0 @@
-#include "search/internals.h"
-
-int32_t search_id;
