@@ -62,7 +62,7 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
     if (pending_game_file) std::fclose(pending_game_file);
     pending_game_file = nullptr;
     free_hash(fuzz_worker());
-    close_book();
+    fuzz_worker().book().close_book();
     tb_close_files();
     use_virtual_clock(false);
     depth_limit = 0;

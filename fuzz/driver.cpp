@@ -65,7 +65,7 @@ Worker& fuzz_worker() {
 
 void fuzz_fresh_engine() {
     Worker& w = fuzz_worker();
-    close_book();
+    fuzz_worker().book().close_book();
     free_hash(w);
     reset_engine_state(w);
     // Small tables: a fresh set for every input costs next to nothing.

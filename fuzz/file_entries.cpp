@@ -78,20 +78,20 @@ int fuzz_book(const uint8_t* data, std::size_t size) {
         for (int b = 0; b < BIN_BUCKETS; ++b) std::memcpy(&file[static_cast<std::size_t>(b) * 4], &offset, 4);
         file.insert(file.end(), data, data + size);
         fuzz_write_file("book.bin", file.data(), file.size());
-        book_mode = 2;
-        std::snprintf(book_path, sizeof book_path, "%s", fuzz_dir().c_str());
+        fuzz_worker().book().mode = 2;
+        std::snprintf(fuzz_worker().book().path, sizeof fuzz_worker().book().path, "%s", fuzz_dir().c_str());
     } else {
         fuzz_write_file("book.dat", data, size);
-        book_mode = 1;
+        fuzz_worker().book().mode = 1;
     }
-    if (open_book() == 0 && fuzz_set_root(fen)) {
+    if (fuzz_worker().book().open_book() == 0 && fuzz_set_root(fen)) {
         for (int probe = 0; probe < 3; ++probe) {
             fuzz_generate_root();
-            probe_book(fuzz_worker());
+            fuzz_worker().book().probe_book(fuzz_worker());
         }
-        if (!bin) dat_record_count();
+        if (!bin) fuzz_worker().book().dat_record_count();
     }
-    close_book();
+    fuzz_worker().book().close_book();
     return 0;
 }
 

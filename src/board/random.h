@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-// ---- globals --------------------------------------------------------------------
-extern uint32_t rand15_state;  // generator state
+struct Rand15 {
+    uint32_t state = 1;  // generator state
 
-// ---- functions ----------------------------------------------------------------
-void srand15(uint32_t seed);
-int32_t rand15();  // 0..32767
+    void seed(uint32_t s) { state = s; }
+    int32_t next();  // 0..32767
+};

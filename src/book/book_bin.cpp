@@ -11,9 +11,6 @@
 #include "book/book_random.h"
 #include "log/debug_log.h"
 
-BinRecord bin_bucket[BIN_BUCKET_LIMIT];
-int32_t bin_bucket_count = 0;
-
 namespace {
 
 uint32_t get32(const unsigned char* p) {
@@ -23,13 +20,6 @@ uint32_t get32(const unsigned char* p) {
 
 void put32(unsigned char* p, uint32_t v) {
     for (int b = 0; b < 4; ++b) p[b] = static_cast<unsigned char>(v >> (8 * b));
-}
-
-// Reads `size` bytes at `offset` of the open book; false unless all arrive.
-bool read_at(uint64_t offset, void* out, std::size_t size) {
-    if (!book_handle || offset > 0x7FFFFFFFULL) return false;
-    if (std::fseek(book_handle, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fread(out, 1, size, book_handle) == size;
 }
 
 // The key tables: the generator's results in turn, a piece key for every
@@ -101,51 +91,57 @@ BinRecord unpack_bin_record(const unsigned char in[BIN_RECORD_SIZE]) {
     return r;
 }
 
-int open_bin_book() {
-    std::string path = book_path;
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-    path += "book.bin";
-    set_status("Viv Openbook %s erfolgreich geöffnet.\n", path.c_str());
-    book_handle = std::fopen(path.c_str(), "rb");
-    if (!book_handle) set_status("Viv Openbook öffnen fehlgeschlagen.\n");
+bool Book::read_at(uint64_t offset, void* out, std::size_t size) {
+    if (!handle || offset > 0x7FFFFFFFULL) return false;
+    if (std::fseek(handle, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    return std::fread(out, 1, size, handle) == size;
+}
+
+int Book::open_bin_book() {
+    std::string file = path;
+    if (!file.empty() && file.back() != '/' && file.back() != '\\') file += '/';
+    file += "book.bin";
+    set_status("Viv Openbook %s erfolgreich geöffnet.\n", file.c_str());
+    handle = std::fopen(file.c_str(), "rb");
+    if (!handle) set_status("Viv Openbook öffnen fehlgeschlagen.\n");
     return 0;
 }
 
-int load_bin_bucket(uint64_t key) {
-    bin_bucket_count = 0;
+int Book::load_bin_bucket(uint64_t key) {
+    bucket_count = 0;
     unsigned char word[4];
     if (!read_at(4 * (key >> 49), word, sizeof word)) return 0;
     const uint32_t offset = get32(word);
     if (offset == 0 || !read_at(offset, word, sizeof word)) return 0;
     uint32_t count = get32(word);
     if (count > BIN_BUCKET_LIMIT) count = BIN_BUCKET_LIMIT;
-    static unsigned char bytes[BIN_BUCKET_LIMIT * BIN_RECORD_SIZE];
+    unsigned char bytes[BIN_BUCKET_LIMIT * BIN_RECORD_SIZE];
     if (count == 0 || !read_at(uint64_t{offset} + 4, bytes, count * BIN_RECORD_SIZE)) return 0;
-    for (uint32_t k = 0; k < count; ++k) bin_bucket[k] = unpack_bin_record(bytes + k * BIN_RECORD_SIZE);
-    bin_bucket_count = static_cast<int32_t>(count);
-    return bin_bucket_count;
+    for (uint32_t k = 0; k < count; ++k) bucket[k] = unpack_bin_record(bytes + k * BIN_RECORD_SIZE);
+    bucket_count = static_cast<int32_t>(count);
+    return bucket_count;
 }
 
-int probe_bin_book(Position& pos) {
+int Book::probe_bin_book(Position& pos) {
     const uint64_t parent = bin_key(pos);
     const uint64_t top = parent & BIN_TOP_MASK;
     if (load_bin_bucket(parent) == 0) return -1;
 
-    book_candidate_count = 0;
+    candidate_count = 0;
     const int count = pos.moves_added < MOVE_LIST_LIMIT ? pos.moves_added : MOVE_LIST_LIMIT;
     const int32_t saved_follow_pv = pos.follow_pv;  // unmake clears it
     for (int i = 0; i < count; ++i) {
         pos.make_move(i);
         // A move that leaves the own king attacked cannot lead into the book.
-        if (pos.king_attacked(-pos.side) == 0 && book_candidate_count < BOOK_CANDIDATES) {
+        if (pos.king_attacked(-pos.side) == 0 && candidate_count < BOOK_CANDIDATES) {
             uint64_t child = bin_key(pos) ^ bin_side_keys[pos.side == 1 ? 0 : 1];
             child = (child & ~BIN_TOP_MASK) | top;
-            for (int k = 0; k < bin_bucket_count; ++k) {
-                if (bin_bucket[k].bin_key != child) continue;
-                if ((bin_bucket[k].bin_status & 3) == 0) {
-                    book_candidates[book_candidate_count] = pos.move_list[i];
-                    book_candidates[book_candidate_count].score = bin_weight(bin_bucket[k]);
-                    ++book_candidate_count;
+            for (int k = 0; k < bucket_count; ++k) {
+                if (bucket[k].bin_key != child) continue;
+                if ((bucket[k].bin_status & 3) == 0) {
+                    candidates[candidate_count] = pos.move_list[i];
+                    candidates[candidate_count].score = bin_weight(bucket[k]);
+                    ++candidate_count;
                 }
                 break;  // only the first record of a key counts
             }
@@ -153,8 +149,8 @@ int probe_bin_book(Position& pos) {
         pos.unmake_move(i);
     }
     pos.follow_pv = saved_follow_pv;
-    if (book_candidate_count == 0) {
-        ++book_misses;
+    if (candidate_count == 0) {
+        ++misses;
         return -1;
     }
 
@@ -163,14 +159,14 @@ int probe_bin_book(Position& pos) {
     int best = -9999, chosen = -1;
     for (int i = 0; i < count; ++i) {
         const MoveEntry& move = pos.move_list[i];
-        for (int k = 0; k < book_candidate_count; ++k) {
-            const MoveEntry& c = book_candidates[k];
+        for (int k = 0; k < candidate_count; ++k) {
+            const MoveEntry& c = candidates[k];
             if (c.from != move.from || c.to != move.to || c.special != move.special) continue;
             const int r = random_range(0, 20);
             if (c.score > best + r - 10) {
                 chosen = i;
                 best = c.score;
-                book_misses = 0;
+                misses = 0;
             }
         }
     }

@@ -32,8 +32,6 @@ struct BinRecord {
 // [man][bit]: man 0 white pawn, 1 black pawn, 2 white knight ... 11 black king.
 extern const std::array<std::array<uint64_t, 64>, 12> bin_piece_keys;
 extern const std::array<uint64_t, 2> bin_side_keys;  // [0] White to move, [1] Black to move
-extern BinRecord bin_bucket[BIN_BUCKET_LIMIT];       // records of the last bucket loaded
-extern int32_t bin_bucket_count;                     // used entries of bin_bucket
 
 // ---- functions ----------------------------------------------------------------
 // Index of a man (piece code -6..6, not 0) in bin_piece_keys.
@@ -47,15 +45,3 @@ int16_t bin_weight(const BinRecord& record);
 // Packs / unpacks the 16-byte little-endian file form of a record.
 void pack_bin_record(const BinRecord& record, unsigned char out[BIN_RECORD_SIZE]);
 BinRecord unpack_bin_record(const unsigned char in[BIN_RECORD_SIZE]);
-// Writes the open message and opens book_path +
-// "book.bin" into book_handle (a missing separator after book_path is
-// added).  Always 0: without the file every probe finds an empty bucket.
-int open_bin_book();
-// Loads the bucket of `key` into bin_bucket (at most BIN_BUCKET_LIMIT
-// records) and returns the count; 0 for an empty bucket and for any failed
-// seek or read, including offsets outside the file and cut-off buckets.
-int load_bin_bucket(uint64_t key);
-// The book.bin probe behind probe_book(): 0 with the chosen root move in
-// move_list[0]; -1 otherwise (counting a miss only when the bucket had
-// records but no root move led into one).
-int probe_bin_book(Position& pos);

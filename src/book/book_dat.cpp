@@ -5,37 +5,6 @@
 #include "book/book.h"
 #include "log/debug_log.h"
 
-namespace {
-
-// Reads record `index` of the open book; false on a seek or read error.
-bool read_record(int64_t index, BookRecord* record) {
-    if (!book_handle) return false;
-    if (std::fseek(book_handle, static_cast<long>(index * BOOK_RECORD_SIZE), SEEK_SET) != 0) return false;
-    unsigned char bytes[BOOK_RECORD_SIZE];
-    if (std::fread(bytes, 1, BOOK_RECORD_SIZE, book_handle) != BOOK_RECORD_SIZE) return false;
-    *record = unpack_book_record(bytes);
-    return true;
-}
-
-// Index of any record with `key` (binary search, unsigned order), -1 when
-// none is found or a read fails.  An unsorted file only misses keys.
-int64_t find_key(uint32_t key) {
-    int64_t lo = 0, hi = dat_record_count() - 1;
-    BookRecord record;
-    while (lo <= hi) {
-        const int64_t mid = lo + (hi - lo) / 2;
-        if (!read_record(mid, &record)) return -1;
-        if (record.book_key == key) return mid;
-        if (record.book_key < key)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    return -1;
-}
-
-}  // namespace
-
 uint32_t book_position_key(Position& pos) {
     uint32_t key = 0;
     for (int sq = 21; sq <= 98; ++sq) {
@@ -72,29 +41,53 @@ BookRecord unpack_book_record(const unsigned char in[BOOK_RECORD_SIZE]) {
     return r;
 }
 
-int open_dat_book() {
-    const std::string path = std::string(program_dir) + "book.dat";
-    set_status("Openbook %s erfolgreich geöffnet.\n", path.c_str());
-    book_handle = std::fopen(path.c_str(), "rb");
-    if (!book_handle) set_status("Openbook öffnen fehlgeschlagen.\n");
+bool Book::read_record(int64_t index, BookRecord* record) {
+    if (!handle) return false;
+    if (std::fseek(handle, static_cast<long>(index * BOOK_RECORD_SIZE), SEEK_SET) != 0) return false;
+    unsigned char bytes[BOOK_RECORD_SIZE];
+    if (std::fread(bytes, 1, BOOK_RECORD_SIZE, handle) != BOOK_RECORD_SIZE) return false;
+    *record = unpack_book_record(bytes);
+    return true;
+}
+
+int64_t Book::find_key(uint32_t key) {
+    int64_t lo = 0, hi = dat_record_count() - 1;
+    BookRecord record;
+    while (lo <= hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (!read_record(mid, &record)) return -1;
+        if (record.book_key == key) return mid;
+        if (record.book_key < key)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
+
+int Book::open_dat_book() {
+    const std::string file = std::string(program_dir) + "book.dat";
+    set_status("Openbook %s erfolgreich geöffnet.\n", file.c_str());
+    handle = std::fopen(file.c_str(), "rb");
+    if (!handle) set_status("Openbook öffnen fehlgeschlagen.\n");
     return 0;
 }
 
-int64_t dat_record_count() {
-    if (!book_handle || std::fseek(book_handle, 0, SEEK_END) != 0) return 0;
-    const long length = std::ftell(book_handle);
+int64_t Book::dat_record_count() {
+    if (!handle || std::fseek(handle, 0, SEEK_END) != 0) return 0;
+    const long length = std::ftell(handle);
     return length > 0 ? length / BOOK_RECORD_SIZE : 0;
 }
 
-int collect_book_moves(Position& pos, uint32_t key) {
-    book_candidate_count = 0;
+int Book::collect_book_moves(Position& pos, uint32_t key) {
+    candidate_count = 0;
     int64_t index = find_key(key);
     if (index < 0) return 0;
     BookRecord record;
     while (index > 0 && read_record(index - 1, &record) && record.book_key == key) --index;
-    while (book_candidate_count < BOOK_CANDIDATES && read_record(index, &record) && record.book_key == key) {
+    while (candidate_count < BOOK_CANDIDATES && read_record(index, &record) && record.book_key == key) {
         if (record.book_side == pos.side && record.book_weight != -1) {
-            MoveEntry& c = book_candidates[book_candidate_count++];
+            MoveEntry& c = candidates[candidate_count++];
             c = MoveEntry{};
             c.score = static_cast<int16_t>(record.book_weight * pos.side);
             c.from = record.book_from;
@@ -102,12 +95,12 @@ int collect_book_moves(Position& pos, uint32_t key) {
         }
         ++index;
     }
-    return book_candidate_count;
+    return candidate_count;
 }
 
-int probe_dat_book(Position& pos) {
+int Book::probe_dat_book(Position& pos) {
     if (collect_book_moves(pos, book_position_key(pos)) == 0) {
-        ++book_misses;
+        ++misses;
         return -1;
     }
     // Among equal weights each later match takes over with probability 2/3.
@@ -120,19 +113,19 @@ int probe_dat_book(Position& pos) {
         const MoveEntry& move = pos.move_list[i];
         if (is_under_promotion(move.special)) continue;
         int legal = -1;  // not yet tested
-        for (int k = 0; k < book_candidate_count; ++k) {
-            const MoveEntry& c = book_candidates[k];
+        for (int k = 0; k < candidate_count; ++k) {
+            const MoveEntry& c = candidates[k];
             if (c.from != move.from || c.to != move.to) continue;
             if (legal < 0) legal = book_move_is_legal(pos, i) ? 1 : 0;
             if (!legal) break;
             if (c.score > best) {
                 chosen = i;
                 best = c.score;
-                book_misses = 0;
+                misses = 0;
             }
             if (c.score == best && random_range(0, 2) >= 1) {
                 chosen = i;
-                book_misses = 0;
+                misses = 0;
             }
         }
     }

@@ -31,18 +31,3 @@ uint32_t book_position_key(Position& pos);
 // Packs / unpacks the 13-byte little-endian file form of a record.
 void pack_book_record(const BookRecord& record, unsigned char out[BOOK_RECORD_SIZE]);
 BookRecord unpack_book_record(const unsigned char in[BOOK_RECORD_SIZE]);
-// Writes the open message and opens program_dir + "book.dat" into
-// book_handle.  Always 0: without the file the engine plays without book
-// moves, and the status text carries the failure message instead.
-int open_dat_book();
-// Whole records in the open file; 0 without a file or when its length
-// cannot be found.
-int64_t dat_record_count();
-// Collects into book_candidates the playable moves stored for `key` with the
-// side to move `side` (weight turned into the mover's view, -1 records left
-// out, at most BOOK_CANDIDATES); returns their number.  A failed read ends
-// the search as if the key were absent.
-int collect_book_moves(Position& pos, uint32_t key);
-// The book.dat probe behind probe_book(): 0 with the chosen root move in
-// move_list[0]; -1 otherwise (counting a miss when no candidate exists).
-int probe_dat_book(Position& pos);

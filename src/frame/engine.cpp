@@ -5,6 +5,7 @@
 Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Worker>()) {
     worker_->decision.game = game_.get();
     worker_->tables = &tables_;
+    worker_->decision.book = &book_;
 }
 
 Engine::~Engine() { free_hash(*worker_); }

@@ -1,7 +1,7 @@
-// The engine one program runs: it owns the game, the hash tables and the
-// search worker that decides its moves, and through it the decision's
+// The engine one program runs: it owns the game, the hash tables, the book
+// and the search worker that decides its moves, and through it the decision's
 // MultiPV lines and helper threads.  The worker's decisions are made in the
-// engine's game and use the engine's tables.
+// engine's game and use the engine's tables and book.
 // Both front ends (xboard's interpreter and the UCI loop) work on that
 // worker, which they are handed; the search hands it back to them when it
 // calls the interpreter from inside a search.
@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "book/book.h"
 #include "search/hashtable.h"
 #include "search/worker.h"
 
@@ -22,9 +23,11 @@ class Engine {
     Worker& worker() { return *worker_; }
     Game& game() { return *game_; }
     HashTables& tables() { return tables_; }
+    Book& book() { return book_; }
 
   private:
     HashTables tables_;               // the main and second-level hash tables, shared by the workers
+    Book book_;                       // the opening book
     std::unique_ptr<Game> game_;      // the game the engine plays or analyses (0.6 MB: on the heap)
     std::unique_ptr<Worker> worker_;  // 2.4 MB: on the heap
 };

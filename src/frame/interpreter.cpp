@@ -255,7 +255,7 @@ int32_t command_interpreter(Worker& worker) {
     if (starts("PONDE")) return result(worker, ABORT_NONE, false);
     if ((starts("-") || starts("UNDO")) && worker.game().move_count > 0) {
         take_back_game_move(worker);
-        if (worker.game().move_count < 20) book_misses = 0;
+        if (worker.game().move_count < 20) worker.book().misses = 0;
         if (analyze_mode) {
             engine_takes_side_to_move(worker.game());
         } else {
@@ -267,7 +267,7 @@ int32_t command_interpreter(Worker& worker) {
     if (starts("REMOVE") && worker.game().move_count > 0) {
         take_back_game_move(worker);
         if (worker.game().move_count > 0) take_back_game_move(worker);
-        if (worker.game().move_count < 20) book_misses = 0;
+        if (worker.game().move_count < 20) worker.book().misses = 0;
         return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("+") && worker.game().move_count < MAX_GAME_PLIES &&

@@ -53,7 +53,7 @@ void start_game(Worker& worker, bool keep_ep) {
     level_total = level_moves * seconds_per_move;
     color_request = 0;
     computer_white = computer_black = 0;
-    book_misses = 0;
+    worker.book().misses = 0;
     auto_side = 1;
     clear_game_record(worker.game());
     drain_console();
@@ -73,7 +73,7 @@ void start_game(Worker& worker, bool keep_ep) {
 
 // A new game on a position put up by EDIT, FENPOS or setboard.
 void prepare_set_up_game(Worker& worker) {
-    book_misses = 0;
+    worker.book().misses = 0;
     if (frit_mode) clear_hash(worker, -100);
 }
 
@@ -93,8 +93,8 @@ void end_of_input() {
     if (worker_at_end_of_input) {
         if (!frit_mode) save_pgn(worker_at_end_of_input->game());
         quit_tables(*worker_at_end_of_input);
+        shutdown_engine(worker_at_end_of_input->book());
     }
-    shutdown_engine();
     std::exit(0);
 }
 
@@ -104,7 +104,7 @@ int main_loop(Worker& worker) {
     worker.reset_search_state();
     read_config(worker);
     if (allocate_hash(worker) != 0) return -1;
-    if (open_book() == -1) return -1;
+    if (worker.book().open_book() == -1) return -1;
     if (mausan_value == 1) mausan_value = 0;
     worker.decision.last_clear_length = 99;
     register_tablebases();

@@ -114,7 +114,7 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
     if (starts(line, "PROTOVER")) {
         protocol_version = static_cast<int32_t>(number_after(line, 8));
         if (protocol_version >= 2) {
-            print_xboard_option_features();
+            print_xboard_option_features(worker.book());
             std::printf(
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
                 "colors=1 memory=1 smp=1 myname=\"ZazaDiziv %s\" done=1\n",

@@ -79,9 +79,9 @@ void apply_setting(Worker& worker, const char* key, const char* value) {
     else if (std::strcmp(key, "PONDER") == 0)
         ponder_enabled = number;
     else if (std::strcmp(key, "OPENBOOK") == 0)
-        book_mode = number;
+        worker.book().mode = number;
     else if (std::strcmp(key, "BOOK_PATH") == 0)
-        copy_text(book_path, sizeof book_path, value);
+        copy_text(worker.book().path, sizeof worker.book().path, value);
     else if (std::strcmp(key, "DEBUG") == 0) {
         debug_enabled = number;
         debug_configured = true;
@@ -171,21 +171,22 @@ void read_config(Worker& worker) {
     parse_config(worker, bytes, static_cast<int>(count));
 }
 
-void seed_random() {
+void seed_random(Book& book) {
     int64_t seconds = 0;
     int32_t millis = 0;
     wall_clock(&seconds, &millis);
-    srand15(static_cast<uint32_t>(millis * 60));
+    book.random.seed(static_cast<uint32_t>(millis * 60));
 }
 
-void shutdown_engine() {
-    close_book();
+void shutdown_engine(Book& book) {
+    book.close_book();
     set_status("****Programm wird verlassen****\n");
     if (debug_enabled == 1) close_debug_log();
 }
 
 void reset_engine_state(Worker& worker) {
     reset_engine_settings();
+    worker.book().reset_book_settings();
     reset_table_sizes(*worker.tables);
     worker.reset_pawn_table_size();
 }
@@ -200,7 +201,6 @@ void reset_engine_settings() {
     resign_threshold = DEFAULT_RESIGN_THRESHOLD;
     reset_records_settings();
     reset_search_settings();
-    reset_book_settings();
     reset_tablebase_settings();
 }
 
@@ -215,13 +215,13 @@ int engine_main(int argc, char** argv) {
     open_debug_log(program_dir);
     init_console();  // unbuffered streams, signals
     set_status("ZAZADIZIV %s geladen\n", version_text);
-    seed_random();
+    seed_random(worker.book());
     reset_engine_state(worker);
     worker.set_initial_position(worker.game());
     input_available_hook = [](Worker&) { return input_available(); };
     input_wait_hook = wait_for_input;
     command_interpreter_hook = command_interpreter;
     const int result = main_loop(worker);
-    shutdown_engine();
+    shutdown_engine(worker.book());
     return result == 0 ? 0 : 1;
 }

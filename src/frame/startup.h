@@ -6,6 +6,7 @@
 #include "log/debug_log.h"  // program_dir, status_message
 
 struct Worker;
+struct Book;
 
 constexpr int CONFIG_READ_LIMIT = 2900;  // bytes read from velkch.ini
 constexpr int CONFIG_SCAN_LIMIT = 2200;  // an '@' at or beyond this offset is ignored
@@ -35,7 +36,7 @@ void reset_engine_state(Worker& worker);
 // size belongs to the worker that has the table).
 void reset_engine_settings();
 // Seeds the book's random generator from the clock's milliseconds x 60.
-void seed_random();
+void seed_random(Book& book);
 // `text` as a plain decimal number ("3.5", "-1", ".25"): a sign, digits and
 // at most one point, with at least one digit and nothing else; 0 for any
 // other text ("nan", "inf", "0x1p3", "1e3", "2.5x").
@@ -44,4 +45,4 @@ double plain_decimal(const char* text);
 // for the plain decimal `text`; 0 for any other text.
 int32_t resign_threshold_from(const char* text);
 // Closes the book and (when DEBUG is 1) the debug log at the end of the run.
-void shutdown_engine();
+void shutdown_engine(Book& book);

@@ -518,9 +518,9 @@ void command_go(Worker& worker, const Words& w) {
     worker.decision.move_entered = 0;
     worker.decision.ponder_miss = 0;
     int64_t tb_hits = 0;
-    const int32_t book_setting = book_mode;
+    const int32_t book_setting = worker.book().mode;
     // The book knows nothing of a restriction or of mates.
-    if (search_moves_count > 0 || mate_goal.moves > 0) book_mode = 0;
+    if (search_moves_count > 0 || mate_goal.moves > 0) worker.book().mode = 0;
     const bool short_clock = own_clock != NOT_GIVEN && own_clock < CLOCK_LIMIT_THRESHOLD_MS;
     const bool limited = search.movetime > 0 || search.nodes > 0 || mate_goal.moves > 0;
     poll_interval_cap = limited || short_clock ? LIMIT_POLL_NODES : 0;
@@ -539,7 +539,7 @@ void command_go(Worker& worker, const Words& w) {
         analyze_mode = search.infinite ? 1 : 0;
         timer(MOVE_TIMER, 0);
     }
-    book_mode = book_setting;
+    worker.book().mode = book_setting;
     search_moves_count = 0;
     poll_interval_cap = 0;
     set_mate_goal(0);
@@ -595,7 +595,7 @@ void command_setoption(Worker& worker, const Words& w) {
 
 void new_game(Worker& worker) {
     clear_hash(worker, -100);
-    book_misses = 0;
+    worker.book().misses = 0;
     worker.reset_search_state();
     worker.pv[0][1].from = worker.pv[0][2].from = 0;
     current = Position{};
@@ -636,7 +636,7 @@ void uci_loop(Worker& worker) {
     analyze_mode = 0;
     frit_mode = 0;
     post_mode = 1;
-    remember_uci_defaults();
+    remember_uci_defaults(worker.book());
     move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
     input_available_hook = search_input;
     command_interpreter_hook = search_command;

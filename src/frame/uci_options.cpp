@@ -24,8 +24,7 @@ constexpr int HASH_MAX_MB = 4096;
 constexpr uint32_t MAIN_ENTRY_BYTES = 16, PAWN_ENTRY_BYTES = 64;
 constexpr uint32_t MIN_MAIN_ENTRIES = 1024, MIN_PAWN_ENTRIES = 256;
 
-int32_t configured_book_mode = 1;  // OPENBOOK as the configuration left it (the format OwnBook switches on)
-int32_t tablebase_men = 0;         // the TablebaseMen value asked for
+int32_t tablebase_men = 0;  // the TablebaseMen value asked for
 std::vector<unsigned char> tablebase_cache;
 
 std::string lower(std::string text) {
@@ -123,13 +122,13 @@ void set_move_overhead(const std::string& value, Say say) {
     move_overhead.ms = ms;
 }
 
-void set_book_path(const std::string& value, Say say) {
-    if (!copy_path("BookPath", value, book_path, say)) return;
-    if (configured_book_mode != 2) return;  // book.dat is read from the program's directory
-    const int32_t mode = book_mode;
-    book_mode = configured_book_mode;
-    if (open_book() != 0) say("book.bin could not be opened in " + std::string(book_path));
-    book_mode = mode;
+void set_book_path(Book& book, const std::string& value, Say say) {
+    if (!copy_path("BookPath", value, book.path, say)) return;
+    if (book.configured_mode != 2) return;  // book.dat is read from the program's directory
+    const int32_t mode = book.mode;
+    book.mode = book.configured_mode;
+    if (book.open_book() != 0) say("book.bin could not be opened in " + std::string(book.path));
+    book.mode = mode;
 }
 
 void register_tablebases(Say say) {
@@ -177,8 +176,8 @@ void hash_entries_for(int megabytes, uint32_t* main_entries, uint32_t* second_en
 
 int tablebase_men_setting() { return tablebase_men; }
 
-void remember_uci_defaults() {
-    configured_book_mode = book_mode > 0 ? book_mode : 1;
+void remember_uci_defaults(Book& book) {
+    book.configured_mode = book.mode > 0 ? book.mode : 1;
     tablebase_men = tb_nalimov;
 }
 
@@ -189,8 +188,9 @@ void print_uci_options(Worker& worker) {
                 THREADS_MAX);
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Ponder type check default %s\n", ponder_enabled ? "true" : "false");
-    std::printf("option name OwnBook type check default %s\n", book_mode > 0 ? "true" : "false");
-    std::printf("option name BookPath type string default %s\n", book_path[0] ? book_path : "<empty>");
+    std::printf("option name OwnBook type check default %s\n", worker.book().mode > 0 ? "true" : "false");
+    std::printf("option name BookPath type string default %s\n",
+                worker.book().path[0] ? worker.book().path : "<empty>");
     std::printf("option name TablebasePath type string default %s\n", tb_path[0] ? tb_path : "<empty>");
     std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n", tablebase_men);
     std::printf("option name MultiPV type spin default %d min %d max %d\n", multi_pv_settings.lines, MULTI_PV_MIN,
@@ -225,11 +225,11 @@ void set_uci_option(Worker& worker, const std::string& name, const std::string& 
             say("Ponder takes true or false, not " + value);
     } else if (key == "ownbook") {
         if (parse_check(value, &on))
-            book_mode = on ? configured_book_mode : 0;
+            worker.book().mode = on ? worker.book().configured_mode : 0;
         else
             say("OwnBook takes true or false, not " + value);
     } else if (key == "bookpath") {
-        set_book_path(value, say);
+        set_book_path(worker.book(), value, say);
     } else if (key == "tablebasepath") {
         set_tablebase_path(value, say);
     } else if (key == "tablebasemen") {

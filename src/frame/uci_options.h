@@ -9,6 +9,7 @@
 #include <string>
 
 struct Worker;
+struct Book;
 
 // How a setter answers a refused value: UCI says "info string ...", xboard
 // "telluser ...".
@@ -18,7 +19,7 @@ void say_info_string(const std::string& text);
 // ---- functions ----------------------------------------------------------------
 // Takes the current settings as the defaults the option lines announce.
 // Called once when the run enters the UCI mode.
-void remember_uci_defaults();
+void remember_uci_defaults(Book& book);
 // The TablebaseMen value in force (0, 3, 4 or 5).
 int tablebase_men_setting();
 // Prints one "option name ... type ..." line per option.

@@ -155,7 +155,7 @@ void load_pgn(Worker& w, std::FILE* file) {
 
     // The loaded position, with the castling counters and the en-passant
     // target the moves left, becomes the start of the next decision.
-    book_misses = 0;
+    w.book().misses = 0;
     w.setup_search_position(w.game());
     clear_hash(w, -100);
     w.move_top = 0;

@@ -67,8 +67,8 @@ const char* const BENCH_POSITIONS[] = {
 
 }  // namespace
 
-void set_fixed_depth_play(int depth, int32_t clock_seconds) {
-    book_mode = 0;
+void set_fixed_depth_play(Worker& w, int depth, int32_t clock_seconds) {
+    w.book().mode = 0;
     ponder_enabled = 0;
     post_mode = 0;
     whisper_mode = 0;
@@ -113,7 +113,9 @@ int bench_tool(int argc, char** argv) {
     const auto worker = std::make_unique<Worker>();
     const auto game = std::make_unique<Game>();  // the positions are set up as games
     const auto tables = std::make_unique<HashTables>();
+    const auto book = std::make_unique<Book>();  // never probed: fixed-depth play has no book moves
     Worker& w = *worker;
+    w.decision.book = book.get();
     w.decision.game = game.get();
     w.tables = tables.get();
     tables->hash_mask = 262143;
@@ -123,7 +125,7 @@ int bench_tool(int argc, char** argv) {
         std::fprintf(stderr, "bench: %s", status_message);
         return 1;
     }
-    set_fixed_depth_play(depth, BENCH_CLOCK_SECONDS);
+    set_fixed_depth_play(w, depth, BENCH_CLOCK_SECONDS);
 
     uint64_t total = 0, pawn_hit_total = 0, pawn_probe_total = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -10,7 +10,7 @@ int bench_tool(int argc, char** argv);
 // The settings of a fixed-depth decision of the engine's own move, as bench
 // and the search tests run it: no book, no pondering, no thinking output,
 // `clock_seconds` per control so that no clock runs short.
-void set_fixed_depth_play(int depth, int32_t clock_seconds);
+void set_fixed_depth_play(Worker& w, int depth, int32_t clock_seconds);
 // One such decision of `w` in the game position: its search state reset,
 // the engine on the side to move with full clocks, the tables cleared.
 // Returns the decision's score.

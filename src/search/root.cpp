@@ -321,8 +321,8 @@ bool list_moves_to_search(Worker& w, Decision& d) {
 // The opening book: true when its move is the engine's decision.  A book
 // move found while pondering makes the ponder search wait.
 bool book_move_played(Worker& w) {
-    if (book_mode <= 0 || book_misses >= 6 || analyze_mode || force_mode) return false;
-    if (probe_book(w) != 0) return false;
+    if (w.book().mode <= 0 || w.book().misses >= 6 || analyze_mode || force_mode) return false;
+    if (w.book().probe_book(w) != 0) return false;
     if (!ponder_search) {
         engine_clock() -= 1;
         if (!uci_mode) std::printf("Bookmove gefunden\n");

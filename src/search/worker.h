@@ -13,6 +13,7 @@
 
 struct RootState;
 struct HashTables;
+struct Book;
 
 // The root state of a worker that decides (search/root_state.h), made on
 // first use.  Copying a worker (a helper is a copy of the main worker)
@@ -48,6 +49,7 @@ struct DecisionState {
     int32_t previous_score = -1;         // remembered score of the previous search (-1 = none)
     int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
     Game* game = nullptr;                // the game the decisions are made in (its owner's)
+    Book* book = nullptr;                // the opening book the decisions consult (its owner's)
 };
 
 struct Worker : Evaluation, OrderingHints {
@@ -95,6 +97,7 @@ struct Worker : Evaluation, OrderingHints {
     // ---- the decision ----
     DecisionState decision;
     Game& game() const { return *decision.game; }  // the game the decisions are made in
+    Book& book() const { return *decision.book; }  // the book they consult
     RootStateHolder root_state;                    // MultiPV lines and helpers (the main worker's only)
 
     // ---- alphabeta.cpp ----

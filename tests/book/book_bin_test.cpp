@@ -46,12 +46,12 @@ class BookBin : public BookFixture {
   protected:
     void SetUp() override {
         BookFixture::SetUp();
-        book_mode = 2;
+        worker.book().mode = 2;
     }
     void open_image(const std::vector<unsigned char>& bytes, const char* fen = START_FEN) {
-        close_book();
+        worker.book().close_book();
         write_file("book.bin", bytes);
-        ASSERT_EQ(open_book(), 0);
+        ASSERT_EQ(worker.book().open_book(), 0);
         set_root(fen);
     }
     // Key under which the book stores the position after root move `move`.
@@ -180,8 +180,8 @@ TEST_F(BookBin, CloseWeightsAreChosenWithNoise) {
     int second_chosen = 0;
     for (uint32_t seed = 1; seed <= 400; ++seed) {
         regenerate_root();
-        srand15(seed);
-        ASSERT_EQ(probe_book(worker), 0);
+        worker.book().random.seed(seed);
+        ASSERT_EQ(worker.book().probe_book(worker), 0);
         if (coord_text(worker.move_list[0]) == second)
             ++second_chosen;
         else
@@ -200,30 +200,30 @@ TEST_F(BookBin, OnlySixHundredRecordsOfABucket) {
         std::vector<BinRecord> records(601, BinRecord{target ^ 0x5555, 0, 1});
         records[position] = BinRecord{target, 16, 0};
         open_image(bin_image({{bucket_of_root(), records}}));
-        book_misses = 0;
-        EXPECT_EQ(probe_book(worker), position < BIN_BUCKET_LIMIT ? 0 : -1);
-        EXPECT_EQ(book_misses, position < BIN_BUCKET_LIMIT ? 0 : 1);
-        EXPECT_EQ(bin_bucket_count, BIN_BUCKET_LIMIT);
+        worker.book().misses = 0;
+        EXPECT_EQ(worker.book().probe_book(worker), position < BIN_BUCKET_LIMIT ? 0 : -1);
+        EXPECT_EQ(worker.book().misses, position < BIN_BUCKET_LIMIT ? 0 : 1);
+        EXPECT_EQ(worker.book().bucket_count, BIN_BUCKET_LIMIT);
     }
 }
 
 TEST_F(BookBin, OpenMessagesAndPath) {
     const std::string dir = dir_.string();
-    std::snprintf(book_path, sizeof book_path, "%s", dir.c_str());  // no trailing separator
+    std::snprintf(worker.book().path, sizeof worker.book().path, "%s", dir.c_str());  // no trailing separator
     write_file("book.bin", {});
-    ASSERT_EQ(open_book(), 0);
-    EXPECT_NE(book_handle, nullptr);
+    ASSERT_EQ(worker.book().open_book(), 0);
+    EXPECT_NE(worker.book().handle, nullptr);
     EXPECT_EQ(std::string(status_message), "Viv Openbook " + dir + "/book.bin erfolgreich geöffnet.\n");
 }
 
 TEST_F(BookBin, MissingFilePlaysWithoutBook) {
-    ASSERT_EQ(open_book(), 0);
-    EXPECT_EQ(book_handle, nullptr);
+    ASSERT_EQ(worker.book().open_book(), 0);
+    EXPECT_EQ(worker.book().handle, nullptr);
     EXPECT_STREQ(status_message, "Viv Openbook öffnen fehlgeschlagen.\n");
     set_root(START_FEN);
-    book_misses = 2;
-    EXPECT_EQ(probe_book(worker), -1);
-    EXPECT_EQ(book_misses, 2);  // an empty bucket is no miss
+    worker.book().misses = 2;
+    EXPECT_EQ(worker.book().probe_book(worker), -1);
+    EXPECT_EQ(worker.book().misses, 2);  // an empty bucket is no miss
 }
 
 // Damaged files never crash nor read past their end; whatever cannot be
@@ -270,11 +270,11 @@ TEST_F(BookBin, BadFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open_image(c.bytes);
-        book_misses = 0;
-        const int result = probe_book(worker);
+        worker.book().misses = 0;
+        const int result = worker.book().probe_book(worker);
         if (c.result != 1) {
             EXPECT_EQ(result, c.result);
-            EXPECT_EQ(book_misses, 0);
+            EXPECT_EQ(worker.book().misses, 0);
         }
         if (result == 0) {
             EXPECT_GE(root_index(coord_text(worker.move_list[0])), 0);

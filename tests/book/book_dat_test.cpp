@@ -42,8 +42,8 @@ class BookDat : public BookFixture {
     // Writes `records`, opens the book and sets up `fen`.
     void open_with(const std::vector<BookRecord>& records, const char* fen = START_FEN) {
         write_file("book.dat", pack(records));
-        book_mode = 1;
-        ASSERT_EQ(open_book(), 0);
+        worker.book().mode = 1;
+        ASSERT_EQ(worker.book().open_book(), 0);
         set_root(fen);
     }
     uint32_t key_of(const char* fen) {
@@ -83,7 +83,7 @@ struct ProbeCase {
     std::vector<Rec> records;  // all keyed with the position of `fen`
     int result;
     const char* move;  // expected move_list[0] when result is 0
-    int misses;        // book_misses afterwards, starting from 3
+    int misses;        // worker.book().misses afterwards, starting from 3
 };
 
 TEST_F(BookDat, ProbeCases) {
@@ -112,7 +112,7 @@ TEST_F(BookDat, ProbeCases) {
         for (const Rec& r : c.records) records.push_back(make_record(key, r.side, r.weight, r.move));
         expect_probe_for_every_seed(
             [&] {
-                close_book();
+                worker.book().close_book();
                 open_with(records, c.fen);
             },
             c.result, c.misses, c.move);
@@ -122,7 +122,7 @@ TEST_F(BookDat, ProbeCases) {
 TEST_F(BookDat, CastlingRecordYieldsTheCastlingEntry) {
     const char* fen = "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1";
     open_with({make_record(key_of(fen), -1, -4, "e8g8")}, fen);
-    ASSERT_EQ(probe_book(worker), 0);
+    ASSERT_EQ(worker.book().probe_book(worker), 0);
     EXPECT_EQ(worker.move_list[0].special, SPECIAL_CASTLE_KING);
 }
 
@@ -135,8 +135,8 @@ TEST_F(BookDat, EqualWeightsChooseEitherMove) {
     int later_chosen = 0;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         regenerate_root();
-        srand15(seed);
-        ASSERT_EQ(probe_book(worker), 0);
+        worker.book().random.seed(seed);
+        ASSERT_EQ(worker.book().probe_book(worker), 0);
         const std::string chosen = coord_text(worker.move_list[0]);
         ASSERT_TRUE(chosen == "d2d4" || chosen == "e2e4") << chosen;
         if (chosen == later) ++later_chosen;
@@ -151,7 +151,9 @@ TEST_F(BookDat, RandomRange) {
     uint32_t inverse = 1103515245u;  // Newton steps: the multiplier's inverse mod 2^32
     for (int k = 0; k < 5; ++k) inverse *= 2u - 1103515245u * inverse;
     // The state whose next step is output << 16 yields `output`.
-    auto next_output_is = [inverse](uint32_t output) { srand15(((output << 16) - 12345u) * inverse); };
+    auto next_output_is = [this, inverse](uint32_t output) {
+        worker.book().random.seed(((output << 16) - 12345u) * inverse);
+    };
     const struct {
         uint32_t output;
         int lo, hi, result;
@@ -159,7 +161,7 @@ TEST_F(BookDat, RandomRange) {
                  {10922, 0, 2, 0}, {10923, 0, 2, 1}, {0, -10, 10, -10},  {32766, 5, 5, 5}};
     for (const auto& c : cases) {
         next_output_is(c.output);
-        EXPECT_EQ(random_range(c.lo, c.hi), c.result) << c.output << " " << c.lo << ".." << c.hi;
+        EXPECT_EQ(worker.book().random_range(c.lo, c.hi), c.result) << c.output << " " << c.lo << ".." << c.hi;
     }
 }
 
@@ -178,12 +180,12 @@ TEST_F(BookDat, RecordsFoundAnywhereInASortedFile) {
             const char* moves[] = {"g1f3", "a2a3", "d2d4", "b1c3", "c2c4"};
             for (int m = 0; m < 5; ++m) records.push_back(make_record(key, 1, m == 0 ? 9 : m, moves[m]));
             for (int k = 1; k <= above; ++k) records.push_back(make_record(key + 5 * k, 1, 100, "e2e4"));
-            close_book();
+            worker.book().close_book();
             open_with(records);
-            srand15(static_cast<uint32_t>(below * 31 + above));
-            ASSERT_EQ(probe_book(worker), 0);
+            worker.book().random.seed(static_cast<uint32_t>(below * 31 + above));
+            ASSERT_EQ(worker.book().probe_book(worker), 0);
             EXPECT_EQ(coord_text(worker.move_list[0]), "g1f3");
-            EXPECT_EQ(book_candidate_count, 5);
+            EXPECT_EQ(worker.book().candidate_count, 5);
         }
     }
 }
@@ -193,31 +195,31 @@ TEST_F(BookDat, AtMostSixtyNineCandidates) {
     std::vector<BookRecord> records(BOOK_CANDIDATES, make_record(key, 1, 10, "e2e5"));
     records.push_back(make_record(key, 1, 10, "e2e4"));  // the 70th is never read
     open_with(records);
-    book_misses = 2;
-    EXPECT_EQ(probe_book(worker), -1);
-    EXPECT_EQ(book_candidate_count, BOOK_CANDIDATES);
-    EXPECT_EQ(book_misses, 2);
+    worker.book().misses = 2;
+    EXPECT_EQ(worker.book().probe_book(worker), -1);
+    EXPECT_EQ(worker.book().candidate_count, BOOK_CANDIDATES);
+    EXPECT_EQ(worker.book().misses, 2);
 }
 
 TEST_F(BookDat, OpenMessagesAndMode) {
     write_file("book.dat", {});
-    book_mode = 0;  // no book moves, but the file is opened all the same
-    ASSERT_EQ(open_book(), 0);
-    EXPECT_NE(book_handle, nullptr);
+    worker.book().mode = 0;  // no book moves, but the file is opened all the same
+    ASSERT_EQ(worker.book().open_book(), 0);
+    EXPECT_NE(worker.book().handle, nullptr);
     EXPECT_EQ(std::string(status_message), "Openbook " + dir_.string() + "/book.dat erfolgreich geöffnet.\n");
 }
 
 TEST_F(BookDat, MissingFilePlaysWithoutBook) {
-    book_mode = 1;
-    ASSERT_EQ(open_book(), 0);
-    EXPECT_EQ(book_handle, nullptr);
+    worker.book().mode = 1;
+    ASSERT_EQ(worker.book().open_book(), 0);
+    EXPECT_EQ(worker.book().handle, nullptr);
     EXPECT_STREQ(status_message, "Openbook öffnen fehlgeschlagen.\n");
     set_root(START_FEN);
-    book_misses = 0;
-    EXPECT_EQ(probe_book(worker), -1);
-    EXPECT_EQ(probe_book(worker), -1);
-    EXPECT_EQ(book_misses, 2);
-    EXPECT_EQ(dat_record_count(), 0);
+    worker.book().misses = 0;
+    EXPECT_EQ(worker.book().probe_book(worker), -1);
+    EXPECT_EQ(worker.book().probe_book(worker), -1);
+    EXPECT_EQ(worker.book().misses, 2);
+    EXPECT_EQ(worker.book().dat_record_count(), 0);
 }
 
 // Damaged files never crash nor read past their end.
@@ -251,13 +253,13 @@ TEST_F(BookDat, BadFiles) {
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        close_book();
+        worker.book().close_book();
         write_file("book.dat", c.bytes);
-        ASSERT_EQ(open_book(), 0);
-        EXPECT_EQ(dat_record_count(), c.records);
+        ASSERT_EQ(worker.book().open_book(), 0);
+        EXPECT_EQ(worker.book().dat_record_count(), c.records);
         set_root(START_FEN);
-        book_misses = 0;
-        const int result = probe_book(worker);
+        worker.book().misses = 0;
+        const int result = worker.book().probe_book(worker);
         if (c.result != EITHER) {
             EXPECT_EQ(result, c.result);
         }

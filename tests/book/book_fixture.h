@@ -31,7 +31,7 @@ class BookFixture : public ::testing::Test {
     Worker& worker = *own;
 
     void SetUp() override {
-        close_book();
+        worker.book().close_book();
         std::strcpy(saved_program_dir_, program_dir);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() /
@@ -40,11 +40,11 @@ class BookFixture : public ::testing::Test {
         std::filesystem::create_directories(dir_);
         const std::string with_slash = dir_.string() + "/";
         std::snprintf(program_dir, sizeof program_dir, "%s", with_slash.c_str());
-        std::snprintf(book_path, sizeof book_path, "%s", with_slash.c_str());
+        std::snprintf(worker.book().path, sizeof worker.book().path, "%s", with_slash.c_str());
     }
 
     void TearDown() override {
-        close_book();
+        worker.book().close_book();
         std::strcpy(program_dir, saved_program_dir_);
         reset_engine_state(worker);  // book mode, misses and path back to their start values
         std::filesystem::remove_all(dir_);
@@ -73,11 +73,11 @@ class BookFixture : public ::testing::Test {
     void expect_probe_for_every_seed(const std::function<void()>& open, int result, int misses, const char* move) {
         for (uint32_t seed = 1; seed <= 8; ++seed) {
             open();
-            srand15(seed);
-            book_misses = 3;
+            worker.book().random.seed(seed);
+            worker.book().misses = 3;
             const std::vector<MoveEntry> before(worker.move_list, worker.move_list + worker.moves_added);
-            EXPECT_EQ(probe_book(worker), result);
-            EXPECT_EQ(book_misses, misses);
+            EXPECT_EQ(worker.book().probe_book(worker), result);
+            EXPECT_EQ(worker.book().misses, misses);
             if (result == 0) {
                 EXPECT_EQ(coord_text(worker.move_list[0]), move);
             } else {

@@ -184,8 +184,8 @@ TEST_F(BookMakebook, BuildsASortedBookTheReaderPlays) {
     ASSERT_EQ(records.size(), 5u);
     for (size_t k = 1; k < records.size(); ++k) EXPECT_LE(records[k - 1].book_key, records[k].book_key);
 
-    book_mode = 1;
-    ASSERT_EQ(open_book(), 0);
+    worker.book().mode = 1;
+    ASSERT_EQ(worker.book().open_book(), 0);
     const struct {
         const char* fen;
         const char* move;
@@ -197,8 +197,8 @@ TEST_F(BookMakebook, BuildsASortedBookTheReaderPlays) {
     for (const auto& p : probes) {
         for (uint32_t seed = 1; seed <= 5; ++seed) {
             set_root(p.fen);
-            srand15(seed);
-            ASSERT_EQ(probe_book(worker), 0) << p.fen;
+            worker.book().random.seed(seed);
+            ASSERT_EQ(worker.book().probe_book(worker), 0) << p.fen;
             EXPECT_EQ(coord_text(worker.move_list[0]), p.move);
         }
     }

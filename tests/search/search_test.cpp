@@ -151,13 +151,13 @@ TEST(SearchRoot, TheBookIsConsultedUntilSixMissesInARow) {
     Worker& worker = *own;
     // No book file is open, so every probe is a miss.
     decide(worker, START_FEN, 1);
-    book_mode = 1;
+    worker.book().mode = 1;
     for (int32_t before : {0, 5, 6, 9}) {
-        book_misses = before;
+        worker.book().misses = before;
         worker.computer_denken();
-        EXPECT_EQ(book_misses, before < 6 ? before + 1 : before) << before;
+        EXPECT_EQ(worker.book().misses, before < 6 ? before + 1 : before) << before;
         EXPECT_EQ(worker.decision.book_move_found, 0);
     }
-    book_mode = 0;
-    book_misses = 0;
+    worker.book().mode = 0;
+    worker.book().misses = 0;
 }

@@ -6,6 +6,7 @@
 TestWorker::TestWorker() : game_(std::make_unique<Game>()), worker_(std::make_unique<Worker>()) {
     worker_->decision.game = game_.get();
     worker_->tables = &tables_;
+    worker_->decision.book = &book_;
 }
 
 void set_up(Worker& w, const std::string& fen) { set_up(w, w.game(), fen); }

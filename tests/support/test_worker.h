@@ -3,10 +3,11 @@
 
 #include <memory>
 
+#include "book/book.h"
 #include "search/hashtable.h"
 #include "search/worker.h"
 
-// A worker on the heap (it is large) with a game and hash tables of its own,
+// A worker on the heap (it is large) with a game, hash tables and a book of its own,
 // in which its decisions are made; the tables allocate_hash gives it are
 // released with it.
 class TestWorker {
@@ -21,6 +22,7 @@ class TestWorker {
 
   private:
     HashTables tables_;
+    Book book_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Worker> worker_;
 };
