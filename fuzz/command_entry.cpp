@@ -54,7 +54,7 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
         log_open = true;
     }
     FuzzInDirectory here(fuzz_dir());
-    depth_limit = kDepthLimit;
+    fuzz_worker().settings().depth_limit = kDepthLimit;
     use_virtual_clock(true);
     input_available_hook = [](Worker&) { return input_available(); };
     command_interpreter_hook = command_interpreter;
@@ -65,7 +65,7 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
     fuzz_worker().book().close_book();
     tb_close_files();
     use_virtual_clock(false);
-    depth_limit = 0;
+    fuzz_worker().settings().depth_limit = 0;
     remove_run_files();
     return 0;
 }

@@ -6,6 +6,7 @@ Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Wor
     worker_->decision.game = game_.get();
     worker_->tables = &tables_;
     worker_->decision.book = &book_;
+    worker_->decision.settings = &settings_;
 }
 
 Engine::~Engine() { free_hash(*worker_); }

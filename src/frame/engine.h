@@ -1,7 +1,7 @@
-// The engine one program runs: it owns the game, the hash tables, the book
-// and the search worker that decides its moves, and through it the decision's
-// MultiPV lines and helper threads.  The worker's decisions are made in the
-// engine's game and use the engine's tables and book.
+// The engine one program runs: it owns the settings, the game, the hash
+// tables, the book and the search worker that decides its moves, and through
+// it the decision's MultiPV lines and helper threads.  The worker's decisions
+// are made in the engine's game with its settings, tables and book.
 // Both front ends (xboard's interpreter and the UCI loop) work on that
 // worker, which they are handed; the search hands it back to them when it
 // calls the interpreter from inside a search.
@@ -11,6 +11,7 @@
 
 #include "book/book.h"
 #include "search/hashtable.h"
+#include "search/state.h"
 #include "search/worker.h"
 
 class Engine {
@@ -24,8 +25,10 @@ class Engine {
     Game& game() { return *game_; }
     HashTables& tables() { return tables_; }
     Book& book() { return book_; }
+    Settings& settings() { return settings_; }
 
   private:
+    Settings settings_;               // the modes, time settings and search options
     HashTables tables_;               // the main and second-level hash tables, shared by the workers
     Book book_;                       // the opening book
     std::unique_ptr<Game> game_;      // the game the engine plays or analyses (0.6 MB: on the heap)

@@ -89,30 +89,30 @@ void read_line() {
 }
 
 // The engine plays the side to move (used by undo in analysis, GO and ANALYZE).
-void engine_takes_side_to_move(const Game& game) {
-    computer_white = game.side == 1 ? 1 : 0;
-    computer_black = game.side == 1 ? 0 : 1;
+void engine_takes_side_to_move(const Game& game, Settings& s) {
+    s.computer_white = game.side == 1 ? 1 : 0;
+    s.computer_black = game.side == 1 ? 0 : 1;
 }
 
 void take_side_to_move(Worker& worker) {
     worker.decision.previous_score = -1;
-    force_mode = 0;
-    if (worker.game().side == 1 && computer_white == 0) {
-        computer_white = 1;
-        computer_black = 0;
+    worker.settings().force_mode = 0;
+    if (worker.game().side == 1 && worker.settings().computer_white == 0) {
+        worker.settings().computer_white = 1;
+        worker.settings().computer_black = 0;
     }
-    if (worker.game().side == -1 && computer_black == 0) {
-        computer_black = 1;
-        computer_white = 0;
+    if (worker.game().side == -1 && worker.settings().computer_black == 0) {
+        worker.settings().computer_black = 1;
+        worker.settings().computer_white = 0;
     }
 }
 
-void command_time() {
-    engine_time_previous = engine_time;
+void command_time(Settings& s) {
+    s.engine_time_previous = s.engine_time;
     int pos = 5;
     int32_t n = read_digits(&pos);
     if (n > 2000000) n = 2000000;
-    engine_time = time_left = n / 100;
+    s.engine_time = s.time_left = n / 100;
     report_clock(int64_t{n} * 10, level_increment_ms);
 }
 
@@ -123,10 +123,10 @@ int64_t increment_ms_of(const char* raw) {
     return inc > 20000 ? 20000000 : static_cast<int64_t>(inc * 1000 + 0.5);
 }
 
-void command_level() {
+void command_level(Settings& s) {
     int pos = 6;
     const int32_t m = read_digits(&pos);
-    level_moves_given = m;
+    s.level_moves_given = m;
     ++pos;
     const int32_t minutes = read_digits(&pos);
     int64_t t = int64_t{minutes} * 60;
@@ -138,23 +138,23 @@ void command_level() {
     const int32_t total = static_cast<int32_t>(t);
     ++pos;
     const int32_t inc = read_digits(&pos);
-    level_increment = inc;
+    s.level_increment = inc;
     level_increment_ms = increment_ms_of(raw_line);
     set_time_per_move(0);  // a clock control replaces a fixed time per move
     if (m > 0) {
-        level_moves = m;
-        seconds_per_move = total / (m + 4);
+        s.level_moves = m;
+        s.seconds_per_move = total / (m + 4);
     } else {
-        level_moves = 60;
-        seconds_per_move = total / 80 + inc;
+        s.level_moves = 60;
+        s.seconds_per_move = total / 80 + inc;
     }
-    if (frit_mode) {
-        time_left = total < 10 ? 10 : total;
-        engine_time = time_left;
+    if (s.frit_mode) {
+        s.time_left = total < 10 ? 10 : total;
+        s.engine_time = s.time_left;
     }
-    std::printf("echo level %ld %ld\n", static_cast<long>(level_moves), static_cast<long>(seconds_per_move));
-    level_total = level_moves * seconds_per_move;
-    white_clock = black_clock = level_total;
+    std::printf("echo level %ld %ld\n", static_cast<long>(s.level_moves), static_cast<long>(s.seconds_per_move));
+    s.level_total = s.level_moves * s.seconds_per_move;
+    s.white_clock = s.black_clock = s.level_total;
 }
 
 bool file_name_typed(char* name) { return read_file_name(name) != 27; }
@@ -163,27 +163,28 @@ bool file_name_typed(char* name) { return read_file_name(name) != 27; }
 int32_t entered_move(Worker& worker) {
     worker.decision.move_entered = 1;
     // In force mode the stopwatch's last reading, by whoever read it, counts.
-    const int32_t s = (force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
-    opponent_move_time = s;
-    (computer_black == 1 ? white_clock : black_clock) -= s;
+    const int32_t s =
+        (worker.settings().force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
+    worker.settings().opponent_move_time = s;
+    (worker.settings().computer_black == 1 ? worker.settings().white_clock : worker.settings().black_clock) -= s;
     if (!play_game_move(worker, ENTERED_MOVE_INDEX)) {
         answer_refused_move(raw_line);
         return result(worker, ABORT_NONE, false);
     }
-    if (!force_mode) timer(MOVE_TIMER, TIMER_START);
+    if (!worker.settings().force_mode) timer(MOVE_TIMER, TIMER_START);
     timer(MOVE_TIMER, TIMER_RESUME);
-    ponder_search = 0;
+    worker.settings().ponder_search = 0;
     // A ponder hit needs a side for the engine: after a game has ended it
     // plays none, and the move then only starts the new game.
-    const bool engine_moves_next =
-        (worker.game().side == 1 && computer_white == 1) || (worker.game().side == -1 && computer_black == 1);
-    if (worker.decision.book_move_found == 0 && infinite_search != INFINITE_WAIT && force_mode == 0 &&
-        analyze_mode == 0 && engine_moves_next) {
-        infinite_search = 0;
+    const bool engine_moves_next = (worker.game().side == 1 && worker.settings().computer_white == 1) ||
+                                   (worker.game().side == -1 && worker.settings().computer_black == 1);
+    if (worker.decision.book_move_found == 0 && worker.settings().infinite_search != INFINITE_WAIT &&
+        worker.settings().force_mode == 0 && worker.settings().analyze_mode == 0 && engine_moves_next) {
+        worker.settings().infinite_search = 0;
         const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
         if (m.from == worker.decision.ponder_move.from && m.to == worker.decision.ponder_move.to &&
             m.special == worker.decision.ponder_move.special) {
-            arm_clock_limit();  // the own search now runs on the restarted move timer
+            arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
             return result(worker, ABORT_NONE, false);
         }
         worker.decision.ponder_miss = 1;
@@ -192,18 +193,18 @@ int32_t entered_move(Worker& worker) {
         const int man = worker.game().board[worker.move_list[ENTERED_MOVE_INDEX].to];
         worker.game().side = man > 0 ? -1 : 1;
         auto_side = 0;
-        force_command = 0;
+        worker.settings().force_command = 0;
         take_side_to_move(worker);
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (!force_command) infinite_search = 0;
+    if (!worker.settings().force_command) worker.settings().infinite_search = 0;
     worker.decision.abort_reason = ABORT_RESTART;
     auto_side = 0;
-    if (analyze_mode) {
-        engine_takes_side_to_move(worker.game());
+    if (worker.settings().analyze_mode) {
+        engine_takes_side_to_move(worker.game(), worker.settings());
         worker.decision.abort_reason = ABORT_MAIN_LOOP;
     }
-    if (force_mode) worker.decision.abort_reason = ABORT_MAIN_LOOP;
+    if (worker.settings().force_mode) worker.decision.abort_reason = ABORT_MAIN_LOOP;
     return ABORT_SCORE;
 }
 
@@ -232,7 +233,7 @@ int32_t command_interpreter(Worker& worker) {
     static bool first_line = true;
     worker.decision.move_entered = 0;
     read_line();
-    if (frit_mode) std::printf("echo %s\n", input_line);
+    if (worker.settings().frit_mode) std::printf("echo %s\n", input_line);
     const bool enters_uci = first_line && std::strncmp(raw_line, "uci", 3) == 0 &&
                             std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3);
     first_line = false;
@@ -245,7 +246,8 @@ int32_t command_interpreter(Worker& worker) {
     if (enters_uci) return result(worker, ENTER_UCI, true);
 
     // While the engine thinks on its own move only a few lines get through.
-    if (ponder_search == 0 && force_mode == 0 && analyze_mode == 0) {
+    if (worker.settings().ponder_search == 0 && worker.settings().force_mode == 0 &&
+        worker.settings().analyze_mode == 0) {
         if (hold_ping(input_line)) return result(worker, ABORT_NONE, false);
         if (!(starts("@@") || starts("RESUL") || starts("?") || starts("WHIS") || starts("NEW") || starts("Q") ||
               starts("END") || starts("FORC") || starts(".")))
@@ -256,11 +258,11 @@ int32_t command_interpreter(Worker& worker) {
     if ((starts("-") || starts("UNDO")) && worker.game().move_count > 0) {
         take_back_game_move(worker);
         if (worker.game().move_count < 20) worker.book().misses = 0;
-        if (analyze_mode) {
-            engine_takes_side_to_move(worker.game());
+        if (worker.settings().analyze_mode) {
+            engine_takes_side_to_move(worker.game(), worker.settings());
         } else {
-            computer_white = computer_black = 0;
-            force_mode = 1;
+            worker.settings().computer_white = worker.settings().computer_black = 0;
+            worker.settings().force_mode = 1;
         }
         return result(worker, ABORT_MAIN_LOOP, true);
     }
@@ -276,8 +278,8 @@ int32_t command_interpreter(Worker& worker) {
         worker.move_list[REDO_MOVE_INDEX] = worker.game().moves[worker.game().move_count];
         const bool replayed = play_game_move(worker, REDO_MOVE_INDEX);
         if (replayed) {
-            computer_white = computer_black = 0;
-            force_mode = 1;
+            worker.settings().computer_white = worker.settings().computer_black = 0;
+            worker.settings().force_mode = 1;
             return result(worker, ABORT_MAIN_LOOP, true);
         }
     }
@@ -286,11 +288,11 @@ int32_t command_interpreter(Worker& worker) {
         return result(worker, ABORT_NONE, false);
     }
     if (starts("WHISPER+")) {
-        whisper_mode = 1;
+        worker.settings().whisper_mode = 1;
         return result(worker, ABORT_NONE, false);
     }
     if (starts("WHISPER-")) {
-        whisper_mode = 0;
+        worker.settings().whisper_mode = 0;
         return result(worker, ABORT_NONE, false);
     }
     // WHITE and BLACK choose the engine's side and the clock it owns; the
@@ -298,43 +300,43 @@ int32_t command_interpreter(Worker& worker) {
     // xboard sends BLACK, TIME, OTIM, WHITE, GO before the engine's first
     // move as White, and an en-passant right must survive that.
     if (starts("BLAC")) {
-        computer_black = 1;
-        computer_white = 0;
+        worker.settings().computer_black = 1;
+        worker.settings().computer_white = 0;
         color_request = -1;
         return result(worker, ABORT_NONE, false);
     }
     if (starts("WHIT")) {
-        computer_white = 1;
-        computer_black = 0;
+        worker.settings().computer_white = 1;
+        worker.settings().computer_black = 0;
         color_request = 1;
         return result(worker, ABORT_NONE, false);
     }
     if (starts("IN")) {
-        post_mode = !post_mode;
+        worker.settings().post_mode = !worker.settings().post_mode;
         confirmation_pause();
         return result(worker, ABORT_NONE, false);
     }
     if (starts("POST")) {
-        post_mode = 1;
+        worker.settings().post_mode = 1;
         return result(worker, ABORT_NONE, false);
     }
     if (starts("NOPOST")) {
-        post_mode = 0;
+        worker.settings().post_mode = 0;
         return result(worker, ABORT_NONE, false);
     }
     if (starts("HARD")) {
-        ponder_enabled = 1;
+        worker.settings().ponder_enabled = 1;
         return result(worker, ABORT_NONE, true);
     }
     if (starts("FORC")) {
-        force_command = 1;
-        force_mode = 1;
+        worker.settings().force_command = 1;
+        worker.settings().force_mode = 1;
         auto_side = 0;
-        computer_white = computer_black = 0;
+        worker.settings().computer_white = worker.settings().computer_black = 0;
         return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("EASY")) {
-        ponder_enabled = 0;
+        worker.settings().ponder_enabled = 0;
         return result(worker, ABORT_NONE, true);
     }
     if (starts("DR")) {
@@ -344,7 +346,7 @@ int32_t command_interpreter(Worker& worker) {
         return result(worker, ABORT_NONE, false);
     }
     if (starts("Q") || starts("END")) {
-        force_mode = 0;
+        worker.settings().force_mode = 0;
         return result(worker, ABORT_QUIT, true);
     }
     if (starts("HEL")) {
@@ -352,13 +354,13 @@ int32_t command_interpreter(Worker& worker) {
         wait_for_key();
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("?") && ponder_search == 0) return result(worker, ABORT_MOVE_NOW, true);
-    if (starts(".") && frit_mode == 1) {
-        status_request = 1;
+    if (starts("?") && worker.settings().ponder_search == 0) return result(worker, ABORT_MOVE_NOW, true);
+    if (starts(".") && worker.settings().frit_mode == 1) {
+        worker.settings().status_request = 1;
         return result(worker, ABORT_NONE, false);
     }
     if (starts("FT")) {
-        fixed_depth = value_of(2, 2);
+        worker.settings().fixed_depth = value_of(2, 2);
         return result(worker, ABORT_NONE, false);
     }
     if (starts("EDIT")) return result(worker, ABORT_EDIT, true);
@@ -383,24 +385,24 @@ int32_t command_interpreter(Worker& worker) {
         if (std::FILE* file = open_game_file(name)) {
             if (pending_game_file) std::fclose(pending_game_file);
             pending_game_file = file;
-            pending_game_force = force_mode;
-            force_mode = 1;
+            pending_game_force = worker.settings().force_mode;
+            worker.settings().force_mode = 1;
             return result(worker, ABORT_MAIN_LOOP, true);
         }
     }
     if (starts("TIME")) {
-        command_time();
+        command_time(worker.settings());
         return result(worker, ABORT_NONE, false);
     }
     if (input_line[0] == 'T' && input_line[1] != 'I') {
         const int32_t value = value_of(1, 4);
         if (value > 0) {
-            seconds_per_move = value;
+            worker.settings().seconds_per_move = value;
             return result(worker, ABORT_NEW_GAME_UNSAVED, true);
         }
     }
     if (starts("LEVEL")) {
-        command_level();
+        command_level(worker.settings());
         return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("SP")) {
@@ -409,39 +411,39 @@ int32_t command_interpreter(Worker& worker) {
     }
     if (starts("GO") || starts("ANALY")) {
         if (starts("GO"))
-            force_command = 0;
+            worker.settings().force_command = 0;
         else
-            analyze_mode = 1;
-        force_mode = 0;
+            worker.settings().analyze_mode = 1;
+        worker.settings().force_mode = 0;
         if (color_request != 0) hand_move_to(worker, color_request);
-        engine_takes_side_to_move(worker.game());
+        engine_takes_side_to_move(worker.game(), worker.settings());
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("EXIT") && analyze_mode == 1) {
-        analyze_mode = 0;
-        force_mode = 1;
-        computer_white = computer_black = 0;
+    if (starts("EXIT") && worker.settings().analyze_mode == 1) {
+        worker.settings().analyze_mode = 0;
+        worker.settings().force_mode = 1;
+        worker.settings().computer_white = worker.settings().computer_black = 0;
         color_request = 0;
         return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (starts("FRIT")) {
-        frit_mode = 1;
-        engine_time = engine_time_previous = 0;
+        worker.settings().frit_mode = 1;
+        worker.settings().engine_time = worker.settings().engine_time_previous = 0;
         clear_hash(worker, -100);
     }
     if (starts("AN")) {
         side_on_first_move = 1;
-        force_mode = 1;
+        worker.settings().force_mode = 1;
         return result(worker, ABORT_NEW_GAME, true);
     }
     if (starts("NEW")) {
-        force_mode = 1;
+        worker.settings().force_mode = 1;
         return result(worker, ABORT_NEW_GAME, true);
     }
     if (starts("RESET")) clear_hash(worker, -100);
     if (starts("RESU")) {
         note_result_command(worker.game(), raw_line);
-        force_mode = 1;
+        worker.settings().force_mode = 1;
         return result(worker, ABORT_NEW_GAME, true);
     }
     if (const int32_t r = protocol_command(worker, input_line, raw_line); r >= 0) return r;

@@ -48,33 +48,33 @@ void register_tablebases() {
 
 // Game start: clocks, sides, record, search position, tables, greeting.
 void start_game(Worker& worker, bool keep_ep) {
-    if (!frit_mode) time_left = 0;
+    if (!worker.settings().frit_mode) worker.settings().time_left = 0;
     report_clock(-1, 0);  // the GUI reports the new game's clock before the engine moves
-    level_total = level_moves * seconds_per_move;
+    worker.settings().level_total = worker.settings().level_moves * worker.settings().seconds_per_move;
     color_request = 0;
-    computer_white = computer_black = 0;
+    worker.settings().computer_white = worker.settings().computer_black = 0;
     worker.book().misses = 0;
     auto_side = 1;
     clear_game_record(worker.game());
     drain_console();
     worker.setup_search_position(worker.game());
     worker.root_ep_square = keep_ep ? worker.ep_square[0] : 0;
-    if (!frit_mode) clear_hash(worker, -100);
+    if (!worker.settings().frit_mode) clear_hash(worker, -100);
     worker.side = worker.game().side;
     worker.move_top = 0;
-    white_clock = black_clock = level_total;
+    worker.settings().white_clock = worker.settings().black_clock = worker.settings().level_total;
     worker.ply = 0;
     worker.pv[0][1].from = worker.pv[0][2].from = 0;
     last_score = 0;
     std::printf("Hier ist ZazaDiziv\n");
-    analyze_mode = 0;
+    worker.settings().analyze_mode = 0;
     worker.decision.previous_score = -1;
 }
 
 // A new game on a position put up by EDIT, FENPOS or setboard.
 void prepare_set_up_game(Worker& worker) {
     worker.book().misses = 0;
-    if (frit_mode) clear_hash(worker, -100);
+    if (worker.settings().frit_mode) clear_hash(worker, -100);
 }
 
 void quit_tables(Worker& worker) {
@@ -89,9 +89,10 @@ void (*end_of_input_hook)() = nullptr;
 
 void end_of_input() {
     if (end_of_input_hook) end_of_input_hook();
-    force_mode = 0;
     if (worker_at_end_of_input) {
-        if (!frit_mode) save_pgn(worker_at_end_of_input->game());
+        Worker& worker = *worker_at_end_of_input;
+        worker.settings().force_mode = 0;
+        if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings());
         quit_tables(*worker_at_end_of_input);
         shutdown_engine(worker_at_end_of_input->book());
     }
@@ -124,10 +125,10 @@ int main_loop(Worker& worker) {
             if (pending_game_file) {
                 std::FILE* file = pending_game_file;
                 pending_game_file = nullptr;
-                const int32_t force_after = force_mode;
-                force_mode = pending_game_force;
+                const int32_t force_after = worker.settings().force_mode;
+                worker.settings().force_mode = pending_game_force;
                 load_pgn(worker, file);
-                force_mode = force_after;
+                worker.settings().force_mode = force_after;
                 drain_console();
                 last_score = 0;
             }
@@ -140,11 +141,11 @@ int main_loop(Worker& worker) {
                 answer_pending_pings();
                 switch (worker.decision.abort_reason) {
                 case ABORT_QUIT:
-                    if (!frit_mode) save_pgn(worker.game());
+                    if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings());
                     quit_tables(worker);
                     return 0;
                 case ABORT_NEW_GAME:
-                    if (!frit_mode) save_pgn(worker.game());
+                    if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings());
                     worker.set_initial_position(worker.game());
                     game_over = true;
                     continue;
@@ -192,7 +193,7 @@ int main_loop(Worker& worker) {
             }
             answer_pending_pings();
             // Game over.
-            save_pgn(worker.game());
+            save_pgn(worker.game(), worker.settings());
             worker.set_initial_position(worker.game());
             game_over = true;
         }

@@ -112,9 +112,9 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
         return 0;
     }
     if (starts(line, "PROTOVER")) {
-        protocol_version = static_cast<int32_t>(number_after(line, 8));
-        if (protocol_version >= 2) {
-            print_xboard_option_features(worker.book());
+        worker.settings().protocol_version = static_cast<int32_t>(number_after(line, 8));
+        if (worker.settings().protocol_version >= 2) {
+            print_xboard_option_features(worker.book(), worker.settings());
             std::printf(
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
                 "colors=1 memory=1 smp=1 myname=\"ZazaDiziv %s\" done=1\n",
@@ -148,8 +148,8 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
         return 0;
     }
     if (starts(line, "SD")) {
-        fixed_depth = static_cast<int32_t>(number_after(line, 2));
-        if (fixed_depth < 0 || fixed_depth > 99) fixed_depth = 0;
+        worker.settings().fixed_depth = static_cast<int32_t>(number_after(line, 2));
+        if (worker.settings().fixed_depth < 0 || worker.settings().fixed_depth > 99) worker.settings().fixed_depth = 0;
         worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }

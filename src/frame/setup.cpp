@@ -49,7 +49,7 @@ void edit_position(Worker& worker) {
     char line[EDIT_LINE_LIMIT + 1];
     for (;;) {
         read_edit_line(line);
-        if (frit_mode) std::printf("echo %s\n", line);
+        if (worker.settings().frit_mode) std::printf("echo %s\n", line);
         if (line[0] == 'C') {
             colour = -colour;
         } else if (line[0] == '#') {

@@ -77,7 +77,7 @@ void apply_setting(Worker& worker, const char* key, const char* value) {
     else if (std::strcmp(key, "HASHBAUER") == 0)
         worker.pawn_mask = static_cast<uint32_t>(number) - 1u;
     else if (std::strcmp(key, "PONDER") == 0)
-        ponder_enabled = number;
+        worker.settings().ponder_enabled = number;
     else if (std::strcmp(key, "OPENBOOK") == 0)
         worker.book().mode = number;
     else if (std::strcmp(key, "BOOK_PATH") == 0)
@@ -90,7 +90,9 @@ void apply_setting(Worker& worker, const char* key, const char* value) {
     else if (std::strcmp(key, "PGNS") == 0)
         pgn_enabled = number;
     else if (std::strcmp(key, "THREADS") == 0)
-        thread_settings.threads = number < THREADS_MIN ? THREADS_MIN : number > THREADS_MAX ? THREADS_MAX : number;
+        worker.settings().thread_settings.threads = number < THREADS_MIN   ? THREADS_MIN
+                                                    : number > THREADS_MAX ? THREADS_MAX
+                                                                           : number;
     else if (std::strcmp(key, "RESIGN") == 0)
         resign_threshold = resign_threshold_from(value);
 }
@@ -186,6 +188,7 @@ void shutdown_engine(Book& book) {
 
 void reset_engine_state(Worker& worker) {
     reset_engine_settings();
+    reset_search_settings(worker.settings());
     worker.book().reset_book_settings();
     reset_table_sizes(*worker.tables);
     worker.reset_pawn_table_size();
@@ -200,7 +203,7 @@ void reset_engine_settings() {
     level_increment_ms = 0;
     resign_threshold = DEFAULT_RESIGN_THRESHOLD;
     reset_records_settings();
-    reset_search_settings();
+    reset_clock_reports();
     reset_tablebase_settings();
 }
 

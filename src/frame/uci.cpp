@@ -131,8 +131,8 @@ int find_legal_move(Worker& worker, const std::string& text) {
 // no longer count for repetitions).
 void play_silently(Worker& worker, int index) {
     worker.move_list[ENTERED_MOVE_INDEX] = worker.move_list[index];
-    const int32_t force = force_mode;
-    force_mode = 1;
+    const int32_t force = worker.settings().force_mode;
+    worker.settings().force_mode = 1;
     if (!play_game_move(worker, ENTERED_MOVE_INDEX) && worker.game().move_count >= MAX_GAME_PLIES) {
         worker.setup_search_position(worker.game());
         std::string error;
@@ -140,14 +140,14 @@ void play_silently(Worker& worker, int index) {
         clear_game_record(worker.game());
         play_game_move(worker, ENTERED_MOVE_INDEX);
     }
-    force_mode = force;
+    worker.settings().force_mode = force;
 }
 
 // Puts `p` with its first `count` moves on the game board.  False with the
 // reason when the FEN or a move is refused; the board is then undefined and
 // the caller puts the previous position back.
 bool set_up(Worker& worker, const Position& p, std::size_t count, std::string* error) {
-    computer_white = computer_black = 0;
+    worker.settings().computer_white = worker.settings().computer_black = 0;
     if (p.fen.empty()) {
         worker.set_initial_position(worker.game());
     } else if (!place_fen(worker, p.fen, error)) {
@@ -228,13 +228,14 @@ bool limit_reached(Worker& worker) {
 }
 
 // go mate N: the best root move mates within N moves.
-bool mate_goal_met() { return search.limits_on && mate_goal.found; }
+bool mate_goal_met(const Settings& s) { return search.limits_on && s.mate_goal.found; }
 
 // Whether the search polls every LIMIT_POLL_NODES nodes at least: while a
 // movetime, node or mate limit runs, and on a clock short enough for a
 // millisecond limit.
-bool polls_often() {
-    return search.limits_on && (search.movetime > 0 || search.nodes > 0 || mate_goal.moves > 0 || move_limit_ms() > 0);
+bool polls_often(const Settings& s) {
+    return search.limits_on &&
+           (search.movetime > 0 || search.nodes > 0 || s.mate_goal.moves > 0 || move_limit_ms() > 0);
 }
 
 // Input hook: input waits, or a limit is reached.  While polls_often() the
@@ -242,7 +243,7 @@ bool polls_often() {
 // poll, so that the search stops on the limit's node (the hook runs right
 // after the search has set its next countdown, and each poll precedes a node).
 unsigned search_input(Worker& worker) {
-    if (polls_often()) {
+    if (polls_often(worker.settings())) {
         int64_t next = LIMIT_POLL_NODES;
         // With helper threads the limit counts their nodes too and falls between polls.
         const int64_t left = search.nodes - search_nodes(worker);
@@ -250,7 +251,7 @@ unsigned search_input(Worker& worker) {
         if (next < 1) next = 1;
         if (worker.poll_countdown > next) worker.poll_countdown = static_cast<int32_t>(next);
     }
-    if (limit_reached(worker) || mate_goal_met()) return 1;
+    if (limit_reached(worker) || mate_goal_met(worker.settings())) return 1;
     return input_available();
 }
 
@@ -279,18 +280,18 @@ int32_t ponder_hit(Worker& worker) {
     worker.move_list[ENTERED_MOVE_INDEX] = search.predicted_move;
     play_silently(worker, ENTERED_MOVE_INDEX);
     search.predicted = false;
-    opponent_move_time = timer(OPPONENT_TIMER, 2) / 1000;
+    worker.settings().opponent_move_time = timer(OPPONENT_TIMER, 2) / 1000;
     timer(MOVE_TIMER, 0);
     timer(MOVE_TIMER, 1);
-    arm_clock_limit();  // the own search now runs on the restarted move timer
+    arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
     worker.decision.move_entered = 1;
     const bool same = worker.decision.ponder_move.from == search.predicted_move.from &&
                       worker.decision.ponder_move.to == search.predicted_move.to &&
                       worker.decision.ponder_move.special == search.predicted_move.special;
-    const bool searching =
-        ponder_search == 1 && worker.decision.book_move_found == 0 && infinite_search != INFINITE_WAIT;
-    ponder_search = 0;
-    infinite_search = 0;
+    const bool searching = worker.settings().ponder_search == 1 && worker.decision.book_move_found == 0 &&
+                           worker.settings().infinite_search != INFINITE_WAIT;
+    worker.settings().ponder_search = 0;
+    worker.settings().infinite_search = 0;
     if (same && searching) return go_on(worker);
     return abort_with(worker, ABORT_RESTART);
 }
@@ -300,15 +301,15 @@ int32_t ponder_hit(Worker& worker) {
 // search that only waits has its move in move_list[0] already and is left.
 int32_t move_now(Worker& worker) {
     search.pondering = search.infinite = false;
-    ponder_search = 0;
-    analyze_mode = 0;
-    return abort_with(worker, infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : ABORT_MOVE_NOW);
+    worker.settings().ponder_search = 0;
+    worker.settings().analyze_mode = 0;
+    return abort_with(worker, worker.settings().infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : ABORT_MOVE_NOW);
 }
 
 // Command hook: runs while the search is suspended.  In a search that only
 // waits, lines that need no answer from the search are read on until one does.
 int32_t search_command(Worker& worker) {
-    if (mate_goal_met()) return move_now(worker);
+    if (mate_goal_met(worker.settings())) return move_now(worker);
     if (limit_reached(worker)) return abort_with(worker, ABORT_MOVE_NOW);
     for (;;) {
         const std::string line = read_line();
@@ -324,7 +325,7 @@ int32_t search_command(Worker& worker) {
             else if (search.pondering)
                 return ponder_hit(worker);
         }
-        if (infinite_search != INFINITE_WAIT) return go_on(worker);
+        if (worker.settings().infinite_search != INFINITE_WAIT) return go_on(worker);
     }
 }
 
@@ -366,46 +367,46 @@ GoCommand parse_go(const Words& w) {
 // The clock settings the time allocation reads, from the go command: the
 // engine's time left, its increment and the moves to go.  Without a clock
 // for the engine the search ends by depth, nodes, movetime or stop.
-void set_clock(const GoCommand& g, const Game& game) {
-    const bool white = computer_white == 1;
+void set_clock(const GoCommand& g, const Game& game, Settings& s) {
+    const bool white = s.computer_white == 1;
     const int64_t own = white ? g.wtime : g.btime;
     const int64_t increment = white ? g.winc : g.binc;
-    level_moves_given = 0;
-    level_moves = 60;
-    level_increment = 0;
-    level_total = 0;
+    s.level_moves_given = 0;
+    s.level_moves = 60;
+    s.level_increment = 0;
+    s.level_total = 0;
     set_time_per_move(0);  // movetime is held to the millisecond by this front end's input hook
     if (g.movetime > 0 || own == NOT_GIVEN) {
-        time_left = 0;
-        white_clock = black_clock = NO_CLOCK_SECONDS;
+        s.time_left = 0;
+        s.white_clock = s.black_clock = NO_CLOCK_SECONDS;
         report_clock(-1, 0);
         return;
     }
     // The millisecond limit guards the short clocks the whole seconds cannot hold.
     report_clock(own > 0 ? own : 0, increment);
     if (g.movestogo > 0) {
-        level_moves_given = static_cast<int32_t>(g.movestogo < 1000 ? g.movestogo : 1000);
-        level_moves = level_moves_given + game.move_count / 2;
+        s.level_moves_given = static_cast<int32_t>(g.movestogo < 1000 ? g.movestogo : 1000);
+        s.level_moves = s.level_moves_given + game.move_count / 2;
     }
-    level_increment = static_cast<int32_t>(increment > 0 ? increment / 1000 : 0);
+    s.level_increment = static_cast<int32_t>(increment > 0 ? increment / 1000 : 0);
     const int64_t seconds = own / 1000;
-    time_left = static_cast<int32_t>(seconds < 1 ? 1 : seconds > 2000000 ? 2000000 : seconds);
-    white_clock = static_cast<int32_t>(g.wtime > 0 ? g.wtime / 1000 : 0);
-    black_clock = static_cast<int32_t>(g.btime > 0 ? g.btime / 1000 : 0);
+    s.time_left = static_cast<int32_t>(seconds < 1 ? 1 : seconds > 2000000 ? 2000000 : seconds);
+    s.white_clock = static_cast<int32_t>(g.wtime > 0 ? g.wtime / 1000 : 0);
+    s.black_clock = static_cast<int32_t>(g.btime > 0 ? g.btime / 1000 : 0);
 }
 
 // Restricts the root to the legal moves named after searchmoves (the game
 // position's legal moves stand in move_list).
 void set_search_moves(Worker& worker, const Words& names, int legal_count) {
-    search_moves_count = 0;
+    worker.settings().search_moves_count = 0;
     for (const std::string& name : names) {
         int found = -1;
         for (int i = 0; i < legal_count; ++i)
             if (names_move(name, worker.move_list[i])) found = i;
         if (found < 0) {
             info("searchmoves: " + name + " is not a legal move here");
-        } else if (search_moves_count < SEARCH_MOVES_LIMIT) {
-            search_moves[search_moves_count++] = worker.move_list[found];
+        } else if (worker.settings().search_moves_count < SEARCH_MOVES_LIMIT) {
+            worker.settings().search_moves[worker.settings().search_moves_count++] = worker.move_list[found];
         }
     }
 }
@@ -474,9 +475,9 @@ void command_go(Worker& worker, const Words& w) {
     const int64_t own_clock = engine_side == 1 ? g.wtime : g.btime;
     // go mate ends with the mate found; without another limit it searches
     // like go infinite until then.  go infinite waits for stop whatever it finds.
-    set_mate_goal(g.infinite ? 0 : g.mate);
-    const bool mate_only =
-        mate_goal.moves > 0 && own_clock == NOT_GIVEN && g.movetime <= 0 && g.nodes <= 0 && g.depth <= 0;
+    set_mate_goal(worker.settings().mate_goal, g.infinite ? 0 : g.mate);
+    const bool mate_only = worker.settings().mate_goal.moves > 0 && own_clock == NOT_GIVEN && g.movetime <= 0 &&
+                           g.nodes <= 0 && g.depth <= 0;
 
     search = Search{};
     search.pondering = g.ponder;
@@ -509,26 +510,28 @@ void command_go(Worker& worker, const Words& w) {
         }
     }
 
-    computer_white = engine_side == 1 ? 1 : 0;
-    computer_black = engine_side == 1 ? 0 : 1;
-    force_mode = 0;
-    force_command = 0;
-    analyze_mode = search.infinite || (g.ponder && !search.predicted) ? 1 : 0;
-    fixed_depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
+    worker.settings().computer_white = engine_side == 1 ? 1 : 0;
+    worker.settings().computer_black = engine_side == 1 ? 0 : 1;
+    worker.settings().force_mode = 0;
+    worker.settings().force_command = 0;
+    worker.settings().analyze_mode = search.infinite || (g.ponder && !search.predicted) ? 1 : 0;
+    worker.settings().fixed_depth =
+        static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
     worker.decision.move_entered = 0;
     worker.decision.ponder_miss = 0;
     int64_t tb_hits = 0;
     const int32_t book_setting = worker.book().mode;
     // The book knows nothing of a restriction or of mates.
-    if (search_moves_count > 0 || mate_goal.moves > 0) worker.book().mode = 0;
+    if (worker.settings().search_moves_count > 0 || worker.settings().mate_goal.moves > 0) worker.book().mode = 0;
     const bool short_clock = own_clock != NOT_GIVEN && own_clock < CLOCK_LIMIT_THRESHOLD_MS;
-    const bool limited = search.movetime > 0 || search.nodes > 0 || mate_goal.moves > 0;
-    poll_interval_cap = limited || short_clock ? LIMIT_POLL_NODES : 0;
+    const bool limited = search.movetime > 0 || search.nodes > 0 || worker.settings().mate_goal.moves > 0;
+    worker.settings().poll_interval_cap = limited || short_clock ? LIMIT_POLL_NODES : 0;
     // The first poll falls on a node limit below the interval.
-    if (search.nodes > 0 && search.nodes < poll_interval_cap) poll_interval_cap = static_cast<int32_t>(search.nodes);
+    if (search.nodes > 0 && search.nodes < worker.settings().poll_interval_cap)
+        worker.settings().poll_interval_cap = static_cast<int32_t>(search.nodes);
 
     for (;;) {
-        set_clock(g, worker.game());
+        set_clock(g, worker.game(), worker.settings());
         worker.reset_hash_stats();
         worker.root_ep_square = worker.ep_square[0];
         worker.tb_hits = 0;
@@ -536,13 +539,13 @@ void command_go(Worker& worker, const Words& w) {
         tb_hits += worker.tb_hits + helper_tb_hits(worker);
         if (!search.decide_again || search.quit) break;
         search.decide_again = false;
-        analyze_mode = search.infinite ? 1 : 0;
+        worker.settings().analyze_mode = search.infinite ? 1 : 0;
         timer(MOVE_TIMER, 0);
     }
     worker.book().mode = book_setting;
-    search_moves_count = 0;
-    poll_interval_cap = 0;
-    set_mate_goal(0);
+    worker.settings().search_moves_count = 0;
+    worker.settings().poll_interval_cap = 0;
+    set_mate_goal(worker.settings().mate_goal, 0);
     const MoveEntry chosen = worker.move_list[0];
     const bool book = worker.decision.book_move_found == 1;
     MoveEntry reply{};
@@ -551,10 +554,10 @@ void command_go(Worker& worker, const Words& w) {
     if (!book && worker.pv[0][0].from == chosen.from && worker.pv[0][0].to == chosen.to &&
         worker.shown_line_length(2) == 2)
         reply = worker.pv[0][1];
-    force_mode = 1;
-    analyze_mode = 0;
-    computer_white = computer_black = 0;
-    fixed_depth = 0;
+    worker.settings().force_mode = 1;
+    worker.settings().analyze_mode = 0;
+    worker.settings().computer_white = worker.settings().computer_black = 0;
+    worker.settings().fixed_depth = 0;
     if (search.quit) return;
     if (!book) print_search_summary(worker);
     wait_for_release();
@@ -630,14 +633,14 @@ bool run_command(Worker& worker, const std::string& line) {
 }  // namespace
 
 void uci_loop(Worker& worker) {
-    uci_mode = 1;
+    worker.settings().uci_mode = 1;
     pgn_enabled = 0;  // the GUI keeps the game
-    force_mode = 1;
-    analyze_mode = 0;
-    frit_mode = 0;
-    post_mode = 1;
+    worker.settings().force_mode = 1;
+    worker.settings().analyze_mode = 0;
+    worker.settings().frit_mode = 0;
+    worker.settings().post_mode = 1;
     remember_uci_defaults(worker.book());
-    move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
+    worker.settings().move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
     input_available_hook = search_input;
     command_interpreter_hook = search_command;
     restore_current(worker);

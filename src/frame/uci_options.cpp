@@ -111,7 +111,7 @@ void set_hash(Worker& worker, const std::string& value, Say say) {
 }
 
 // Move Overhead in whole milliseconds; anything else is refused with its range.
-void set_move_overhead(const std::string& value, Say say) {
+void set_move_overhead(Settings& s, const std::string& value, Say say) {
     char* end = nullptr;
     const long long ms = std::strtoll(value.c_str(), &end, 10);
     if (value.empty() || *end != 0 || ms < MOVE_OVERHEAD_MIN_MS || ms > MOVE_OVERHEAD_MAX_MS) {
@@ -119,7 +119,7 @@ void set_move_overhead(const std::string& value, Say say) {
             std::to_string(MOVE_OVERHEAD_MAX_MS) + " ms, not " + value);
         return;
     }
-    move_overhead.ms = ms;
+    s.move_overhead.ms = ms;
 }
 
 void set_book_path(Book& book, const std::string& value, Say say) {
@@ -184,23 +184,24 @@ void remember_uci_defaults(Book& book) {
 void print_uci_options(Worker& worker) {
     std::printf("option name Hash type spin default %d min %d max %d\n", hash_megabytes(worker), HASH_MIN_MB,
                 HASH_MAX_MB);
-    std::printf("option name Threads type spin default %d min %d max %d\n", thread_settings.threads, THREADS_MIN,
-                THREADS_MAX);
+    std::printf("option name Threads type spin default %d min %d max %d\n", worker.settings().thread_settings.threads,
+                THREADS_MIN, THREADS_MAX);
     std::printf("option name Clear Hash type button\n");
-    std::printf("option name Ponder type check default %s\n", ponder_enabled ? "true" : "false");
+    std::printf("option name Ponder type check default %s\n", worker.settings().ponder_enabled ? "true" : "false");
     std::printf("option name OwnBook type check default %s\n", worker.book().mode > 0 ? "true" : "false");
     std::printf("option name BookPath type string default %s\n",
                 worker.book().path[0] ? worker.book().path : "<empty>");
     std::printf("option name TablebasePath type string default %s\n", tb_path[0] ? tb_path : "<empty>");
     std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n", tablebase_men);
-    std::printf("option name MultiPV type spin default %d min %d max %d\n", multi_pv_settings.lines, MULTI_PV_MIN,
-                MULTI_PV_MAX);
-    std::printf("option name UCI_LimitStrength type check default %s\n", strength_settings.limit ? "true" : "false");
-    std::printf("option name UCI_Elo type spin default %d min %d max %d\n", strength_settings.elo, STRENGTH_ELO_MIN,
-                STRENGTH_ELO_MAX);
+    std::printf("option name MultiPV type spin default %d min %d max %d\n", worker.settings().multi_pv_settings.lines,
+                MULTI_PV_MIN, MULTI_PV_MAX);
+    std::printf("option name UCI_LimitStrength type check default %s\n",
+                worker.settings().strength_settings.limit ? "true" : "false");
+    std::printf("option name UCI_Elo type spin default %d min %d max %d\n", worker.settings().strength_settings.elo,
+                STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
     std::printf("option name Move Overhead type spin default %lld min %lld max %lld\n",
-                static_cast<long long>(move_overhead.ms), static_cast<long long>(MOVE_OVERHEAD_MIN_MS),
-                static_cast<long long>(MOVE_OVERHEAD_MAX_MS));
+                static_cast<long long>(worker.settings().move_overhead.ms),
+                static_cast<long long>(MOVE_OVERHEAD_MIN_MS), static_cast<long long>(MOVE_OVERHEAD_MAX_MS));
 }
 
 void set_uci_option(Worker& worker, const std::string& name, const std::string& value, Say say) {
@@ -211,7 +212,7 @@ void set_uci_option(Worker& worker, const std::string& name, const std::string& 
     } else if (key == "threads") {
         long threads = 0;
         if (parse_spin("Threads", value, THREADS_MIN, THREADS_MAX, "", &threads, say)) {
-            thread_settings.threads = static_cast<int32_t>(threads);
+            worker.settings().thread_settings.threads = static_cast<int32_t>(threads);
             if (threads > thread_limit())
                 say("Threads " + value + ": this machine searches with " + std::to_string(thread_limit()) +
                     " at most (twice its hardware threads)");
@@ -220,7 +221,7 @@ void set_uci_option(Worker& worker, const std::string& name, const std::string& 
         clear_hash(worker, -100);
     } else if (key == "ponder") {
         if (parse_check(value, &on))
-            ponder_enabled = on ? 1 : 0;
+            worker.settings().ponder_enabled = on ? 1 : 0;
         else
             say("Ponder takes true or false, not " + value);
     } else if (key == "ownbook") {
@@ -237,18 +238,18 @@ void set_uci_option(Worker& worker, const std::string& name, const std::string& 
     } else if (key == "multipv") {
         long lines = 0;
         if (parse_spin("MultiPV", value, MULTI_PV_MIN, MULTI_PV_MAX, "", &lines, say))
-            multi_pv_settings.lines = static_cast<int32_t>(lines);
+            worker.settings().multi_pv_settings.lines = static_cast<int32_t>(lines);
     } else if (key == "uci_limitstrength") {
         if (parse_check(value, &on))
-            strength_settings.limit = on;
+            worker.settings().strength_settings.limit = on;
         else
             say("UCI_LimitStrength takes true or false, not " + value);
     } else if (key == "uci_elo") {
         long elo = 0;
         if (parse_spin("UCI_Elo", value, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX, "", &elo, say))
-            strength_settings.elo = static_cast<int32_t>(elo);
+            worker.settings().strength_settings.elo = static_cast<int32_t>(elo);
     } else if (key == "move overhead") {
-        set_move_overhead(value, say);
+        set_move_overhead(worker.settings(), value, say);
     } else {
         say("unknown option " + name);
     }

@@ -11,6 +11,7 @@
 #include "frame/uci_options.h"
 #include "log/debug_log.h"
 #include "search/multipv.h"
+#include "search/state.h"
 #include "search/strength.h"
 #include "tablebase/tablebase.h"  // tb_path
 
@@ -100,7 +101,7 @@ std::string first_word(const char* raw, const char** rest) {
 
 }  // namespace
 
-void print_xboard_option_features(Book& book) {
+void print_xboard_option_features(Book& book, const Settings& s) {
     remember_uci_defaults(book);
     std::printf("feature option=\"Resign threshold -string %s\"\n", resign_text().c_str());
     std::printf("feature option=\"Own book -check %d\"\n", book.mode > 0 ? 1 : 0);
@@ -110,9 +111,9 @@ void print_xboard_option_features(Book& book) {
     std::printf("feature option=\"Tablebase men -combo %s0 /// %s3 /// %s4 /// %s5\"\n", men == 0 ? "*" : "",
                 men == 3 ? "*" : "", men == 4 ? "*" : "", men == 5 ? "*" : "");
     std::printf("feature option=\"Clear hash -button\"\n");
-    std::printf("feature option=\"MultiPV -spin %d %d %d\"\n", multi_pv_settings.lines, MULTI_PV_MIN, MULTI_PV_MAX);
-    std::printf("feature option=\"Limit strength -check %d\"\n", strength_settings.limit ? 1 : 0);
-    std::printf("feature option=\"Elo -spin %d %d %d\"\n", strength_settings.elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
+    std::printf("feature option=\"MultiPV -spin %d %d %d\"\n", s.multi_pv_settings.lines, MULTI_PV_MIN, MULTI_PV_MAX);
+    std::printf("feature option=\"Limit strength -check %d\"\n", s.strength_settings.limit ? 1 : 0);
+    std::printf("feature option=\"Elo -spin %d %d %d\"\n", s.strength_settings.elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
     std::printf("feature option=\"Debug log -check %d\"\n", debug_enabled == 1 ? 1 : 0);
 }
 

@@ -195,7 +195,7 @@ bool parse_move(Worker& w, char* line) {
 }
 
 void announce_move(Worker& w, int index, bool echo_only) {
-    if (force_mode == 1) return;
+    if (w.settings().force_mode == 1) return;
     sleep_ms(15);
     const MoveEntry& m = w.move_list[index];
     char text[8];
@@ -207,8 +207,8 @@ void announce_move(Worker& w, int index, bool echo_only) {
     }
     for (int k = 0; k < 5 && text[k]; ++k)
         if (text[k] >= 'A' && text[k] <= 'H') text[k] = static_cast<char>(text[k] - 'A' + 'a');
-    if (echo_only || analyze_mode || force_mode) {
-        if (!frit_mode) std::printf("echo %s\n", text);
+    if (echo_only || w.settings().analyze_mode || w.settings().force_mode) {
+        if (!w.settings().frit_mode) std::printf("echo %s\n", text);
         return;
     }
     std::printf("move %s\n", text);
@@ -276,8 +276,9 @@ bool play_game_move(Worker& w, int index) {
         (mover == 1 ? game.castled.white : game.castled.black) = 1;
     }
     // 7. Announcement: the engine's own move goes out as "move", any other as an echo.
-    const bool echo_only = (mover == 1 && computer_black == 1) || (mover == -1 && computer_white == 1) ||
-                           (computer_white == 0 && computer_black == 0);
+    const bool echo_only = (mover == 1 && w.settings().computer_black == 1) ||
+                           (mover == -1 && w.settings().computer_white == 1) ||
+                           (w.settings().computer_white == 0 && w.settings().computer_black == 0);
     announce_move(w, index, echo_only);
     // 8. Side to move.
     game.side = -game.side;

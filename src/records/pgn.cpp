@@ -95,12 +95,12 @@ bool replay_san(Worker& w, const std::string& san) {
 
 }  // namespace
 
-void save_pgn(const Game& game) {
+void save_pgn(const Game& game, const Settings& s) {
     if (pgn_enabled != 1 || game.move_count <= 0) return;  // no move played: nothing to keep
     const std::string result = game_result(game);
     std::FILE* f = create_record_file();
     if (!f) return;
-    const bool engine_white = computer_white == 1, engine_black = computer_black == 1;
+    const bool engine_white = s.computer_white == 1, engine_black = s.computer_black == 1;
     write_tag(f, "Event", "VADAVUZA");
     write_tag(f, "Site", UNKNOWN);
     write_tag(f, "Date", pgn_date());
@@ -149,7 +149,7 @@ void load_pgn(Worker& w, std::FILE* file) {
     clear_hash(w, -100);
     clear_game_record(w.game());  // the replayed moves start a record of their own, from this position
     // The replay is no move of the engine's: it goes out as echoes at most.
-    computer_white = computer_black = 0;
+    w.settings().computer_white = w.settings().computer_black = 0;
     for (const std::string& san : game.moves)
         if (!replay_san(w, san)) break;
 
@@ -161,6 +161,6 @@ void load_pgn(Worker& w, std::FILE* file) {
     w.move_top = 0;
     w.side = w.game().side;
     w.ply = 0;
-    white_clock = black_clock = level_total;
+    w.settings().white_clock = w.settings().black_clock = w.settings().level_total;
     w.pv[0][1].from = w.pv[0][2].from = 0;
 }

@@ -6,6 +6,7 @@
 
 struct Worker;
 struct Game;
+struct Settings;
 #include <cstdio>
 
 // ---- globals --------------------------------------------------------------------
@@ -24,7 +25,7 @@ void reset_records_settings();
 // or no move was played, nor when the file cannot be created (then, when
 // every number is taken, a telluser line says so).  Must run outside a
 // search (the result looks for mate on the game position).
-void save_pgn(const Game& game);
+void save_pgn(const Game& game, const Settings& s);
 
 // Opens name (cut at its first blank) + ".PGN" (or, when that does not exist, the same name in lower
 // case) in the current directory for reading; nullptr when neither opens.

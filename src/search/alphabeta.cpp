@@ -58,72 +58,75 @@ inline int32_t ponder_abort(Worker& w) {
 
 int32_t poll_normal(Worker& w) {
     if (--w.poll_countdown > 0) return 0;
-    w.poll_countdown =
-        infinite_search == INFINITE_WAIT ? 0 : (w.decision.hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
-    w.poll_countdown = strength_poll_interval(w.poll_countdown);
+    w.poll_countdown = w.settings().infinite_search == INFINITE_WAIT
+                           ? 0
+                           : (w.decision.hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
+    w.poll_countdown = strength_poll_interval(w.settings(), w.poll_countdown);
     const int32_t elapsed_ms = timer(MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
-    if (infinite_search != INFINITE_WAIT) {
+    if (w.settings().infinite_search != INFINITE_WAIT) {
         if (move_limit_reached(w, elapsed_ms) || (e >= w.decision.hard_limit && w.iteration_depth > w.min_depth) ||
-            (fixed_depth == 0 && w.root_fail_low == 0 && w.root_new_best == 0 && e > 2 * w.decision.maxtzeit &&
-             w.iteration_depth > w.min_depth) ||
-            e >= 4 * w.decision.maxtzeit || (w.iteration_depth > 1 && strength_budget_used(w.node_count, 2))) {
+            (w.settings().fixed_depth == 0 && w.root_fail_low == 0 && w.root_new_best == 0 &&
+             e > 2 * w.decision.maxtzeit && w.iteration_depth > w.min_depth) ||
+            e >= 4 * w.decision.maxtzeit ||
+            (w.iteration_depth > 1 && strength_budget_used(w.settings(), w.node_count, 2))) {
             w.decision.abort_reason = ABORT_MOVE_NOW;
             return ABORT_SCORE;
         }
     }
     for (;;) {
         if (!input_waiting(w)) {
-            if (infinite_search != INFINITE_WAIT) return go_on(w);
+            if (w.settings().infinite_search != INFINITE_WAIT) return go_on(w);
             pause_helpers(w);  // a waiting search has no use for them
             pause_for_input(20);
             continue;
         }
         // The interpreter may change what the helpers read (the tables, the settings).
         pause_helpers(w);
-        const int32_t was = infinite_search;
+        const int32_t was = w.settings().infinite_search;
         if (run_interpreter(w) == ABORT_SCORE) return ABORT_SCORE;
         if (was == INFINITE_WAIT) {
             w.decision.abort_reason = ABORT_RESTART;
-            infinite_search = INFINITE_WAIT;
+            w.settings().infinite_search = INFINITE_WAIT;
             return ABORT_SCORE;
         }
-        if (infinite_search != INFINITE_WAIT) return go_on(w);
+        if (w.settings().infinite_search != INFINITE_WAIT) return go_on(w);
     }
 }
 
 int32_t poll_ponder(Worker& w) {
-    if (infinite_search == 0) {
+    if (w.settings().infinite_search == 0) {
         if (--w.poll_countdown > 0) return 0;
     }
     for (;;) {
-        w.poll_countdown = infinite_search == INFINITE_WAIT ? 0 : w.poll_interval;
+        w.poll_countdown = w.settings().infinite_search == INFINITE_WAIT ? 0 : w.poll_interval;
         if (!input_waiting(w)) {
-            if (infinite_search == 0 && force_mode == 0) return go_on(w);
+            if (w.settings().infinite_search == 0 && w.settings().force_mode == 0) return go_on(w);
             pause_helpers(w);
-            if (infinite_search == INFINITE_WAIT) {
+            if (w.settings().infinite_search == INFINITE_WAIT) {
                 pause_for_input(60);
                 continue;
             }
             // force mode without waiting input: the interpreter waits for the line
         }
         pause_helpers(w);
-        const int32_t was = infinite_search;
+        const int32_t was = w.settings().infinite_search;
         const int32_t r = run_interpreter(w);
-        if ((w.illegal_root == 1 || force_mode == 1) && w.decision.abort_reason == ABORT_NONE) {
+        if ((w.illegal_root == 1 || w.settings().force_mode == 1) && w.decision.abort_reason == ABORT_NONE) {
             w.decision.abort_reason = ABORT_RESTART;
             return ponder_abort(w);
         }
         if (r == ABORT_SCORE) return ponder_abort(w);
         if (was == INFINITE_WAIT) {
             w.decision.abort_reason = ABORT_RESTART;
-            infinite_search = INFINITE_WAIT;
+            w.settings().infinite_search = INFINITE_WAIT;
             return ponder_abort(w);
         }
-        if (infinite_search != 0 || force_mode == 1) continue;
-        if (w.decision.move_entered == 1 && ponder_search == 0 && w.root_new_best == 0 && w.root_fail_low == 0) {
+        if (w.settings().infinite_search != 0 || w.settings().force_mode == 1) continue;
+        if (w.decision.move_entered == 1 && w.settings().ponder_search == 0 && w.root_new_best == 0 &&
+            w.root_fail_low == 0) {
             if (w.iteration_depth > w.max_depth ||
-                (w.root_move_index == 0 && w.decision.maxtzeit / 2 < opponent_move_time &&
+                (w.root_move_index == 0 && w.decision.maxtzeit / 2 < w.settings().opponent_move_time &&
                  w.iteration_depth > w.min_depth)) {
                 w.decision.abort_reason = ABORT_MOVE_NOW;
                 return ponder_abort(w);
@@ -183,7 +186,7 @@ bool Worker::king_en_prise_at_entry(int32_t* own_check) {
 
 int32_t Worker::poll_search() {
     if (stop_signal) return poll_helper(*this);
-    return ponder_search ? poll_ponder(*this) : poll_normal(*this);
+    return settings().ponder_search ? poll_ponder(*this) : poll_normal(*this);
 }
 
 int32_t Worker::pick_next_move(int32_t tried, int32_t& first_left) {
@@ -290,7 +293,7 @@ int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t e
     }
 
     // 7. Transposition tables.
-    if (ply > ponder_enabled) {
+    if (ply > settings().ponder_enabled) {
         const int32_t r = hash_probe(alpha, beta, depth);
         if (r != NO_HIT) return r;
         alpha = probe_alpha;

@@ -69,23 +69,23 @@ const char* const BENCH_POSITIONS[] = {
 
 void set_fixed_depth_play(Worker& w, int depth, int32_t clock_seconds) {
     w.book().mode = 0;
-    ponder_enabled = 0;
-    post_mode = 0;
-    whisper_mode = 0;
-    force_mode = 0;
-    analyze_mode = 0;
-    frit_mode = 0;
-    fixed_depth = depth;
-    time_left = 0;
-    level_moves = level_moves_given = 60;
-    level_total = clock_seconds;
+    w.settings().ponder_enabled = 0;
+    w.settings().post_mode = 0;
+    w.settings().whisper_mode = 0;
+    w.settings().force_mode = 0;
+    w.settings().analyze_mode = 0;
+    w.settings().frit_mode = 0;
+    w.settings().fixed_depth = depth;
+    w.settings().time_left = 0;
+    w.settings().level_moves = w.settings().level_moves_given = 60;
+    w.settings().level_total = clock_seconds;
 }
 
 int32_t decide_fixed_depth(Worker& w) {
     w.reset_search_state();
-    computer_white = w.game().side == 1;
-    computer_black = w.game().side == -1;
-    white_clock = black_clock = level_total;
+    w.settings().computer_white = w.game().side == 1;
+    w.settings().computer_black = w.game().side == -1;
+    w.settings().white_clock = w.settings().black_clock = w.settings().level_total;
     clear_hash(w, -100);
     w.reset_hash_stats();
     return w.computer_denken();
@@ -101,14 +101,14 @@ int bench_tool(int argc, char** argv) {
         }
     }
     const bool threaded = argc > 3;
-    thread_settings.threads = 1;
+    const auto settings = std::make_unique<Settings>();
     if (threaded) {
         const int threads = std::atoi(argv[3]);
         if (threads < THREADS_MIN || threads > THREADS_MAX) {
             std::fprintf(stderr, "bench: threads must be %d..%d\n", THREADS_MIN, THREADS_MAX);
             return 2;
         }
-        thread_settings.threads = threads;
+        settings->thread_settings.threads = threads;
     }
     const auto worker = std::make_unique<Worker>();
     const auto game = std::make_unique<Game>();  // the positions are set up as games
@@ -116,6 +116,7 @@ int bench_tool(int argc, char** argv) {
     const auto book = std::make_unique<Book>();  // never probed: fixed-depth play has no book moves
     Worker& w = *worker;
     w.decision.book = book.get();
+    w.decision.settings = settings.get();
     w.decision.game = game.get();
     w.tables = tables.get();
     tables->hash_mask = 262143;

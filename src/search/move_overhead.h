@@ -18,4 +18,3 @@ constexpr int64_t MOVE_OVERHEAD_MAX_MS = 5000;
 struct MoveOverhead {
     int64_t ms = XBOARD_MOVE_OVERHEAD_MS;
 };
-extern MoveOverhead move_overhead;

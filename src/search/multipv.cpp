@@ -9,8 +9,6 @@
 #include "search/state.h"
 #include "search/thinking.h"
 
-MultiPvSettings multi_pv_settings;
-
 namespace {
 
 bool same_move(const MoveEntry& a, const MoveEntry& b) {

@@ -27,7 +27,6 @@ struct RootLine {
 struct MultiPvSettings {
     int32_t lines = MULTI_PV_MIN;  // lines shown per iteration
 };
-extern MultiPvSettings multi_pv_settings;
 
 // The lines of the running decision and of its last complete iteration;
 // the worker that decides owns them.

@@ -36,8 +36,8 @@ constexpr int32_t SETTLED_MATE = 31980;     // a mate within 18 plies ends the d
 constexpr int32_t SHORT_MATE = mate_in(3);  // a fail-low that turns into a mate this short is not widened
 constexpr int32_t FIFTY_MOVE_PLIES = 100;   // the fifty-move claim is made above this many half-moves
 
-inline bool engine_to_move(const Game& game) {
-    return (game.side == 1 && computer_white == 1) || (game.side == -1 && computer_black == 1);
+inline bool engine_to_move(const Game& game, const Settings& s) {
+    return (game.side == 1 && s.computer_white == 1) || (game.side == -1 && s.computer_black == 1);
 }
 
 // Can the side to move capture the opponent's king?
@@ -45,7 +45,7 @@ inline bool king_capturable(Worker& w) {
     return (w.side == 1 ? w.white_attacks(w.black_king_sq) : w.black_attacks(w.white_king_sq)) != 0;
 }
 
-inline int32_t& engine_clock() { return computer_black ? black_clock : white_clock; }
+inline int32_t& engine_clock(Settings& s) { return s.computer_black ? s.black_clock : s.white_clock; }
 
 // Generates the root moves at index 0 and sorts them by score, highest first.
 void generate_root_list(Worker& w) {
@@ -88,8 +88,8 @@ void set_depth_bounds(Worker& w) {
 
 // The draw claims of the engine's own decision, before its move: they speak
 // of the position on the board, which the opponent's move has just made.
-void print_draw_claims(Game& game) {
-    if (ponder_search || analyze_mode || force_mode) return;
+void print_draw_claims(Game& game, const Settings& s) {
+    if (s.ponder_search || s.analyze_mode || s.force_mode) return;
     const bool fifty = game.fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times(game);
     if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
     if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
@@ -99,12 +99,12 @@ void print_draw_claims(Game& game) {
 // Keeps only the root moves named in search_moves (from, to and promotion
 // piece); a restriction that would leave no move is not applied.
 void keep_search_moves(Worker& w) {
-    if (search_moves_count <= 0) return;
+    if (w.settings().search_moves_count <= 0) return;
     const int n = w.ply_list_start[1];
     int kept = 0;
     for (int i = 0; i < n; ++i)
-        for (int k = 0; k < search_moves_count; ++k) {
-            const MoveEntry& allowed = search_moves[k];
+        for (int k = 0; k < w.settings().search_moves_count; ++k) {
+            const MoveEntry& allowed = w.settings().search_moves[k];
             const bool promotion = w.move_list[i].special >= 2 && w.move_list[i].special <= 5;
             if (allowed.from == w.move_list[i].from && allowed.to == w.move_list[i].to &&
                 (!promotion || allowed.special == w.move_list[i].special)) {
@@ -147,20 +147,21 @@ struct Decision {
 // The restart point: search flags, poll interval, killers and castling
 // flags for a new decision; a ponder move still made is forgotten.
 void reset_for_decision(Worker& w) {
-    infinite_search = 0;
+    w.settings().infinite_search = 0;
     w.decision.book_move_found = 0;
-    w.poll_interval = force_mode ? 20000 : 50000;
+    w.poll_interval = w.settings().force_mode ? 20000 : 50000;
     if (w.decision.hard_limit < 3) w.poll_interval = 10000;
     if (w.decision.hard_limit < 2) w.poll_interval = 5000;
-    if (frit_mode && force_mode) w.poll_interval = 1;
-    if (poll_interval_cap > 0 && w.poll_interval > poll_interval_cap) w.poll_interval = poll_interval_cap;
-    w.poll_interval = strength_poll_interval(w.poll_interval);
+    if (w.settings().frit_mode && w.settings().force_mode) w.poll_interval = 1;
+    if (w.settings().poll_interval_cap > 0 && w.poll_interval > w.settings().poll_interval_cap)
+        w.poll_interval = w.settings().poll_interval_cap;
+    w.poll_interval = strength_poll_interval(w.settings(), w.poll_interval);
     w.poll_countdown = w.poll_interval;
-    if (analyze_mode) w.decision.maxtzeit = 30000;
+    if (w.settings().analyze_mode) w.decision.maxtzeit = 30000;
     std::memset(w.killers, 0, sizeof w.killers);
     for (int p = 1; p < MAX_PLY; ++p) w.castled[p] = w.castled[0];
     w.iteration_depth = 0;
-    opponent_move_time = 0;
+    w.settings().opponent_move_time = 0;
     w.forget_ponder_move();
 }
 
@@ -192,7 +193,7 @@ bool one_king_each(Worker& w) { return popcount64(w.white_king_bb) == 1 && popco
 // Waits for the next command: decide again after it, or leave for the main loop.
 Next wait_for_command(Worker& w) {
     w.poll_countdown = 0;
-    do infinite_search = INFINITE_WAIT;
+    do w.settings().infinite_search = INFINITE_WAIT;
     while (w.poll_search() != ABORT_SCORE);
     return abort_leaves_decision(w.decision.abort_reason) ? Next::leave : Next::restart;
 }
@@ -210,8 +211,8 @@ void list_game_root_moves(Worker& w) {
 // be taken, 0 with no_move_flag when the opponent has no move.
 std::optional<int32_t> start_pondering(Worker& w) {
     timer(OPPONENT_TIMER, TIMER_START);
-    if (king_capturable(w) && !force_mode) return MATE_SCORE;
-    if (w.root_move_count == 0 && !force_mode) {
+    if (king_capturable(w) && !w.settings().force_mode) return MATE_SCORE;
+    if (w.root_move_count == 0 && !w.settings().force_mode) {
         w.decision.no_move_flag = 1;
         return 0;
     }
@@ -228,28 +229,28 @@ std::optional<int32_t> start_pondering(Worker& w) {
         w.ponder_move_pending = 1;
         w.root_ep_square = w.ep_square[1];
     }
-    ponder_search = 1;
+    w.settings().ponder_search = 1;
     w.side = -w.game().side;
     return std::nullopt;
 }
 
 // On the engine's own move: its clock runs.
 void start_own_move(Worker& w) {
-    ponder_search = 0;
+    w.settings().ponder_search = 0;
     timer(MOVE_TIMER, TIMER_RESUME);
     // The clock report may have arrived after the allocation (while pondering).
-    arm_clock_limit();
+    arm_clock_limit(w.settings());
     if (move_limit_ms() > 0 && w.poll_countdown > 5000) w.poll_interval = w.poll_countdown = 5000;
 }
 
 // The search position's counts, keys and mate classification at ply 0.
 void set_up_root_position(Worker& w) {
     w.ply = 0;
-    if (force_mode) {
-        ponder_search = 1;
+    if (w.settings().force_mode) {
+        w.settings().ponder_search = 1;
         timer(MOVE_TIMER, TIMER_READ);
         timer(OPPONENT_TIMER, TIMER_READ);
-        infinite_search = INFINITE_WAIT;
+        w.settings().infinite_search = INFINITE_WAIT;
     }
     w.rebuild_bitboards();
     w.compute_material();
@@ -257,7 +258,7 @@ void set_up_root_position(Worker& w) {
     w.count_file_pawns();
     w.compute_keys();
     w.mate_mode = 0;
-    if (!force_mode) w.classify_mate_position();
+    if (!w.settings().force_mode) w.classify_mate_position();
     w.saved_hash_lo[0] = w.hash_lo;
     w.saved_hash_hi[0] = w.hash_hi;
     w.saved_pawn_hash_lo[0] = w.pawn_hash_lo;
@@ -269,12 +270,12 @@ void set_up_root_position(Worker& w) {
 void clear_tables_for_phase(Worker& w) {
     w.select_phase();
     bool phase_cleared = false;
-    if (w.endgame_mode != w.decision.previous_endgame_mode && !force_mode) {
+    if (w.endgame_mode != w.decision.previous_endgame_mode && !w.settings().force_mode) {
         clear_hash(w, -100);
         phase_cleared = true;
     }
     w.decision.previous_endgame_mode = w.endgame_mode;
-    if (!force_mode) {
+    if (!w.settings().force_mode) {
         if (w.game().move_count < w.decision.last_clear_length) {
             clear_hash(w, -100);
             w.decision.last_clear_length = w.game().move_count;
@@ -295,9 +296,9 @@ int32_t initial_value(Worker& w) {
 // An illegal root ends the engine's own decision at once; analysis and
 // force mode go on, and a ponder search only waits (with illegal_root).
 bool illegal_root_goes_on(Worker& w) {
-    if (!analyze_mode && !force_mode && !ponder_search) return false;
-    if (ponder_search) {
-        infinite_search = INFINITE_WAIT;
+    if (!w.settings().analyze_mode && !w.settings().force_mode && !w.settings().ponder_search) return false;
+    if (w.settings().ponder_search) {
+        w.settings().infinite_search = INFINITE_WAIT;
         w.illegal_root = 1;
     }
     return true;
@@ -310,27 +311,28 @@ bool list_moves_to_search(Worker& w, Decision& d) {
     generate_root_list(w);
     keep_search_moves(w);
     d.count = w.moves_added;
-    if (d.count == 0 && !ponder_search && !analyze_mode) {
+    if (d.count == 0 && !w.settings().ponder_search && !w.settings().analyze_mode) {
         w.decision.no_move_flag = 1;
         return false;
     }
-    if (d.count == 0 || w.side == 0) infinite_search = INFINITE_WAIT;
+    if (d.count == 0 || w.side == 0) w.settings().infinite_search = INFINITE_WAIT;
     return true;
 }
 
 // The opening book: true when its move is the engine's decision.  A book
 // move found while pondering makes the ponder search wait.
 bool book_move_played(Worker& w) {
-    if (w.book().mode <= 0 || w.book().misses >= 6 || analyze_mode || force_mode) return false;
+    if (w.book().mode <= 0 || w.book().misses >= 6 || w.settings().analyze_mode || w.settings().force_mode)
+        return false;
     if (w.book().probe_book(w) != 0) return false;
-    if (!ponder_search) {
-        engine_clock() -= 1;
-        if (!uci_mode) std::printf("Bookmove gefunden\n");
+    if (!w.settings().ponder_search) {
+        engine_clock(w.settings()) -= 1;
+        if (!w.settings().uci_mode) std::printf("Bookmove gefunden\n");
         std::fflush(stdout);
         w.decision.book_move_found = 1;
         return true;
     }
-    infinite_search = INFINITE_WAIT;
+    w.settings().infinite_search = INFINITE_WAIT;
     w.decision.book_move_found = 1;
     return false;
 }
@@ -340,8 +342,8 @@ bool book_move_played(Worker& w) {
 void set_depth_limits(Worker& w, int32_t count) {
     if (w.decision.ponder_miss == 1) w.decision.maxtzeit = static_cast<int32_t>(w.decision.maxtzeit * 1.5);
     set_depth_bounds(w);
-    if (analyze_mode) w.max_depth = 25;
-    if (!ponder_search && !analyze_mode && (count == 1 || legal_root_moves(w) == 1)) {
+    if (w.settings().analyze_mode) w.max_depth = 25;
+    if (!w.settings().ponder_search && !w.settings().analyze_mode && (count == 1 || legal_root_moves(w) == 1)) {
         w.min_depth = 4;
         w.max_depth = 6;
         w.decision.maxtzeit = 1;
@@ -354,17 +356,20 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     w.pv[0][0].from = 0;
     w.pv[0][0].to = 0;
     d.best = initial;
-    if (ponder_search && (ponder_enabled == 0 || fixed_depth != 0)) infinite_search = INFINITE_WAIT;
-    w.tables->search_id = w.game().move_count + ponder_search < 255 ? w.game().move_count + ponder_search : 255;
+    if (w.settings().ponder_search && (w.settings().ponder_enabled == 0 || w.settings().fixed_depth != 0))
+        w.settings().infinite_search = INFINITE_WAIT;
+    w.tables->search_id =
+        w.game().move_count + w.settings().ponder_search < 255 ? w.game().move_count + w.settings().ponder_search : 255;
     d.start_maxtzeit = w.decision.maxtzeit;
     d.first_move_depth = 0;
     // Several lines: those asked for, and those a limited strength chooses among.
-    const int32_t shown = multi_pv_settings.lines;
-    const int32_t searched = strength_limited() && !analyze_mode ? std::max(shown, STRENGTH_LINES) : shown;
+    const int32_t shown = w.settings().multi_pv_settings.lines;
+    const int32_t searched =
+        strength_limited(w.settings()) && !w.settings().analyze_mode ? std::max(shown, STRENGTH_LINES) : shown;
     start_root_lines(w, searched, shown, searched > 1 ? legal_root_moves(w) : 1);
     // Helper threads join the deepening; a limited strength plays by its
     // node budget alone, and a search that only waits needs none.
-    if (!strength_limited() && infinite_search != INFINITE_WAIT) start_helpers(w);
+    if (!strength_limited(w.settings()) && w.settings().infinite_search != INFINITE_WAIT) start_helpers(w);
 }
 
 // ---- iterative deepening ----------------------------------------------------------
@@ -373,29 +378,32 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
 // the deepening.  Some only turn the search into a wait for input.
 bool deepening_ends(Worker& w, const Decision& d) {
     const int32_t iteration = d.iteration;
-    if (!force_mode && d.best > SETTLED_MATE && iteration > 4) {
-        if (!ponder_search && !analyze_mode) return true;
-        if (ponder_search) infinite_search = INFINITE_WAIT;
+    if (!w.settings().force_mode && d.best > SETTLED_MATE && iteration > 4) {
+        if (!w.settings().ponder_search && !w.settings().analyze_mode) return true;
+        if (w.settings().ponder_search) w.settings().infinite_search = INFINITE_WAIT;
     }
-    if (iteration > w.max_depth && !ponder_search) return true;
-    if (iteration > w.max_depth + 3 && ponder_search && infinite_search == 0) infinite_search = INFINITE_WAIT;
-    if (iteration > 29 && infinite_search == 0) infinite_search = INFINITE_WAIT;
-    if (fixed_depth != 0 && iteration > fixed_depth) return true;
+    if (iteration > w.max_depth && !w.settings().ponder_search) return true;
+    if (iteration > w.max_depth + 3 && w.settings().ponder_search && w.settings().infinite_search == 0)
+        w.settings().infinite_search = INFINITE_WAIT;
+    if (iteration > 29 && w.settings().infinite_search == 0) w.settings().infinite_search = INFINITE_WAIT;
+    if (w.settings().fixed_depth != 0 && iteration > w.settings().fixed_depth) return true;
     // The millisecond limit holds below the minimum depth and with a fixed depth too.
-    if (infinite_search == 0 && !force_mode && !ponder_search && move_limit_half_used(w)) return true;
+    if (w.settings().infinite_search == 0 && !w.settings().force_mode && !w.settings().ponder_search &&
+        move_limit_half_used(w))
+        return true;
     // A limited strength starts no iteration after half its node budget.
-    if (iteration > 1 && strength_budget_used(w.node_count, 1)) return true;
-    if (depth_limit != 0 && iteration > depth_limit) {
+    if (iteration > 1 && strength_budget_used(w.settings(), w.node_count, 1)) return true;
+    if (w.settings().depth_limit != 0 && iteration > w.settings().depth_limit) {
         // A bounded driver: the own move is decided, any other search waits for input.
-        if (!ponder_search && !analyze_mode) return true;
-        infinite_search = INFINITE_WAIT;
+        if (!w.settings().ponder_search && !w.settings().analyze_mode) return true;
+        w.settings().infinite_search = INFINITE_WAIT;
     }
-    if (infinite_search == 0 && !force_mode && fixed_depth == 0 && iteration >= w.min_depth && !ponder_search &&
-        stop_before_iteration(w, d.start_maxtzeit))
+    if (w.settings().infinite_search == 0 && !w.settings().force_mode && w.settings().fixed_depth == 0 &&
+        iteration >= w.min_depth && !w.settings().ponder_search && stop_before_iteration(w, d.start_maxtzeit))
         return true;
     if (iteration >= MAX_PLY - 1) {
         // Deeper iterations cannot fit the per-w.ply stacks; only wait.
-        infinite_search = INFINITE_WAIT;
+        w.settings().infinite_search = INFINITE_WAIT;
     }
     return false;
 }
@@ -410,7 +418,7 @@ void open_iteration(Worker& w, Decision& d, int32_t prev) {
         d.beta = prev + ASPIRATION;
     }
     w.extension_limit = d.iteration + 9;
-    if (infinite_search == INFINITE_WAIT) w.poll_countdown = 0;
+    if (w.settings().infinite_search == INFINITE_WAIT) w.poll_countdown = 0;
     w.root_fail_low = 0;
     w.new_best_count = 0;
     d.inside_iteration = true;
@@ -428,11 +436,11 @@ void begin_root_move(Worker& w, int i, const Decision& d) {
     }
     w.root_new_best = 0;
     w.null_depth = 0;
-    if (status_request == 1 && d.iteration > 4) {
+    if (w.settings().status_request == 1 && d.iteration > 4) {
         std::printf("stat01: %ld %ld %ld %ld %ld\n", static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),
                     static_cast<long>(w.node_count), static_cast<long>(d.iteration), static_cast<long>(d.count - 1 - i),
                     static_cast<long>(d.count));
-        status_request = 0;
+        w.settings().status_request = 0;
     }
     w.best_move_backup = w.pv[0][0];
     w.pv[0][0].from = 0;
@@ -497,8 +505,8 @@ void record_best(Worker& w, int i, int32_t score, Decision& d) {
     d.best = score;
     w.update_pv(i);
     w.best_move_backup = w.pv[0][0];
-    if (post_mode && root_lines_searched(w) == 1) w.print_pv(d.best);
-    note_root_score(score);
+    if (w.settings().post_mode && root_lines_searched(w) == 1) w.print_pv(d.best);
+    note_root_score(w.settings().mate_goal, score);
 }
 
 // The first root move, searched until its score is exact; it sets the null
@@ -534,13 +542,13 @@ Next search_later_move(Worker& w, int i, Decision& d) {
     if (v <= d.alpha) return Next::go_on;
     ++w.new_best_count;
     w.root_new_best = 1;
-    if (post_mode && root_lines_searched(w) == 1) w.print_root_move(v, i);
+    if (w.settings().post_mode && root_lines_searched(w) == 1) w.print_root_move(v, i);
     const int32_t old_alpha = d.alpha;
     if (const Next next = widen_fail_high(w, i, d, v); next != Next::go_on) return next;
     w.root_research = 0;
     if (v <= old_alpha) {
         // Not taken: the window of the re-search stays for the next moves.
-        if (post_mode && root_lines_searched(w) == 1) w.print_root_move(old_alpha, 0);
+        if (w.settings().post_mode && root_lines_searched(w) == 1) w.print_root_move(old_alpha, 0);
         return Next::go_on;
     }
     d.alpha = v;
@@ -591,7 +599,7 @@ Next search_lines(Worker& w, Decision& d) {
     finish_root_lines(w, count);
     d.best = first_line_score(w);
     d.alpha = first_line_bound(w);
-    if (post_mode) print_root_lines(w);
+    if (w.settings().post_mode) print_root_lines(w);
     return Next::go_on;
 }
 
@@ -616,20 +624,20 @@ Next deepen(Worker& w, Decision& d) {
 // A limited strength plays one of the last complete iteration's lines,
 // chosen by their scores and the Elo set.
 void choose_weaker_move(Worker& w, Decision& d) {
-    if (!strength_limited() || complete_root_line_count(w) < 2) return;
-    const int32_t line = pick_weaker_line(complete_root_lines(w), complete_root_line_count(w));
+    if (!strength_limited(w.settings()) || complete_root_line_count(w) < 2) return;
+    const int32_t line = pick_weaker_line(w.settings(), complete_root_lines(w), complete_root_line_count(w));
     if (line > 0) d.best = choose_root_line(w, line, w.ply_list_start[1]);
 }
 
 // The engine's own decision is made: the clocks are charged, the final line,
 // the whisper and the log record written.
 int32_t finish_decision(Worker& w, const Decision& d) {
-    charge_clock();
+    charge_clock(w.settings());
     w.iteration_depth = d.inside_iteration ? d.iteration : d.iteration - 1;
-    if (post_mode) print_first_line(w, d.best);
-    if (whisper_mode) w.whisper_pv(d.best);
+    if (w.settings().post_mode) print_first_line(w, d.best);
+    if (w.settings().whisper_mode) w.whisper_pv(d.best);
     w.log_move(d.best, d.first_move_depth);  // "Rest:" shows the time before this move is charged
-    charge_time_left();
+    charge_time_left(w.settings());
     w.forget_ponder_move();
     return d.best;
 }
@@ -665,12 +673,12 @@ int32_t Worker::computer_denken() {
         if (!one_king_each(*this)) {
             // No move in a set-up position without one king per colour: wait
             // for the next command, so that the GUI can put up another one.
-            ponder_search = 1;  // every command gets through, as while pondering
+            settings().ponder_search = 1;  // every command gets through, as while pondering
             if (wait_for_command(*this) == Next::leave) return ABORT_SCORE;
             continue;
         }
         list_game_root_moves(*this);
-        if (!engine_to_move(game())) {
+        if (!engine_to_move(game(), settings())) {
             if (const std::optional<int32_t> result = start_pondering(*this)) return *result;
         } else {
             start_own_move(*this);
@@ -682,7 +690,7 @@ int32_t Worker::computer_denken() {
         if (!list_moves_to_search(*this, d)) return 0;
         if (book_move_played(*this)) return 0;
         set_depth_limits(*this, d.count);
-        if (!uci_mode) print_draw_claims(game());
+        if (!settings().uci_mode) print_draw_claims(game(), settings());
         start_deepening(*this, d, initial);
 
         const Next next = deepen(*this, d);
@@ -693,7 +701,7 @@ int32_t Worker::computer_denken() {
             forget_ponder_move();
             return ABORT_SCORE;
         }
-        if (analyze_mode || ponder_search) {
+        if (settings().analyze_mode || settings().ponder_search) {
             // Only the engine's own search plays a move: a finished analysis,
             // or a ponder search stopped by a depth set meanwhile, waits.
             if (wait_for_command(*this) == Next::leave) return ABORT_SCORE;

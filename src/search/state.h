@@ -1,53 +1,73 @@
-// Mode flags, time settings and the decision's results shared by the frame
-// and the search.  The frame's command interpreter writes most of them; the
-// root decision and the node search read them.  The search's own working
-// state is in search/internals.h.
+// The settings one engine's front ends and search share (modes, time
+// settings, search options), the hooks the frame installs, and the codes the
+// search returns.  The search's own working state is the worker's
+// (search/worker.h).
 #pragma once
 
 #include <cstdint>
 
 #include "board/position.h"
 #include "search/mate.h"
+#include "search/mate_goal.h"
+#include "search/move_overhead.h"
+#include "search/multipv.h"
+#include "search/strength.h"
+#include "search/threads.h"
 #include "search/worker.h"
 
 constexpr int32_t ABORT_SCORE = 32111;
 constexpr int32_t NO_HIT = 9999;
 constexpr int32_t INFINITE_WAIT = 99;  // infinite_search value: the search only waits
 
-// ---- mode flags -------------------------------------------------------------------
-extern int32_t computer_white, computer_black;  // sides the engine plays
-extern int32_t force_mode;                      // engine does not move on its own
-extern int32_t analyze_mode;                    // analysis without moving
-extern int32_t frit_mode;                       // interface mode (echo, time fallback, kept tables)
-extern int32_t post_mode;                       // thinking output on
-extern int32_t whisper_mode;                    // whisper output on
-extern int32_t ponder_enabled;                  // think on the opponent's time (PONDER, HARD/EASY)
-extern int32_t ponder_search;                   // the running search ponders on a predicted move
-extern int32_t infinite_search;                 // 0 or 99: the search only waits for input
-extern int32_t fixed_depth;                     // FT / sd: fixed iteration depth, 0 = none
-extern int32_t depth_limit;                     // deepest iteration any search starts, 0 = none (drivers)
-extern int32_t status_request;                  // "." in frit mode: print a status line
-extern int32_t force_command;                   // FORCE given and no GO since
-extern int32_t uci_mode;                        // the UCI front end drives the engine (no xboard lines)
-extern int32_t protocol_version;                // xboard protocol version the GUI gave with protover (0 = none)
-
-// ---- time settings (whole seconds) ------------------------------------------------
-extern int32_t seconds_per_move, level_moves, level_moves_given, level_increment, level_total;
-extern int32_t white_clock, black_clock;
-extern int32_t engine_time, engine_time_previous, time_left, opponent_move_time;
-
-// ---- root decision ------------------------------------------------------------------
-// (the decision's own state is the main worker's: DecisionState in search/worker.h)
-extern int32_t poll_interval_cap;  // largest poll interval a decision starts with (0 = no cap)
-
-// ---- root restriction (UCI searchmoves) -------------------------------------------
 constexpr int SEARCH_MOVES_LIMIT = 256;
-extern MoveEntry search_moves[SEARCH_MOVES_LIMIT];  // from, to and special of the allowed root moves
-extern int32_t search_moves_count;                  // 0 = every root move
+
+// ---- the settings ---------------------------------------------------------------
+// The modes, time settings and search options of one engine, and the few
+// things its decision tells the front ends through them.  The frame's
+// command interpreter writes most of them; the root decision and the node
+// search read them (the decision writes ponder_search, infinite_search, the
+// clocks it charges and the mate goal's result).  The engine owns one; its
+// workers reach it as settings().  Helpers only read it, and nothing writes
+// it while they run (the interpreter runs with the helpers paused).
+struct Settings {
+    // Modes.
+    int32_t computer_white = 0, computer_black = 0;  // sides the engine plays
+    int32_t force_mode = 1;                          // engine does not move on its own
+    int32_t analyze_mode = 0;                        // analysis without moving
+    int32_t frit_mode = 0;                           // interface mode (echo, time fallback, kept tables)
+    int32_t post_mode = 1;                           // thinking output on
+    int32_t whisper_mode = 0;                        // whisper output on
+    int32_t ponder_enabled = 1;                      // think on the opponent's time (PONDER, HARD/EASY)
+    int32_t ponder_search = 0;                       // the running search ponders on a predicted move
+    int32_t infinite_search = 0;                     // 0 or 99: the search only waits for input
+    int32_t fixed_depth = 0;                         // FT / sd: fixed iteration depth, 0 = none
+    int32_t depth_limit = 0;                         // deepest iteration any search starts, 0 = none (drivers)
+    int32_t status_request = 0;                      // "." in frit mode: print a status line
+    int32_t force_command = 0;                       // FORCE given and no GO since
+    int32_t uci_mode = 0;                            // the UCI front end drives the engine (no xboard lines)
+    int32_t protocol_version = 0;                    // xboard protocol version the GUI gave with protover (0 = none)
+
+    // Time settings (whole seconds).
+    int32_t seconds_per_move = 40, level_moves = 60, level_moves_given = 60, level_increment = 0, level_total = 2400;
+    int32_t white_clock = 2400, black_clock = 2400;
+    int32_t engine_time = 0, engine_time_previous = 0, time_left = 0, opponent_move_time = 0;
+
+    // Search options.
+    int32_t poll_interval_cap = 0;  // largest poll interval a decision starts with (0 = no cap)
+    MultiPvSettings multi_pv_settings;
+    StrengthSettings strength_settings;
+    ThreadSettings thread_settings;  // read when a deepening starts: a change takes effect at the next one
+    MoveOverhead move_overhead;
+    MateGoal mate_goal;
+
+    // Root restriction (UCI searchmoves).
+    MoveEntry search_moves[SEARCH_MOVES_LIMIT] = {};  // from, to and special of the allowed root moves
+    int32_t search_moves_count = 0;                   // 0 = every root move
+};
 
 // ---- functions ----------------------------------------------------------------
 // Start values of the modes, sides, time settings and the extension allowance.
-void reset_search_settings();
+void reset_search_settings(Settings& s);
 
 // ---- hooks installed by the frame -----------------------------------------------
 // The search that calls them passes its worker (the main worker).

@@ -8,8 +8,6 @@
 #include "search/mate.h"
 #include "search/state.h"
 
-StrengthSettings strength_settings;
-
 namespace {
 
 // The node budget doubles every ELO_PER_DOUBLING, through ANCHOR_NODES at
@@ -32,24 +30,26 @@ std::mt19937& generator() {
     return g;
 }
 
-bool own_search() { return !ponder_search && !analyze_mode; }
+bool own_search(const Settings& s) { return !s.ponder_search && !s.analyze_mode; }
 
 }  // namespace
 
-bool strength_limited() { return strength_settings.limit && strength_settings.elo < STRENGTH_ELO_MAX; }
+bool strength_limited(const Settings& s) {
+    return s.strength_settings.limit && s.strength_settings.elo < STRENGTH_ELO_MAX;
+}
 
 int32_t strength_node_budget(int32_t elo) {
     const double nodes = ANCHOR_NODES * std::exp2((std::min(elo, STRENGTH_ELO_MAX) - ANCHOR_ELO) / ELO_PER_DOUBLING);
     return std::max(MIN_NODES, static_cast<int32_t>(nodes));
 }
 
-bool strength_budget_used(int64_t nodes, int32_t share) {
-    if (!strength_limited() || !own_search()) return false;
-    return nodes * 2 >= int64_t{strength_node_budget(strength_settings.elo)} * share;
+bool strength_budget_used(const Settings& s, int64_t nodes, int32_t share) {
+    if (!strength_limited(s) || !own_search(s)) return false;
+    return nodes * 2 >= int64_t{strength_node_budget(s.strength_settings.elo)} * share;
 }
 
-int32_t strength_poll_interval(int32_t interval) {
-    return strength_limited() ? std::min(interval, BUDGET_POLL_NODES) : interval;
+int32_t strength_poll_interval(const Settings& s, int32_t interval) {
+    return strength_limited(s) ? std::min(interval, BUDGET_POLL_NODES) : interval;
 }
 
 int32_t strength_tolerance(int32_t elo) {
@@ -57,9 +57,9 @@ int32_t strength_tolerance(int32_t elo) {
     return MAX_TOLERANCE * below / (STRENGTH_ELO_MAX - STRENGTH_ELO_MIN);
 }
 
-int32_t pick_weaker_line(const RootLine* lines, int32_t count) {
-    if (count <= 1 || !strength_limited()) return 0;
-    const int32_t tolerance = strength_tolerance(strength_settings.elo);
+int32_t pick_weaker_line(const Settings& s, const RootLine* lines, int32_t count) {
+    if (count <= 1 || !strength_limited(s)) return 0;
+    const int32_t tolerance = strength_tolerance(s.strength_settings.elo);
     if (tolerance <= 0) return 0;
     const int32_t top = lines[0].score;
     std::uniform_int_distribution<int32_t> noise(0, tolerance);

@@ -20,23 +20,24 @@ struct StrengthSettings {
     bool limit = false;              // UCI_LimitStrength
     int32_t elo = STRENGTH_ELO_MAX;  // UCI_Elo
 };
-extern StrengthSettings strength_settings;
+
+struct Settings;
 
 // ---- functions ----------------------------------------------------------------
 // Whether the engine plays below full strength (the limit on, the Elo below the top).
-bool strength_limited();
+bool strength_limited(const Settings& s);
 // Nodes the engine's own move may search at the Elo set.
 int32_t strength_node_budget(int32_t elo);
 // Whether the own search (not pondering, not analysing) of a limited engine
 // has used `share` / 2 of its budget after `nodes` nodes: share 1 is half of
 // it (no new iteration starts), share 2 all of it (the search stops).
-bool strength_budget_used(int64_t nodes, int32_t share);
+bool strength_budget_used(const Settings& s, int64_t nodes, int32_t share);
 // The poll interval a limited search keeps to, so that it notices its budget:
 // `interval` capped.
-int32_t strength_poll_interval(int32_t interval);
+int32_t strength_poll_interval(const Settings& s, int32_t interval);
 // Chooses the line to play among `count` lines (best first): the best with
 // probability falling as the Elo falls, a worse one only within the
 // tolerance of the Elo and never one that loses where the best does not.
-int32_t pick_weaker_line(const RootLine* lines, int32_t count);
+int32_t pick_weaker_line(const Settings& s, const RootLine* lines, int32_t count);
 // The largest score loss the choice accepts at `elo` (centipawns).
 int32_t strength_tolerance(int32_t elo);

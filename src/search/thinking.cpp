@@ -41,7 +41,7 @@ void lower_files(std::string& text) {
 // ponder move in parentheses.
 std::string line_text(Worker& w, int moves) {
     std::string text;
-    if (ponder_search == 1)
+    if (w.settings().ponder_search == 1)
         text += "(" + move_pair(w.decision.ponder_move, w.decision.ponder_move.captured ? "*" : "-") + ") ";
     for (int k = 0; k < moves; ++k) text += move_pair(w.pv[0][k], "") + " ";
     lower_files(text);
@@ -83,10 +83,10 @@ std::string uci_score_text(int32_t score) {
 // Score field of an xboard line: a mate as shown_score() gives it, or after
 // "protover 2" as xboard reads it (mate in N moves 100000 + N, mated in N
 // -100000 - N); any other score in centipawns.
-int32_t xboard_score(int32_t score) {
+int32_t xboard_score(const Settings& s, int32_t score) {
     int32_t moves = 0;
     if (!mate_moves(score, &moves)) return centipawns(score);
-    if (protocol_version < 2) return shown_score(score);
+    if (s.protocol_version < 2) return shown_score(score);
     return moves > 0 ? XBOARD_MATE + moves : -XBOARD_MATE + moves;
 }
 
@@ -110,17 +110,17 @@ void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
 // moves of the PV (the UCI form).
 void emit(Worker& w, int32_t score, const std::string& text, int moves) {
     const int32_t ms = timer(MOVE_TIMER, TIMER_READ);
-    if (uci_mode) {
+    if (w.settings().uci_mode) {
         emit_uci(w, score, ms, moves);
     } else {
         std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(w.iteration_depth),
-                    static_cast<long>(xboard_score(score)), static_cast<long>(ms / 10),
+                    static_cast<long>(xboard_score(w.settings(), score)), static_cast<long>(ms / 10),
                     static_cast<long>(search_nodes(w)), text.c_str());
     }
     std::fflush(stdout);
     if (debug_enabled)
         debug_log("%2ld %7ld %7.1f %7ld %s\n", static_cast<long>(w.iteration_depth),
-                  static_cast<long>(xboard_score(score)), static_cast<double>(ms / 100),
+                  static_cast<long>(xboard_score(w.settings(), score)), static_cast<double>(ms / 100),
                   static_cast<long>(search_nodes(w)), text.c_str());
 }
 
@@ -139,15 +139,15 @@ int32_t shown_score(int32_t score) {
 
 void Worker::print_pv(int32_t score) {
     if (lets_king_be_taken(score)) return;
-    const int moves = shown_line_length(uci_mode ? MAX_PLY : MAX_LINE_MOVES);
+    const int moves = shown_line_length(settings().uci_mode ? MAX_PLY : MAX_LINE_MOVES);
     const std::string text = line_text(*this, moves);
     // A UCI line needs a move.
-    if (text.empty() || (uci_mode && moves == 0)) return;
+    if (text.empty() || (settings().uci_mode && moves == 0)) return;
     emit(*this, score, text, moves);
 }
 
 void Worker::print_root_move(int32_t score, int32_t i) {
-    if (uci_mode || (!frit_mode && time_left == 0)) return;
+    if (settings().uci_mode || (!settings().frit_mode && settings().time_left == 0)) return;
     if (iteration_depth <= 2) return;
     std::string text = move_pair(move_list[i], "") + " ";
     lower_files(text);
@@ -158,7 +158,7 @@ void Worker::whisper_pv(int32_t score) {
     if (lets_king_be_taken(score)) return;
     const std::string text = line_text(*this, shown_line_length(MAX_LINE_MOVES));
     if (text.empty()) return;
-    std::printf("tellics whisper %ld %s\n", static_cast<long>(xboard_score(score)), text.c_str());
+    std::printf("tellics whisper %ld %s\n", static_cast<long>(xboard_score(settings(), score)), text.c_str());
     std::fflush(stdout);
 }
 
@@ -166,7 +166,7 @@ void Worker::log_move(int32_t score, int32_t depth) {
     if (!debug_enabled) return;
     debug_log("** Zug:%3i Wert: %6ld (%2i) Zeit: %6ld sec Knoten: %8ld Rest:%ld\r\n", game().move_count / 2 + 1,
               static_cast<long>(score), depth, static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),
-              static_cast<long>(search_nodes(*this)), static_cast<long>(time_left));
+              static_cast<long>(search_nodes(*this)), static_cast<long>(settings().time_left));
     pv[0][0].from = move_list[0].from;
     pv[0][0].to = move_list[0].to;
     std::string lines[2];

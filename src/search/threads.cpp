@@ -9,8 +9,7 @@
 
 #include "search/hashtable.h"
 #include "search/root_state.h"
-
-ThreadSettings thread_settings;
+#include "search/state.h"
 
 // A helper's pawn table holds at most this many entries (1 MiB): with many
 // threads the tables would otherwise take gigabytes, and a small table
@@ -87,7 +86,7 @@ void start_helpers(Worker& root) {
     HelperPool& pool = root.root_state.get().helpers;
     stop_helpers(root);
     pool.counted = 0;
-    const int32_t wanted = std::min(thread_settings.threads, thread_limit()) - 1;
+    const int32_t wanted = std::min(root.settings().thread_settings.threads, thread_limit()) - 1;
     int32_t n = wanted;
     if (n <= 0) return;
     const size_t pawn_entries = std::min(size_t{root.pawn_mask} + 1, HELPER_PAWN_ENTRIES) + 32;

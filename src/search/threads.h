@@ -18,9 +18,6 @@ constexpr int32_t THREADS_MIN = 1, THREADS_MAX = 256;
 struct ThreadSettings {
     int32_t threads = 1;  // search threads, the main one included
 };
-// The setting; a decision reads it when its deepening starts, so a change
-// during a search takes effect at the next one.
-extern ThreadSettings thread_settings;
 
 // The most threads a search runs here: twice the machine's hardware
 // threads (THREADS_MAX when unknown).  Beyond that the threads mostly wait

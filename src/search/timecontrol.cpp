@@ -98,66 +98,70 @@ void allocate_time(DecisionState& d) {
     int32_t& hard_limit = d.hard_limit;
     hard_limit = 20000;
     const int32_t played = d.game->move_count / 2;
-    int32_t m = level_moves - played;
-    if (m < -3) m = 2 * level_moves - played;
-    if (m < -3) m = 3 * level_moves - played;
+    int32_t m = d.settings->level_moves - played;
+    if (m < -3) m = 2 * d.settings->level_moves - played;
+    if (m < -3) m = 3 * d.settings->level_moves - played;
     if (m == 0) {
-        white_clock += level_total;
-        black_clock += level_total;
+        d.settings->white_clock += d.settings->level_total;
+        d.settings->black_clock += d.settings->level_total;
     }
-    if (m < 1) m += level_moves;
+    if (m < 1) m += d.settings->level_moves;
     // Far beyond the third control the steps above leave m at zero or below;
     // the moves to go then repeat with the control's period.
-    const int32_t period = level_moves > 0 ? level_moves : 1;
+    const int32_t period = d.settings->level_moves > 0 ? d.settings->level_moves : 1;
     if (m < 1 || m > period) m = ((m - 1) % period + period) % period + 1;
-    limit_moves_to_go = level_moves_given > 0 ? m : 0;
-    const int32_t own_clock = computer_black ? black_clock : white_clock;
+    limit_moves_to_go = d.settings->level_moves_given > 0 ? m : 0;
+    const int32_t own_clock = d.settings->computer_black ? d.settings->black_clock : d.settings->white_clock;
     // 30 seconds stay in reserve; the rest is spread over the moves to go plus three.
     maxtzeit = (own_clock - 30) / (m + 3);
-    if (frit_mode) {
-        if (time_left == 0 && engine_time_previous > 0) time_left = engine_time_previous;
-        if (time_left == 0 && engine_time > 0) time_left = engine_time;
+    if (d.settings->frit_mode) {
+        if (d.settings->time_left == 0 && d.settings->engine_time_previous > 0)
+            d.settings->time_left = d.settings->engine_time_previous;
+        if (d.settings->time_left == 0 && d.settings->engine_time > 0) d.settings->time_left = d.settings->engine_time;
     }
-    if (time_left != 0) {
-        if (computer_white) white_clock = level_increment * level_moves + time_left;
-        if (computer_black) black_clock = level_increment * level_moves + time_left;
-        if (level_moves_given == 0) {
+    if (d.settings->time_left != 0) {
+        if (d.settings->computer_white)
+            d.settings->white_clock = d.settings->level_increment * d.settings->level_moves + d.settings->time_left;
+        if (d.settings->computer_black)
+            d.settings->black_clock = d.settings->level_increment * d.settings->level_moves + d.settings->time_left;
+        if (d.settings->level_moves_given == 0) {
             // Sudden death: 20 seconds in reserve, the rest for 40 more moves
             // (32 above 400 seconds); under a minute two seconds a move, one
             // under 16 seconds; with an increment the engine lives on it
             // below 46 seconds.
-            maxtzeit = (time_left - 20) / 40;
-            if (level_increment < 1) {
-                if (time_left < 61) {
+            maxtzeit = (d.settings->time_left - 20) / 40;
+            if (d.settings->level_increment < 1) {
+                if (d.settings->time_left < 61) {
                     hard_limit = maxtzeit = 2;
-                    if (time_left < 16) hard_limit = maxtzeit = 1;
-                } else if (time_left > 400) {
-                    maxtzeit = (time_left - 20) / 32;
+                    if (d.settings->time_left < 16) hard_limit = maxtzeit = 1;
+                } else if (d.settings->time_left > 400) {
+                    maxtzeit = (d.settings->time_left - 20) / 32;
                 }
             } else {
-                if (time_left < 46) {
-                    maxtzeit = level_increment - 2;
-                    hard_limit = level_increment - 1;
-                    if (time_left < 20) hard_limit = maxtzeit = level_increment / 2 - 1;
+                if (d.settings->time_left < 46) {
+                    maxtzeit = d.settings->level_increment - 2;
+                    hard_limit = d.settings->level_increment - 1;
+                    if (d.settings->time_left < 20) hard_limit = maxtzeit = d.settings->level_increment / 2 - 1;
                     if (hard_limit < 1) hard_limit = 1;
                 } else {
-                    maxtzeit += level_increment;
+                    maxtzeit += d.settings->level_increment;
                 }
             }
         } else {
             // Moves to go: the clock over the moves plus three, cut to 60% below
             // 45 seconds and again below 30; one second a move below 13.
-            maxtzeit = time_left / (m + 3);
-            if (time_left < 45) maxtzeit = static_cast<int32_t>(maxtzeit * 0.6);
-            if (time_left < 30) {
+            maxtzeit = d.settings->time_left / (m + 3);
+            if (d.settings->time_left < 45) maxtzeit = static_cast<int32_t>(maxtzeit * 0.6);
+            if (d.settings->time_left < 30) {
                 hard_limit = 2;
                 maxtzeit = static_cast<int32_t>(maxtzeit * 0.6);
             }
-            if (time_left < 13) hard_limit = maxtzeit = 1;
+            if (d.settings->time_left < 13) hard_limit = maxtzeit = 1;
         }
-        if (!force_mode && !uci_mode) std::printf("echo maxtzeit=%d (%d) %d\n", maxtzeit, level_increment, time_left);
-        if (debug_enabled) debug_log("xxx maxtzeit=%d, Rest=%d\r\n", maxtzeit, time_left);
-        if (!frit_mode) time_left = 0;
+        if (!d.settings->force_mode && !d.settings->uci_mode)
+            std::printf("echo maxtzeit=%d (%d) %d\n", maxtzeit, d.settings->level_increment, d.settings->time_left);
+        if (debug_enabled) debug_log("xxx maxtzeit=%d, Rest=%d\r\n", maxtzeit, d.settings->time_left);
+        if (!d.settings->frit_mode) d.settings->time_left = 0;
     }
     if (maxtzeit <= 1) maxtzeit = 1;
     if (hard_limit <= 1) hard_limit = 1;
@@ -165,7 +169,7 @@ void allocate_time(DecisionState& d) {
         const int32_t s = static_cast<int32_t>(per_move_ms / 1000);
         maxtzeit = hard_limit = s > 1 ? s : 1;
     }
-    arm_clock_limit();
+    arm_clock_limit(*d.settings);
     d.ponder_miss = 0;
 }
 
@@ -176,10 +180,16 @@ void report_clock(int64_t remaining_ms, int64_t increment_ms) {
 
 void set_time_per_move(int64_t ms) { per_move_ms = ms > 0 ? ms : 0; }
 
+void reset_clock_reports() {
+    report_clock(-1, 0);
+    set_time_per_move(0);
+    set_move_limit_ms(0);
+}
+
 int64_t time_per_move() { return per_move_ms; }
 
-int32_t safety_limit_ms(int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go) {
-    const int64_t overhead = move_overhead.ms;
+int32_t safety_limit_ms(const Settings& s, int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go) {
+    const int64_t overhead = s.move_overhead.ms;
     const int64_t usable = remaining_ms - CLOCK_RESERVE_MS;
     // With moves to go the last move before the control still keeps half the clock.
     const int64_t share = usable / (moves_to_go > 0 ? moves_to_go + 1 : SUDDEN_DEATH_MOVES);
@@ -198,14 +208,14 @@ int32_t safety_limit_ms(int64_t remaining_ms, int64_t increment_ms, int32_t move
     return limit < SHORTEST_LIMIT_MS ? SHORTEST_LIMIT_MS : static_cast<int32_t>(limit);
 }
 
-void arm_clock_limit() {
+void arm_clock_limit(const Settings& s) {
     limit_ms = 0;
-    if (analyze_mode || force_mode) return;  // no clock runs for these searches
+    if (s.analyze_mode || s.force_mode) return;  // no clock runs for these searches
     if (per_move_ms > 0) {
-        const int64_t limit = per_move_ms - move_overhead.ms;
+        const int64_t limit = per_move_ms - s.move_overhead.ms;
         limit_ms = limit < MIN_LIMIT_MS ? MIN_LIMIT_MS : static_cast<int32_t>(limit > 2000000000 ? 2000000000 : limit);
     } else if (reported_ms >= 0 && reported_ms < CLOCK_LIMIT_THRESHOLD_MS) {
-        limit_ms = safety_limit_ms(reported_ms, reported_increment_ms, limit_moves_to_go);
+        limit_ms = safety_limit_ms(s, reported_ms, reported_increment_ms, limit_moves_to_go);
     }
 }
 
@@ -221,22 +231,22 @@ bool move_limit_half_used(const Worker& w) {
     return limit_ms > 0 && w.iteration_depth > 1 && timer(MOVE_TIMER, TIMER_READ) >= limit_ms / 2;
 }
 
-void charge_clock() {
+void charge_clock(Settings& s) {
     const int32_t e = timer(MOVE_TIMER, TIMER_READ) / 1000;
-    if (computer_black)
-        black_clock -= e + 1;
+    if (s.computer_black)
+        s.black_clock -= e + 1;
     else
-        white_clock -= e + 1;
+        s.white_clock -= e + 1;
 }
 
-void charge_time_left() {
-    if (time_left > 0) time_left -= timer_reading(MOVE_TIMER) / 1000;
+void charge_time_left(Settings& s) {
+    if (s.time_left > 0) s.time_left -= timer_reading(MOVE_TIMER) / 1000;
 }
 
 bool stop_before_iteration(Worker& w, int32_t remembered_maxtzeit) {
     const int32_t e = timer(MOVE_TIMER, TIMER_READ) / 1000;
     w.decision.maxtzeit = remembered_maxtzeit;
-    const int32_t t = static_cast<int32_t>(e + 0.7 * opponent_move_time);
+    const int32_t t = static_cast<int32_t>(e + 0.7 * w.settings().opponent_move_time);
     if (e > w.decision.maxtzeit / 2) return true;
     const int32_t d = w.move_list[0].score - w.move_list[1].score;
     if (w.new_best_count == 0) {

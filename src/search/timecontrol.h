@@ -5,6 +5,7 @@
 
 struct Worker;
 struct DecisionState;
+struct Settings;
 
 constexpr int MOVE_TIMER = 5;
 constexpr int OPPONENT_TIMER = 4;
@@ -34,10 +35,10 @@ void allocate_time(DecisionState& d);
 bool stop_before_iteration(Worker& w, int32_t remembered_maxtzeit);
 // Finishing bookkeeping after a decision: the engine's own clock loses the
 // elapsed seconds + 1 ...
-void charge_clock();
+void charge_clock(Settings& s);
 // ... and, once the decision is logged, the remaining time the interface
 // reported loses the elapsed seconds of the last reading of the move timer.
-void charge_time_left();
+void charge_time_left(Settings& s);
 
 // ---- millisecond limit ----------------------------------------------------------
 // The whole-second rules above cannot hold a fast clock, so a decision may also
@@ -51,6 +52,8 @@ constexpr int64_t CLOCK_LIMIT_THRESHOLD_MS = 60000;
 // The engine's remaining time and its increment per move as the GUI last
 // reported them; remaining_ms < 0 forgets the report.
 void report_clock(int64_t remaining_ms, int64_t increment_ms);
+// Forgets the clock report, the time per move and the armed limit.
+void reset_clock_reports();
 // A fixed time per move in milliseconds (0 = none); it replaces the clock rules.
 void set_time_per_move(int64_t ms);
 int64_t time_per_move();
@@ -58,11 +61,11 @@ int64_t time_per_move();
 // and `moves_to_go` moves until the next control (0 = the rest of the game),
 // less the move overhead (search/move_overhead.h).  On a short clock it shrinks
 // with the time above the overhead, to 1 ms when no more than that is left.
-int32_t safety_limit_ms(int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go);
+int32_t safety_limit_ms(const Settings& s, int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go);
 // Sets the limit of the coming decision from the time per move or the last clock
 // report (none when neither applies); allocate_time calls it, and a ponder hit
 // calls it again, since the search then runs on the move timer restarted by the hit.
-void arm_clock_limit();
+void arm_clock_limit(const Settings& s);
 // The armed limit in milliseconds (0 = none); set_move_limit_ms arms one directly.
 int32_t move_limit_ms();
 void set_move_limit_ms(int32_t ms);

@@ -14,6 +14,7 @@
 struct RootState;
 struct HashTables;
 struct Book;
+struct Settings;
 
 // The root state of a worker that decides (search/root_state.h), made on
 // first use.  Copying a worker (a helper is a copy of the main worker)
@@ -50,6 +51,7 @@ struct DecisionState {
     int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
     Game* game = nullptr;                // the game the decisions are made in (its owner's)
     Book* book = nullptr;                // the opening book the decisions consult (its owner's)
+    Settings* settings = nullptr;        // the modes and options they follow (its owner's; helpers read it)
 };
 
 struct Worker : Evaluation, OrderingHints {
@@ -96,9 +98,10 @@ struct Worker : Evaluation, OrderingHints {
 
     // ---- the decision ----
     DecisionState decision;
-    Game& game() const { return *decision.game; }  // the game the decisions are made in
-    Book& book() const { return *decision.book; }  // the book they consult
-    RootStateHolder root_state;                    // MultiPV lines and helpers (the main worker's only)
+    Game& game() const { return *decision.game; }              // the game the decisions are made in
+    Book& book() const { return *decision.book; }              // the book they consult
+    Settings& settings() const { return *decision.settings; }  // the modes and options they follow
+    RootStateHolder root_state;                                // MultiPV lines and helpers (the main worker's only)
 
     // ---- alphabeta.cpp ----
     // Score of the node reached by the move just made, from the side to

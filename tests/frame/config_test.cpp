@@ -40,36 +40,37 @@ TEST(FrameConfig, SettingsTable) {
         {"@RESIGN 0x1p4 ;", [] { return resign_threshold == 0; }},
         {"@RESIGN 1e300 ;", [] { return resign_threshold == 0; }},
         {"@RESIGN - ;", [] { return resign_threshold == 0; }},
-        {"@X ;\n@PONDER 0 ;", [] { return ponder_enabled == 1; }},
-        {"@PONDER 0 ;\n@X ;", [] { return ponder_enabled == 0; }},
+        {"@X ;\n@PONDER 0 ;", [&worker] { return worker.settings().ponder_enabled == 1; }},
+        {"@PONDER 0 ;\n@X ;", [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"@TB_PATH C:\\tb\\ ;", [] { return std::string(tb_path) == "C:\\tb\\"; }},
         {"@TB_PATH C:\\tb\r\n@X ;", [] { return std::string(tb_path) == "C:\\tb"; }},  // the line end ends it
         {"@TB_PATH /usr/share/tb/five men;/home/chess/tables/four-men, /mnt/tb ;\n@PONDER 0 ;",
-         [] {
+         [&worker] {
              return std::string(tb_path) == "/usr/share/tb/five men;/home/chess/tables/four-men, /mnt/tb" &&
-                    ponder_enabled == 0;
+                    worker.settings().ponder_enabled == 0;
          }},
         {"@TB_PATH /a/tb;/b/tb;", [] { return std::string(tb_path) == "/a/tb;/b/tb;"; }},
         {"@TB_PATH ;", [] { return tb_path[0] == 0; }},
         {"@TB_PATH /var/tb/ ;", [] { return std::string(tb_path) == "/var/tb/"; }},
         {"@BOOK_PATH /opt/books;", [&worker] { return std::string(worker.book().path) == "/opt/books"; }},
-        {"@PONDER 0/comment", [] { return ponder_enabled == 0; }},
+        {"@PONDER 0/comment", [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"@hash 1024 ;", [&worker] { return worker.tables->hash_mask == DEFAULT_HASH_MASK; }},
         {"@HASH 1024 ;\n@HASH 2048 ;", [&worker] { return worker.tables->hash_mask == 2047; }},
         {"@OPENBOOK 2 ;\n@DEBUG 0 ;\n@PGNS 0 ;\n@TB_NALIMOV 1 ;",
          [&worker] { return worker.book().mode == 2 && debug_enabled == 0 && pgn_enabled == 0 && tb_nalimov == 1; }},
-        {"@PONDER abc ;", [] { return ponder_enabled == 0; }},
-        {"@PONDER                         1 ;", [] { return ponder_enabled == 0; }},  // blanks end at index 25
-        {std::string(2200, ' ') + "@PONDER 0 ;", [] { return ponder_enabled == 1; }},
-        {std::string(2199, ' ') + "@PONDER 0 ;", [] { return ponder_enabled == 0; }},
+        {"@PONDER abc ;", [&worker] { return worker.settings().ponder_enabled == 0; }},
+        {"@PONDER                         1 ;",
+         [&worker] { return worker.settings().ponder_enabled == 0; }},  // blanks end at index 25
+        {std::string(2200, ' ') + "@PONDER 0 ;", [&worker] { return worker.settings().ponder_enabled == 1; }},
+        {std::string(2199, ' ') + "@PONDER 0 ;", [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"@HASH 99999999999999999999 ;", [&worker] { return worker.tables->hash_mask == 2147483646u; }},
         {"@RESIGN 99999999999 ;", [] { return resign_threshold == 2147483647; }},
-        {"@PONDER", [] { return ponder_enabled == 0; }},  // truncated last line
+        {"@PONDER", [&worker] { return worker.settings().ponder_enabled == 0; }},  // truncated last line
         {"@TB_PATH " + std::string(200, 'x'), [] { return std::string(tb_path).size() == 200; }},
         {"@TB_PATH " + std::string(400, 'x'), [] { return std::string(tb_path).size() == TB_PATH_SIZE - 1; }},
-        {std::string("@PONDER\0 0 ;", 12), [] { return ponder_enabled == 0; }},
+        {std::string("@PONDER\0 0 ;", 12), [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"no at sign at all\n\x01\x02\x80\xff",
-         [&worker] { return worker.tables->hash_mask == DEFAULT_HASH_MASK && ponder_enabled == 1; }},
+         [&worker] { return worker.tables->hash_mask == DEFAULT_HASH_MASK && worker.settings().ponder_enabled == 1; }},
     };
     for (const auto& c : cases) {
         reset_engine_state(worker);

@@ -32,11 +32,11 @@ void play_typed_moves(Worker& worker, std::initializer_list<const char*> moves) 
 void frame_position(Worker& worker, const std::string& fen) {
     set_up(worker, fen);
     clear_game_record(worker.game());
-    force_mode = 1;
-    force_command = 0;
-    analyze_mode = frit_mode = ponder_search = 0;
-    computer_white = computer_black = 0;
-    infinite_search = 0;
+    worker.settings().force_mode = 1;
+    worker.settings().force_command = 0;
+    worker.settings().analyze_mode = worker.settings().frit_mode = worker.settings().ponder_search = 0;
+    worker.settings().computer_white = worker.settings().computer_black = 0;
+    worker.settings().infinite_search = 0;
     side_on_first_move = 0;
     auto_side = 1;
     color_request = 0;

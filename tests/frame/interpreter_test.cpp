@@ -53,37 +53,52 @@ class FrameInterpreter : public ::testing::Test {
 TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
     const RowCase cases[] = {
         {"ponder", 0, 0, [] { return true; }},
-        {"hard", ABORT_SCORE, 0, [] { return ponder_enabled == 1; }},
-        {"easy", ABORT_SCORE, 0, [] { return ponder_enabled == 0; }},
-        {"force", ABORT_SCORE, 11, [] { return force_mode == 1 && force_command == 1 && auto_side == 0; }},
-        {"quit", ABORT_SCORE, 9, [] { return force_mode == 0; }},
+        {"hard", ABORT_SCORE, 0, [this] { return worker.settings().ponder_enabled == 1; }},
+        {"easy", ABORT_SCORE, 0, [this] { return worker.settings().ponder_enabled == 0; }},
+        {"force", ABORT_SCORE, 11,
+         [this] {
+             return worker.settings().force_mode == 1 && worker.settings().force_command == 1 && auto_side == 0;
+         }},
+        {"quit", ABORT_SCORE, 9, [this] { return worker.settings().force_mode == 0; }},
         {"QUIT", ABORT_SCORE, 9, [] { return true; }},
         {"Qxyz", ABORT_SCORE, 9, [] { return true; }},
         {"end", ABORT_SCORE, 9, [] { return true; }},
         {"?", ABORT_SCORE, 7, [] { return true; }},
-        {"FT5", 0, 0, [] { return fixed_depth == 5; }},
-        {"ft12", 0, 0, [] { return fixed_depth == 12; }},
-        {"sd 3", 0, 0, [] { return fixed_depth == 3; }},
+        {"FT5", 0, 0, [this] { return worker.settings().fixed_depth == 5; }},
+        {"ft12", 0, 0, [this] { return worker.settings().fixed_depth == 12; }},
+        {"sd 3", 0, 0, [this] { return worker.settings().fixed_depth == 3; }},
         {"edit", ABORT_SCORE, 44, [] { return true; }},
-        {"new", ABORT_SCORE, 10, [] { return force_mode == 1; }},
-        {"an", ABORT_SCORE, 10, [] { return side_on_first_move == 1 && force_mode == 1; }},
+        {"new", ABORT_SCORE, 10, [this] { return worker.settings().force_mode == 1; }},
+        {"an", ABORT_SCORE, 10, [this] { return side_on_first_move == 1 && worker.settings().force_mode == 1; }},
         {"result 1-0 {mate}", ABORT_SCORE, 10, [] { return true; }},
-        {"T30", ABORT_SCORE, 12, [] { return seconds_per_move == 30; }},
-        {"T0", 0, 0, [] { return seconds_per_move == 40; }},
-        {"time 30000", 0, 0, [] { return engine_time == 300 && time_left == 300; }},
-        {"time 3000000", 0, 0, [] { return engine_time == 20000 && time_left == 20000; }},
-        {"whisper+", 0, 0, [] { return whisper_mode == 1; }},
-        {"nopost", 0, 0, [] { return post_mode == 0; }},
+        {"T30", ABORT_SCORE, 12, [this] { return worker.settings().seconds_per_move == 30; }},
+        {"T0", 0, 0, [this] { return worker.settings().seconds_per_move == 40; }},
+        {"time 30000", 0, 0,
+         [this] { return worker.settings().engine_time == 300 && worker.settings().time_left == 300; }},
+        {"time 3000000", 0, 0,
+         [this] { return worker.settings().engine_time == 20000 && worker.settings().time_left == 20000; }},
+        {"whisper+", 0, 0, [this] { return worker.settings().whisper_mode == 1; }},
+        {"nopost", 0, 0, [this] { return worker.settings().post_mode == 0; }},
         // The side to move stays until GO or ANALYZE.
-        {"black", 0, 0, [this] { return worker.game().side == 1 && computer_black == 1 && color_request == -1; }},
-        {"white", 0, 0, [this] { return worker.game().side == 1 && computer_white == 1 && color_request == 1; }},
+        {"black", 0, 0,
+         [this] { return worker.game().side == 1 && worker.settings().computer_black == 1 && color_request == -1; }},
+        {"white", 0, 0,
+         [this] { return worker.game().side == 1 && worker.settings().computer_white == 1 && color_request == 1; }},
         {"sp", ABORT_SCORE, 11,
-         [this] { return force_mode == 0 && computer_white == 1 && worker.decision.previous_score == -1; }},
-        {"go", ABORT_SCORE, 11, [] { return force_mode == 0 && computer_white == 1 && analyze_mode == 0; }},
-        {"analyze", ABORT_SCORE, 11, [] { return analyze_mode == 1 && computer_white == 1; }},
-        {"exit", 0, 0, [] { return analyze_mode == 0; }},               // not analysing: a rejected move
-        {"undo", 0, 0, [] { return true; }},                            // nothing to take back
-        {"+", 0, 0, [this] { return worker.game().move_count == 0; }},  // nothing taken back
+         [this] {
+             return worker.settings().force_mode == 0 && worker.settings().computer_white == 1 &&
+                    worker.decision.previous_score == -1;
+         }},
+        {"go", ABORT_SCORE, 11,
+         [this] {
+             return worker.settings().force_mode == 0 && worker.settings().computer_white == 1 &&
+                    worker.settings().analyze_mode == 0;
+         }},
+        {"analyze", ABORT_SCORE, 11,
+         [this] { return worker.settings().analyze_mode == 1 && worker.settings().computer_white == 1; }},
+        {"exit", 0, 0, [this] { return worker.settings().analyze_mode == 0; }},  // not analysing: a rejected move
+        {"undo", 0, 0, [] { return true; }},                                     // nothing to take back
+        {"+", 0, 0, [this] { return worker.game().move_count == 0; }},           // nothing taken back
         {"xboard", 0, 0, [] { return true; }},
         {"accepted setboard", 0, 0, [] { return true; }},
         {"otim 1000", 0, 0, [] { return true; }},
@@ -104,7 +119,7 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
 TEST_F(FrameInterpreter, WhiteAndBlackKeepThePositionAndGoDropsAStaleEnPassantTarget) {
     interpret(worker, "e2e4\n");
     ASSERT_EQ(worker.game().ep_square, 45);  // e3, Black to move
-    force_mode = 1;                          // lines are read as in force mode or analysis
+    worker.settings().force_mode = 1;        // lines are read as in force mode or analysis
     interpret(worker, "white\n");
     interpret(worker, "black\n");
     interpret(worker, "white\n");
@@ -134,21 +149,21 @@ TEST_F(FrameInterpreter, LevelSetsMovesSecondsAndClocks) {
         EXPECT_EQ(o.result, ABORT_SCORE);
         EXPECT_EQ(o.reason, 11);
         EXPECT_EQ(o.printed, c.echo);
-        EXPECT_EQ(white_clock, c.clocks) << c.line;
-        EXPECT_EQ(black_clock, c.clocks) << c.line;
-        EXPECT_EQ(level_increment, c.increment) << c.line;
+        EXPECT_EQ(worker.settings().white_clock, c.clocks) << c.line;
+        EXPECT_EQ(worker.settings().black_clock, c.clocks) << c.line;
+        EXPECT_EQ(worker.settings().level_increment, c.increment) << c.line;
     }
 }
 
 TEST_F(FrameInterpreter, LineKeepsEighteenCharactersAndTheLastAsNineteenth) {
-    frit_mode = 1;  // the echo shows the line as read
+    worker.settings().frit_mode = 1;  // the echo shows the line as read
     EXPECT_EQ(interpret(worker, "abcdefghijklmnopqrstuvwxy\n").printed, "echo ABCDEFGHIJKLMNOPQRY  \n");
     // A tab before any character is dropped, so are '*', '=', '!', '#', '_' and '{'..'}'.
     EXPECT_EQ(interpret(worker, "\te2*e4=!#_{}~\x7f\x80\xff\n").printed, "echo E2E4                 \n");
     EXPECT_EQ(interpret(worker, "e2\te4\n").printed,
               "echo E2                   \n");  // a tab after a character ends it
     EXPECT_EQ(interpret(worker, "a\rb\n").printed, "echo A                    \n");
-    frit_mode = 0;
+    worker.settings().frit_mode = 0;
 }
 
 TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveDropsAllButAFewLines) {
@@ -161,32 +176,32 @@ TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveDropsAllButAFewLines) {
     };
     for (const auto& c : cases) {
         SetUp();
-        force_mode = 0;
-        ponder_search = 0;
-        computer_white = 1;
-        post_mode = 0;
+        worker.settings().force_mode = 0;
+        worker.settings().ponder_search = 0;
+        worker.settings().computer_white = 1;
+        worker.settings().post_mode = 0;
         const Outcome o = interpret(worker, std::string(c.line) + "\n");
         EXPECT_EQ(o.result == ABORT_SCORE, c.passes) << c.line;
-        EXPECT_EQ(post_mode, 0) << c.line;
+        EXPECT_EQ(worker.settings().post_mode, 0) << c.line;
         EXPECT_EQ(worker.game().move_count, 0) << c.line;
     }
 }
 
 TEST_F(FrameInterpreter, FritModeEchoesEveryLine) {
-    frit_mode = 1;
+    worker.settings().frit_mode = 1;
     const Outcome o = interpret(worker, "post\n");
     EXPECT_EQ(o.printed, "echo POST                 \n");
-    frit_mode = 0;
+    worker.settings().frit_mode = 0;
 }
 
 TEST_F(FrameInterpreter, EnteredMovesUndoRemoveAndRedo) {
     const Outcome first = interpret(worker, "e2e4\n");
     EXPECT_EQ(first.result, ABORT_SCORE);
     EXPECT_EQ(first.reason, 11);  // first move: the engine takes the side to move
-    EXPECT_EQ(computer_black, 1);
+    EXPECT_EQ(worker.settings().computer_black, 1);
     EXPECT_EQ(worker.game().move_count, 1);
-    force_mode = 1;
-    computer_black = 0;
+    worker.settings().force_mode = 1;
+    worker.settings().computer_black = 0;
     generate_game_root_moves(worker);
     EXPECT_EQ(interpret(worker, "e7e5\n").reason, 11);
     EXPECT_EQ(worker.game().move_count, 2);
@@ -198,7 +213,7 @@ TEST_F(FrameInterpreter, EnteredMovesUndoRemoveAndRedo) {
     EXPECT_EQ(interpret(worker, "undo\n").reason, 11);
     EXPECT_EQ(worker.game().move_count, 0);
     EXPECT_EQ(worker.game().board[35], 1);
-    EXPECT_EQ(force_mode, 1);
+    EXPECT_EQ(worker.settings().force_mode, 1);
 }
 
 }  // namespace

@@ -26,27 +26,27 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     TempWorkDir work;
     frame_position(worker, START_FEN);
     pgn_enabled = 1;
-    computer_black = 1;
+    worker.settings().computer_black = 1;
     play_typed_moves(worker, {"E2E4", "E7E5", "G1F3"});
-    save_pgn(worker.game());
+    save_pgn(worker.game(), worker.settings());
     const std::string head =
         "[Event \"VADAVUZA\"]\r\n[Site \"?\"]\r\n[Date \"" + pgn_date_today() + "\"]\r\n[Round \"?\"]\r\n";
     EXPECT_EQ(work.read("   1.pgn"), head +
                                          "[White \"Opponent \"]\r\n[Black \"Zazadiziv\"]\r\n[Result \"*\"]\r\n"
                                          "  \r\n1. e4 e5\r\n2. Ngf3 \r\n*\r\n");
-    computer_black = 0;
-    computer_white = 1;
-    save_pgn(worker.game());
+    worker.settings().computer_black = 0;
+    worker.settings().computer_white = 1;
+    save_pgn(worker.game(), worker.settings());
     EXPECT_EQ(work.read("   2.pgn").substr(head.size(), 42), "[White \"Zazadiziv\"]\r\n[Black \"Opponent \"]\r\n");
-    computer_white = 0;
-    save_pgn(worker.game());
+    worker.settings().computer_white = 0;
+    save_pgn(worker.game(), worker.settings());
     EXPECT_EQ(work.read("   3.pgn").substr(head.size(), 26), "[White \"?\"]\r\n[Black \"?\"]\r\n");
     worker.game().move_count = 0;  // no move played: no record
-    save_pgn(worker.game());
+    save_pgn(worker.game(), worker.settings());
     EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
     worker.game().move_count = 3;
     pgn_enabled = 0;
-    save_pgn(worker.game());
+    save_pgn(worker.game(), worker.settings());
     EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
     pgn_enabled = 1;
 }
@@ -70,7 +70,7 @@ TEST(RecordsPgn, ProcessesSavingAtOnceKeepEveryRecord) {
             close(start[1]);
             char go;
             if (read(start[0], &go, 1) < 0) _exit(1);  // returns when the parent closes its end: all start at once
-            for (int s = 0; s < SAVES; ++s) save_pgn(worker.game());
+            for (int s = 0; s < SAVES; ++s) save_pgn(worker.game(), worker.settings());
             _exit(0);
         }
         children.push_back(child);
@@ -178,17 +178,17 @@ TEST(RecordsLoadPgn, OwnAndXboardRecordsLoadToTheSamePosition) {
     play_typed_moves(worker, {"E2E4", "D7D5", "E4D5", "C7C5", "D5C6", "G8F6", "C6B7", "E7E6", "B7A8N", "F8E7", "B1C3",
                               "00", "D2D3", "B8C6", "C1E3", "D8C7", "D1D2", "H7H6", "000"});
     const GameState played(worker.game());
-    save_pgn(worker.game());
+    save_pgn(worker.game(), worker.settings());
     work.write("G1.PGN", work.read("   1.pgn"));
     work.write("XB.PGN", XBOARD_GAME);
     for (const char* name : {"G1      ", "XB"}) {  // as typed: blank padded
         frame_position(worker, "4k3/8/8/8/8/8/8/4K2R b K - 0 1");
-        computer_black = 1;
+        worker.settings().computer_black = 1;
         load_pgn(worker, open_game_file(name));
         EXPECT_TRUE(GameState(worker.game()) == played) << name;
         EXPECT_EQ(worker.game().castled.white + worker.game().castled.black, 2)
             << name;  // both sides castled in the game
-        EXPECT_EQ(computer_white + computer_black, 0) << name;
+        EXPECT_EQ(worker.settings().computer_white + worker.settings().computer_black, 0) << name;
     }
 }
 

@@ -191,8 +191,8 @@ TEST(RecordsGameMoves, AnnouncementCaseRules) {
     TestWorker own;
     Worker& worker = *own;
     frame_position(worker, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
-    force_mode = 0;
-    computer_white = 1;
+    worker.settings().force_mode = 0;
+    worker.settings().computer_white = 1;
     const struct {
         int special;
         bool echo;
@@ -209,7 +209,7 @@ TEST(RecordsGameMoves, AnnouncementCaseRules) {
         announce_move(worker, 0, c.echo);
         EXPECT_EQ(capture.text(), c.printed);
     }
-    force_mode = 1;
+    worker.settings().force_mode = 1;
     StdoutCapture quiet;
     announce_move(worker, 0, false);
     EXPECT_EQ(quiet.text(), "");

@@ -124,11 +124,11 @@ TEST(SearchRoot, StoppedByTheClockPlaysTheBestCompletedLegalMove) {
     // Fifteen seconds for the rest of the game: one second a move, and the
     // clock stops the deepening inside an iteration.
     decide(worker, "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 3 9", 1);
-    fixed_depth = 0;
-    level_moves_given = 0;
-    time_left = 15;
-    computer_white = 1;
-    computer_black = 0;
+    worker.settings().fixed_depth = 0;
+    worker.settings().level_moves_given = 0;
+    worker.settings().time_left = 15;
+    worker.settings().computer_white = 1;
+    worker.settings().computer_black = 0;
     const int32_t score = worker.computer_denken();
     EXPECT_LT(score < 0 ? -score : score, 31000);
     EXPECT_GE(worker.iteration_depth, worker.min_depth);
@@ -143,7 +143,7 @@ TEST(SearchRoot, StoppedByTheClockPlaysTheBestCompletedLegalMove) {
     worker.make_move(MOVE_LIST_LIMIT - 1);
     EXPECT_EQ(worker.king_attacked(-worker.side), 0);
     worker.unmake_move(MOVE_LIST_LIMIT - 1);
-    level_moves_given = 60;
+    worker.settings().level_moves_given = 60;
 }
 
 TEST(SearchRoot, TheBookIsConsultedUntilSixMissesInARow) {

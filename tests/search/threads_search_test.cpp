@@ -17,9 +17,9 @@ namespace {
 
 // A fixed-depth decision with `threads` threads, no output.
 int32_t decide_with(Worker& worker, const char* fen, int depth, int threads) {
-    thread_settings.threads = threads;
+    worker.settings().thread_settings.threads = threads;
     const int32_t score = decide(worker, fen, depth);
-    thread_settings.threads = 1;
+    worker.settings().thread_settings.threads = 1;
     return score;
 }
 

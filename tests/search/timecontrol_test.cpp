@@ -18,25 +18,30 @@ struct Clock {
     int maxtzeit, hard;
 };
 
-// A decision in a game of its own.
+// A decision in a game and with settings of its own.
 struct Decision {
     std::unique_ptr<Game> game = std::make_unique<Game>();
+    Settings settings;
     DecisionState d;
-    Decision() { d.game = game.get(); }
+    Decision() {
+        d.game = game.get();
+        d.settings = &settings;
+    }
 };
 
-void apply(const Clock& c, Game& game) {
-    level_moves_given = c.moves_given;
-    level_moves = c.moves_given > 0 ? c.moves_given : 60;
-    level_increment = c.increment;
-    level_total = c.total;
-    white_clock = black_clock = c.total;
-    time_left = c.left;
-    game.move_count = c.game_moves;
-    computer_white = 1;
-    computer_black = 0;
-    frit_mode = 0;
-    force_mode = 1;  // no echo line
+void apply(const Clock& c, Decision& decision) {
+    Settings& s = decision.settings;
+    s.level_moves_given = c.moves_given;
+    s.level_moves = c.moves_given > 0 ? c.moves_given : 60;
+    s.level_increment = c.increment;
+    s.level_total = c.total;
+    s.white_clock = s.black_clock = c.total;
+    s.time_left = c.left;
+    decision.game->move_count = c.game_moves;
+    s.computer_white = 1;
+    s.computer_black = 0;
+    s.frit_mode = 0;
+    s.force_mode = 1;  // no echo line
 }
 
 }  // namespace
@@ -51,39 +56,39 @@ TEST(SearchTime, AllocationExamples) {
         {40, 0, 2400, 25, 60, 1, 2},                                  // moves per control, 10 to go
     };
     for (const auto& c : cases) {
-        apply(c, *decision.game);
+        apply(c, decision);
         allocate_time(d);
         EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.left;
         EXPECT_EQ(d.hard_limit, c.hard) << c.left;
-        EXPECT_EQ(time_left, 0);  // each report is used once
+        EXPECT_EQ(decision.settings.time_left, 0);  // each report is used once
     }
 }
 
 TEST(SearchTime, ControlBoundaryAddsTheTimeOfTheNextControl) {
     Decision decision;
     DecisionState& d = decision.d;
-    apply({40, 0, 240, 0, 80, 0, 0}, *decision.game);
-    white_clock = black_clock = 100;
+    apply({40, 0, 240, 0, 80, 0, 0}, decision);
+    decision.settings.white_clock = decision.settings.black_clock = 100;
     allocate_time(d);
-    EXPECT_EQ(white_clock, 340);
-    EXPECT_EQ(black_clock, 340);
+    EXPECT_EQ(decision.settings.white_clock, 340);
+    EXPECT_EQ(decision.settings.black_clock, 340);
     EXPECT_EQ(d.maxtzeit, (340 - 30) / 43);
 }
 
 TEST(SearchTime, FinishingChargesTheOwnClockBeforeTheReportedRest) {
     Decision decision;
-    apply({0, 0, 300, 0, 0, 0, 0}, *decision.game);
-    time_left = 77;
+    apply({0, 0, 300, 0, 0, 0, 0}, decision);
+    decision.settings.time_left = 77;
     timer(MOVE_TIMER, TIMER_START);
     sleep_ms(1100);
-    charge_clock();
-    EXPECT_EQ(white_clock, 300 - 2);
-    EXPECT_EQ(time_left, 77);  // still whole for the decision's log line
-    charge_time_left();
-    EXPECT_EQ(time_left, 76);
-    time_left = 0;
-    charge_time_left();
-    EXPECT_EQ(time_left, 0);
+    charge_clock(decision.settings);
+    EXPECT_EQ(decision.settings.white_clock, 300 - 2);
+    EXPECT_EQ(decision.settings.time_left, 77);  // still whole for the decision's log line
+    charge_time_left(decision.settings);
+    EXPECT_EQ(decision.settings.time_left, 76);
+    decision.settings.time_left = 0;
+    charge_time_left(decision.settings);
+    EXPECT_EQ(decision.settings.time_left, 0);
 }
 
 TEST(SearchTime, StopwatchModes) {
@@ -106,13 +111,14 @@ TEST(SearchTime, MovesToGoRepeatWithTheControlBeyondTheThirdOne) {
         {40, 2, (430 - 30) / 42},
     };
     for (const auto& c : cases) {
-        apply({c.moves, 0, 430, 0, c.game_moves, 0, 0}, *decision.game);
+        apply({c.moves, 0, 430, 0, c.game_moves, 0, 0}, decision);
         allocate_time(d);
         EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.moves << " " << c.game_moves;
     }
 }
 
 TEST(SearchTime, SafetyLimitShares) {
+    const Settings s;
     const struct {
         int64_t remaining, increment;
         int32_t to_go, limit;
@@ -125,10 +131,11 @@ TEST(SearchTime, SafetyLimitShares) {
         {100, 5000, 0, 20},                     // a large increment: still half of what is left
     };
     for (const auto& c : cases)
-        EXPECT_EQ(safety_limit_ms(c.remaining, c.increment, c.to_go), c.limit) << c.remaining << " " << c.to_go;
+        EXPECT_EQ(safety_limit_ms(s, c.remaining, c.increment, c.to_go), c.limit) << c.remaining << " " << c.to_go;
 }
 
 TEST(SearchTime, AShortClockRunsDownGeometricallyAndKeepsTheOverhead) {
+    Settings s;
     const struct {
         int64_t overhead, remaining, increment;
         int32_t limit;
@@ -142,17 +149,17 @@ TEST(SearchTime, AShortClockRunsDownGeometricallyAndKeepsTheOverhead) {
         {0, 1000, 0, 900 / 30},               // no overhead: the plain share
     };
     for (const auto& c : cases) {
-        move_overhead.ms = c.overhead;
-        EXPECT_EQ(safety_limit_ms(c.remaining, c.increment, 0), c.limit) << c.overhead << " " << c.remaining;
+        s.move_overhead.ms = c.overhead;
+        EXPECT_EQ(safety_limit_ms(s, c.remaining, c.increment, 0), c.limit) << c.overhead << " " << c.remaining;
     }
     // Whatever the clock, a move that keeps to its limit leaves the overhead,
     // and more time left never gives a shorter limit.
     for (const int64_t overhead : {int64_t{0}, int64_t{10}, int64_t{30}, int64_t{60}, int64_t{500}}) {
-        move_overhead.ms = overhead;
+        s.move_overhead.ms = overhead;
         for (const int64_t increment : {int64_t{0}, int64_t{20}, int64_t{1000}}) {
             int32_t previous = 0;
             for (int64_t remaining = 0; remaining <= 5000; ++remaining) {
-                const int32_t limit = safety_limit_ms(remaining, increment, 0);
+                const int32_t limit = safety_limit_ms(s, remaining, increment, 0);
                 EXPECT_GE(limit, 1);
                 if (remaining - overhead >= 2) {
                     EXPECT_GE(remaining - limit, overhead) << remaining << " " << overhead;
@@ -162,7 +169,6 @@ TEST(SearchTime, AShortClockRunsDownGeometricallyAndKeepsTheOverhead) {
             }
         }
     }
-    move_overhead = MoveOverhead{};
 }
 
 TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
@@ -182,8 +188,8 @@ TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
         {5000, 30000, 0, 29940, 30, 30},                        // a fixed time per move replaces the clock
     };
     for (const auto& c : cases) {
-        apply({c.moves_given, 0, c.moves_given ? 430 : 0, 0, 0, 0, 0}, *decision.game);
-        force_mode = 0;
+        apply({c.moves_given, 0, c.moves_given ? 430 : 0, 0, 0, 0, 0}, decision);
+        decision.settings.force_mode = 0;
         report_clock(c.reported, 0);
         set_time_per_move(c.per_move);
         allocate_time(d);
@@ -191,7 +197,7 @@ TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
         EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.reported << " " << c.per_move;
         EXPECT_EQ(d.hard_limit, c.hard) << c.reported << " " << c.per_move;
     }
-    force_mode = 1;  // force mode and analysis run on no clock
+    decision.settings.force_mode = 1;  // force mode and analysis run on no clock
     allocate_time(d);
     EXPECT_EQ(move_limit_ms(), 0);
     report_clock(-1, 0);

@@ -7,6 +7,7 @@ TestWorker::TestWorker() : game_(std::make_unique<Game>()), worker_(std::make_un
     worker_->decision.game = game_.get();
     worker_->tables = &tables_;
     worker_->decision.book = &book_;
+    worker_->decision.settings = &settings_;
 }
 
 void set_up(Worker& w, const std::string& fen) { set_up(w, w.game(), fen); }

@@ -5,9 +5,10 @@
 
 #include "book/book.h"
 #include "search/hashtable.h"
+#include "search/state.h"
 #include "search/worker.h"
 
-// A worker on the heap (it is large) with a game, hash tables and a book of its own,
+// A worker on the heap (it is large) with settings, a game, hash tables and a book of its own,
 // in which its decisions are made; the tables allocate_hash gives it are
 // released with it.
 class TestWorker {
@@ -23,6 +24,7 @@ class TestWorker {
   private:
     HashTables tables_;
     Book book_;
+    Settings settings_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<Worker> worker_;
 };

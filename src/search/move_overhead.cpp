@@ -1,3 +1,0 @@
-#include "search/move_overhead.h"
-
-MoveOverhead move_overhead;
