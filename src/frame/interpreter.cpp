@@ -113,7 +113,7 @@ void command_time(Settings& s) {
     int32_t n = read_digits(&pos);
     if (n > 2000000) n = 2000000;
     s.engine_time = s.time_left = n / 100;
-    report_clock(int64_t{n} * 10, level_increment_ms);
+    report_clock(s.time_control, int64_t{n} * 10, level_increment_ms);
 }
 
 // The increment as typed, fraction included ("level 0 0:10 0.1").
@@ -140,7 +140,7 @@ void command_level(Settings& s) {
     const int32_t inc = read_digits(&pos);
     s.level_increment = inc;
     level_increment_ms = increment_ms_of(raw_line);
-    set_time_per_move(0);  // a clock control replaces a fixed time per move
+    set_time_per_move(s.time_control, 0);  // a clock control replaces a fixed time per move
     if (m > 0) {
         s.level_moves = m;
         s.seconds_per_move = total / (m + 4);
@@ -164,15 +164,17 @@ int32_t entered_move(Worker& worker) {
     worker.decision.move_entered = 1;
     // In force mode the stopwatch's last reading, by whoever read it, counts.
     const int32_t s =
-        (worker.settings().force_mode ? timer_reading(OPPONENT_TIMER) : timer(OPPONENT_TIMER, TIMER_READ)) / 1000;
+        (worker.settings().force_mode ? timer_reading(worker.settings().time_control, OPPONENT_TIMER)
+                                      : timer(worker.settings().time_control, OPPONENT_TIMER, TIMER_READ)) /
+        1000;
     worker.settings().opponent_move_time = s;
     (worker.settings().computer_black == 1 ? worker.settings().white_clock : worker.settings().black_clock) -= s;
     if (!play_game_move(worker, ENTERED_MOVE_INDEX)) {
         answer_refused_move(raw_line);
         return result(worker, ABORT_NONE, false);
     }
-    if (!worker.settings().force_mode) timer(MOVE_TIMER, TIMER_START);
-    timer(MOVE_TIMER, TIMER_RESUME);
+    if (!worker.settings().force_mode) timer(worker.settings().time_control, MOVE_TIMER, TIMER_START);
+    timer(worker.settings().time_control, MOVE_TIMER, TIMER_RESUME);
     worker.settings().ponder_search = 0;
     // A ponder hit needs a side for the engine: after a game has ended it
     // plays none, and the move then only starts the new game.

@@ -49,7 +49,8 @@ void register_tablebases() {
 // Game start: clocks, sides, record, search position, tables, greeting.
 void start_game(Worker& worker, bool keep_ep) {
     if (!worker.settings().frit_mode) worker.settings().time_left = 0;
-    report_clock(-1, 0);  // the GUI reports the new game's clock before the engine moves
+    report_clock(worker.settings().time_control, -1,
+                 0);  // the GUI reports the new game's clock before the engine moves
     worker.settings().level_total = worker.settings().level_moves * worker.settings().seconds_per_move;
     color_request = 0;
     worker.settings().computer_white = worker.settings().computer_black = 0;

@@ -143,7 +143,8 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
         // st N: N seconds a move (fractions allowed), until the next LEVEL.
         const char* p = raw_word_end(raw);
         const double seconds = std::strtod(p, nullptr);
-        set_time_per_move(seconds > 0 && seconds < 20000 ? static_cast<int64_t>(seconds * 1000 + 0.5) : 0);
+        set_time_per_move(worker.settings().time_control,
+                          seconds > 0 && seconds < 20000 ? static_cast<int64_t>(seconds * 1000 + 0.5) : 0);
         worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }

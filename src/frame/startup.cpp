@@ -203,7 +203,6 @@ void reset_engine_settings() {
     level_increment_ms = 0;
     resign_threshold = DEFAULT_RESIGN_THRESHOLD;
     reset_records_settings();
-    reset_clock_reports();
     reset_tablebase_settings();
 }
 

@@ -223,7 +223,7 @@ bool answered_at_once(const Words& w) {
 
 bool limit_reached(Worker& worker) {
     if (!search.limits_on) return false;
-    if (search.movetime > 0 && timer(MOVE_TIMER, 2) >= search.movetime) return true;
+    if (search.movetime > 0 && timer(worker.settings().time_control, MOVE_TIMER, 2) >= search.movetime) return true;
     return search.nodes > 0 && search_nodes(worker) >= search.nodes;
 }
 
@@ -235,7 +235,7 @@ bool mate_goal_met(const Settings& s) { return search.limits_on && s.mate_goal.f
 // millisecond limit.
 bool polls_often(const Settings& s) {
     return search.limits_on &&
-           (search.movetime > 0 || search.nodes > 0 || s.mate_goal.moves > 0 || move_limit_ms() > 0);
+           (search.movetime > 0 || search.nodes > 0 || s.mate_goal.moves > 0 || move_limit_ms(s.time_control) > 0);
 }
 
 // Input hook: input waits, or a limit is reached.  While polls_often() the
@@ -280,9 +280,9 @@ int32_t ponder_hit(Worker& worker) {
     worker.move_list[ENTERED_MOVE_INDEX] = search.predicted_move;
     play_silently(worker, ENTERED_MOVE_INDEX);
     search.predicted = false;
-    worker.settings().opponent_move_time = timer(OPPONENT_TIMER, 2) / 1000;
-    timer(MOVE_TIMER, 0);
-    timer(MOVE_TIMER, 1);
+    worker.settings().opponent_move_time = timer(worker.settings().time_control, OPPONENT_TIMER, 2) / 1000;
+    timer(worker.settings().time_control, MOVE_TIMER, 0);
+    timer(worker.settings().time_control, MOVE_TIMER, 1);
     arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
     worker.decision.move_entered = 1;
     const bool same = worker.decision.ponder_move.from == search.predicted_move.from &&
@@ -375,15 +375,15 @@ void set_clock(const GoCommand& g, const Game& game, Settings& s) {
     s.level_moves = 60;
     s.level_increment = 0;
     s.level_total = 0;
-    set_time_per_move(0);  // movetime is held to the millisecond by this front end's input hook
+    set_time_per_move(s.time_control, 0);  // movetime is held to the millisecond by this front end's input hook
     if (g.movetime > 0 || own == NOT_GIVEN) {
         s.time_left = 0;
         s.white_clock = s.black_clock = NO_CLOCK_SECONDS;
-        report_clock(-1, 0);
+        report_clock(s.time_control, -1, 0);
         return;
     }
     // The millisecond limit guards the short clocks the whole seconds cannot hold.
-    report_clock(own > 0 ? own : 0, increment);
+    report_clock(s.time_control, own > 0 ? own : 0, increment);
     if (g.movestogo > 0) {
         s.level_moves_given = static_cast<int32_t>(g.movestogo < 1000 ? g.movestogo : 1000);
         s.level_moves = s.level_moves_given + game.move_count / 2;
@@ -430,7 +430,7 @@ void wait_for_release() {
 
 // The closing info line of a search: how deep, how many nodes, how long.
 void print_search_summary(Worker& worker) {
-    const int32_t ms = timer(MOVE_TIMER, 2);
+    const int32_t ms = timer(worker.settings().time_control, MOVE_TIMER, 2);
     const int64_t nodes = search_nodes(worker);
     const int64_t nps = nodes * 1000 / (ms > 0 ? ms : 1);
     std::printf("info depth %d seldepth %d nodes %lld nps %lld time %d hashfull %d\n", worker.iteration_depth,
@@ -465,7 +465,8 @@ void print_bestmove(Worker& worker, const MoveEntry& chosen, const MoveEntry& re
 
 // go: one search, ended by exactly one bestmove (none after quit).
 void command_go(Worker& worker, const Words& w) {
-    timer(MOVE_TIMER, 0);  // the GUI's clock runs from the go command: setting up the position counts
+    timer(worker.settings().time_control, MOVE_TIMER,
+          0);  // the GUI's clock runs from the go command: setting up the position counts
     const GoCommand g = parse_go(w);
     restore_current(worker);
     const int legal = generate_legal_root_moves(worker, &worker);
@@ -540,7 +541,7 @@ void command_go(Worker& worker, const Words& w) {
         if (!search.decide_again || search.quit) break;
         search.decide_again = false;
         worker.settings().analyze_mode = search.infinite ? 1 : 0;
-        timer(MOVE_TIMER, 0);
+        timer(worker.settings().time_control, MOVE_TIMER, 0);
     }
     worker.book().mode = book_setting;
     worker.settings().search_moves_count = 0;

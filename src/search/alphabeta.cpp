@@ -60,9 +60,9 @@ int32_t poll_normal(Worker& w) {
     if (--w.poll_countdown > 0) return 0;
     w.poll_countdown = w.settings().infinite_search == INFINITE_WAIT
                            ? 0
-                           : (w.decision.hard_limit < 2 || move_limit_ms() > 0 ? 6000 : 50000);
+                           : (w.decision.hard_limit < 2 || move_limit_ms(w.settings().time_control) > 0 ? 6000 : 50000);
     w.poll_countdown = strength_poll_interval(w.settings(), w.poll_countdown);
-    const int32_t elapsed_ms = timer(MOVE_TIMER, TIMER_READ);
+    const int32_t elapsed_ms = timer(w.settings().time_control, MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
     if (w.settings().infinite_search != INFINITE_WAIT) {
         if (move_limit_reached(w, elapsed_ms) || (e >= w.decision.hard_limit && w.iteration_depth > w.min_depth) ||
@@ -132,7 +132,8 @@ int32_t poll_ponder(Worker& w) {
                 return ponder_abort(w);
             }
         }
-        if (w.decision.move_entered == 1 && timer_reading(MOVE_TIMER) / 1000 >= 4 * w.decision.maxtzeit) {
+        if (w.decision.move_entered == 1 &&
+            timer_reading(w.settings().time_control, MOVE_TIMER) / 1000 >= 4 * w.decision.maxtzeit) {
             w.decision.abort_reason = ABORT_MOVE_NOW;
             return ponder_abort(w);
         }

@@ -210,7 +210,7 @@ void list_game_root_moves(Worker& w) {
 // A result when there is nothing to ponder on: MATE_SCORE when the king can
 // be taken, 0 with no_move_flag when the opponent has no move.
 std::optional<int32_t> start_pondering(Worker& w) {
-    timer(OPPONENT_TIMER, TIMER_START);
+    timer(w.settings().time_control, OPPONENT_TIMER, TIMER_START);
     if (king_capturable(w) && !w.settings().force_mode) return MATE_SCORE;
     if (w.root_move_count == 0 && !w.settings().force_mode) {
         w.decision.no_move_flag = 1;
@@ -237,10 +237,11 @@ std::optional<int32_t> start_pondering(Worker& w) {
 // On the engine's own move: its clock runs.
 void start_own_move(Worker& w) {
     w.settings().ponder_search = 0;
-    timer(MOVE_TIMER, TIMER_RESUME);
+    timer(w.settings().time_control, MOVE_TIMER, TIMER_RESUME);
     // The clock report may have arrived after the allocation (while pondering).
     arm_clock_limit(w.settings());
-    if (move_limit_ms() > 0 && w.poll_countdown > 5000) w.poll_interval = w.poll_countdown = 5000;
+    if (move_limit_ms(w.settings().time_control) > 0 && w.poll_countdown > 5000)
+        w.poll_interval = w.poll_countdown = 5000;
 }
 
 // The search position's counts, keys and mate classification at ply 0.
@@ -248,8 +249,8 @@ void set_up_root_position(Worker& w) {
     w.ply = 0;
     if (w.settings().force_mode) {
         w.settings().ponder_search = 1;
-        timer(MOVE_TIMER, TIMER_READ);
-        timer(OPPONENT_TIMER, TIMER_READ);
+        timer(w.settings().time_control, MOVE_TIMER, TIMER_READ);
+        timer(w.settings().time_control, OPPONENT_TIMER, TIMER_READ);
         w.settings().infinite_search = INFINITE_WAIT;
     }
     w.rebuild_bitboards();
@@ -437,7 +438,8 @@ void begin_root_move(Worker& w, int i, const Decision& d) {
     w.root_new_best = 0;
     w.null_depth = 0;
     if (w.settings().status_request == 1 && d.iteration > 4) {
-        std::printf("stat01: %ld %ld %ld %ld %ld\n", static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),
+        std::printf("stat01: %ld %ld %ld %ld %ld\n",
+                    static_cast<long>(timer(w.settings().time_control, MOVE_TIMER, TIMER_READ) / 1000),
                     static_cast<long>(w.node_count), static_cast<long>(d.iteration), static_cast<long>(d.count - 1 - i),
                     static_cast<long>(d.count));
         w.settings().status_request = 0;

@@ -31,4 +31,5 @@ void reset_search_settings(Settings& s) {
     s.time_left = 0;
     s.engine_time = s.engine_time_previous = 0;
     s.move_overhead = MoveOverhead{};
+    reset_clock_reports(s.time_control);
 }

@@ -13,6 +13,7 @@
 #include "search/multipv.h"
 #include "search/strength.h"
 #include "search/threads.h"
+#include "search/timecontrol.h"
 #include "search/worker.h"
 
 constexpr int32_t ABORT_SCORE = 32111;
@@ -51,6 +52,7 @@ struct Settings {
     int32_t seconds_per_move = 40, level_moves = 60, level_moves_given = 60, level_increment = 0, level_total = 2400;
     int32_t white_clock = 2400, black_clock = 2400;
     int32_t engine_time = 0, engine_time_previous = 0, time_left = 0, opponent_move_time = 0;
+    TimeControl time_control;  // stopwatches, the interface's clock reports, the armed limit
 
     // Search options.
     int32_t poll_interval_cap = 0;  // largest poll interval a decision starts with (0 = no cap)

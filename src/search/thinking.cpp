@@ -109,7 +109,7 @@ void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
 // The thinking line of `text` (the xboard form) or of the first `moves`
 // moves of the PV (the UCI form).
 void emit(Worker& w, int32_t score, const std::string& text, int moves) {
-    const int32_t ms = timer(MOVE_TIMER, TIMER_READ);
+    const int32_t ms = timer(w.settings().time_control, MOVE_TIMER, TIMER_READ);
     if (w.settings().uci_mode) {
         emit_uci(w, score, ms, moves);
     } else {
@@ -165,7 +165,8 @@ void Worker::whisper_pv(int32_t score) {
 void Worker::log_move(int32_t score, int32_t depth) {
     if (!debug_enabled) return;
     debug_log("** Zug:%3i Wert: %6ld (%2i) Zeit: %6ld sec Knoten: %8ld Rest:%ld\r\n", game().move_count / 2 + 1,
-              static_cast<long>(score), depth, static_cast<long>(timer(MOVE_TIMER, TIMER_READ) / 1000),
+              static_cast<long>(score), depth,
+              static_cast<long>(timer(settings().time_control, MOVE_TIMER, TIMER_READ) / 1000),
               static_cast<long>(search_nodes(*this)), static_cast<long>(settings().time_left));
     pv[0][0].from = move_list[0].from;
     pv[0][0].to = move_list[0].to;

@@ -12,13 +12,6 @@
 
 namespace {
 
-struct Stopwatch {
-    int64_t start_seconds;
-    int32_t start_millis;
-    int32_t reading;
-};
-Stopwatch timers[8];
-
 constexpr int64_t CLOCK_RESERVE_MS = 100;   // never planned to be spent
 constexpr int32_t MIN_LIMIT_MS = 10;        // a move needs some time while the clock can afford it
 constexpr int32_t SUDDEN_DEATH_MOVES = 30;  // moves the rest of the game is spread over
@@ -29,11 +22,6 @@ constexpr int32_t SUDDEN_DEATH_MOVES = 30;  // moves the rest of the game is spr
 constexpr int64_t SHORT_CLOCK_MOVES = 90;
 constexpr int32_t SHORTEST_LIMIT_MS = 1;  // stop at the first look at the clock once a move is known
 
-int64_t reported_ms = -1;       // the engine's clock at the last report (-1 = none)
-int64_t reported_increment_ms;  // increment per move at the last report
-int64_t per_move_ms;            // fixed time per move (0 = none)
-int32_t limit_ms;               // the armed limit of this decision (0 = none)
-int32_t limit_moves_to_go;      // moves to the next control, from the allocation (0 = whole game)
 bool virtual_clock_on = false;
 int64_t virtual_millis = 0;
 
@@ -68,9 +56,9 @@ void sleep_ms(int ms) {
     }
 }
 
-int32_t timer(int slot, int mode) {
-    if (slot < 0 || slot >= 8) return -1;
-    Stopwatch& t = timers[slot];
+int32_t timer(TimeControl& tc, int slot, int mode) {
+    if (slot < 0 || slot >= TIMER_SLOTS) return -1;
+    Stopwatch& t = tc.timers[slot];
     int64_t s;
     int32_t ms;
     switch (mode) {
@@ -91,7 +79,9 @@ int32_t timer(int slot, int mode) {
     }
 }
 
-int32_t timer_reading(int slot) { return slot >= 0 && slot < 8 ? timers[slot].reading : -1; }
+int32_t timer_reading(const TimeControl& tc, int slot) {
+    return slot >= 0 && slot < TIMER_SLOTS ? tc.timers[slot].reading : -1;
+}
 
 void allocate_time(DecisionState& d) {
     int32_t& maxtzeit = d.maxtzeit;
@@ -110,7 +100,7 @@ void allocate_time(DecisionState& d) {
     // the moves to go then repeat with the control's period.
     const int32_t period = d.settings->level_moves > 0 ? d.settings->level_moves : 1;
     if (m < 1 || m > period) m = ((m - 1) % period + period) % period + 1;
-    limit_moves_to_go = d.settings->level_moves_given > 0 ? m : 0;
+    d.settings->time_control.limit_moves_to_go = d.settings->level_moves_given > 0 ? m : 0;
     const int32_t own_clock = d.settings->computer_black ? d.settings->black_clock : d.settings->white_clock;
     // 30 seconds stay in reserve; the rest is spread over the moves to go plus three.
     maxtzeit = (own_clock - 30) / (m + 3);
@@ -165,7 +155,7 @@ void allocate_time(DecisionState& d) {
     }
     if (maxtzeit <= 1) maxtzeit = 1;
     if (hard_limit <= 1) hard_limit = 1;
-    if (per_move_ms > 0) {
+    if (const int64_t per_move_ms = d.settings->time_control.per_move_ms; per_move_ms > 0) {
         const int32_t s = static_cast<int32_t>(per_move_ms / 1000);
         maxtzeit = hard_limit = s > 1 ? s : 1;
     }
@@ -173,20 +163,20 @@ void allocate_time(DecisionState& d) {
     d.ponder_miss = 0;
 }
 
-void report_clock(int64_t remaining_ms, int64_t increment_ms) {
-    reported_ms = remaining_ms;
-    reported_increment_ms = increment_ms > 0 ? increment_ms : 0;
+void report_clock(TimeControl& tc, int64_t remaining_ms, int64_t increment_ms) {
+    tc.reported_ms = remaining_ms;
+    tc.reported_increment_ms = increment_ms > 0 ? increment_ms : 0;
 }
 
-void set_time_per_move(int64_t ms) { per_move_ms = ms > 0 ? ms : 0; }
+void set_time_per_move(TimeControl& tc, int64_t ms) { tc.per_move_ms = ms > 0 ? ms : 0; }
 
-void reset_clock_reports() {
-    report_clock(-1, 0);
-    set_time_per_move(0);
-    set_move_limit_ms(0);
+void reset_clock_reports(TimeControl& tc) {
+    report_clock(tc, -1, 0);
+    set_time_per_move(tc, 0);
+    set_move_limit_ms(tc, 0);
 }
 
-int64_t time_per_move() { return per_move_ms; }
+int64_t time_per_move(const TimeControl& tc) { return tc.per_move_ms; }
 
 int32_t safety_limit_ms(const Settings& s, int64_t remaining_ms, int64_t increment_ms, int32_t moves_to_go) {
     const int64_t overhead = s.move_overhead.ms;
@@ -208,31 +198,36 @@ int32_t safety_limit_ms(const Settings& s, int64_t remaining_ms, int64_t increme
     return limit < SHORTEST_LIMIT_MS ? SHORTEST_LIMIT_MS : static_cast<int32_t>(limit);
 }
 
-void arm_clock_limit(const Settings& s) {
+void arm_clock_limit(Settings& s) {
+    TimeControl& tc = s.time_control;
+    int32_t& limit_ms = tc.limit_ms;
+    const int64_t per_move_ms = tc.per_move_ms, reported_ms = tc.reported_ms;
     limit_ms = 0;
     if (s.analyze_mode || s.force_mode) return;  // no clock runs for these searches
     if (per_move_ms > 0) {
         const int64_t limit = per_move_ms - s.move_overhead.ms;
         limit_ms = limit < MIN_LIMIT_MS ? MIN_LIMIT_MS : static_cast<int32_t>(limit > 2000000000 ? 2000000000 : limit);
     } else if (reported_ms >= 0 && reported_ms < CLOCK_LIMIT_THRESHOLD_MS) {
-        limit_ms = safety_limit_ms(s, reported_ms, reported_increment_ms, limit_moves_to_go);
+        limit_ms = safety_limit_ms(s, reported_ms, tc.reported_increment_ms, tc.limit_moves_to_go);
     }
 }
 
-int32_t move_limit_ms() { return limit_ms; }
+int32_t move_limit_ms(const TimeControl& tc) { return tc.limit_ms; }
 
-void set_move_limit_ms(int32_t ms) { limit_ms = ms > 0 ? ms : 0; }
+void set_move_limit_ms(TimeControl& tc, int32_t ms) { tc.limit_ms = ms > 0 ? ms : 0; }
 
 bool move_limit_reached(const Worker& w, int32_t elapsed_ms) {
+    const int32_t limit_ms = w.settings().time_control.limit_ms;
     return limit_ms > 0 && w.iteration_depth > 1 && elapsed_ms >= limit_ms;
 }
 
 bool move_limit_half_used(const Worker& w) {
-    return limit_ms > 0 && w.iteration_depth > 1 && timer(MOVE_TIMER, TIMER_READ) >= limit_ms / 2;
+    TimeControl& tc = w.settings().time_control;
+    return tc.limit_ms > 0 && w.iteration_depth > 1 && timer(tc, MOVE_TIMER, TIMER_READ) >= tc.limit_ms / 2;
 }
 
 void charge_clock(Settings& s) {
-    const int32_t e = timer(MOVE_TIMER, TIMER_READ) / 1000;
+    const int32_t e = timer(s.time_control, MOVE_TIMER, TIMER_READ) / 1000;
     if (s.computer_black)
         s.black_clock -= e + 1;
     else
@@ -240,11 +235,11 @@ void charge_clock(Settings& s) {
 }
 
 void charge_time_left(Settings& s) {
-    if (s.time_left > 0) s.time_left -= timer_reading(MOVE_TIMER) / 1000;
+    if (s.time_left > 0) s.time_left -= timer_reading(s.time_control, MOVE_TIMER) / 1000;
 }
 
 bool stop_before_iteration(Worker& w, int32_t remembered_maxtzeit) {
-    const int32_t e = timer(MOVE_TIMER, TIMER_READ) / 1000;
+    const int32_t e = timer(w.settings().time_control, MOVE_TIMER, TIMER_READ) / 1000;
     w.decision.maxtzeit = remembered_maxtzeit;
     const int32_t t = static_cast<int32_t>(e + 0.7 * w.settings().opponent_move_time);
     if (e > w.decision.maxtzeit / 2) return true;

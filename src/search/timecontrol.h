@@ -15,11 +15,32 @@ constexpr int TIMER_START = 0;   // start and zero the reading
 constexpr int TIMER_RESUME = 1;  // restart, keeping the last reading
 constexpr int TIMER_READ = 2;    // read the elapsed milliseconds
 
+constexpr int TIMER_SLOTS = 8;
+
+// One stopwatch: its start on the wall clock and its last reading.
+struct Stopwatch {
+    int64_t start_seconds = 0;
+    int32_t start_millis = 0;
+    int32_t reading = 0;
+};
+
+// The engine's stopwatches, what the interface last reported of its clock,
+// and the millisecond limit armed for the decision in hand (see below).  One
+// engine's (a member of its Settings).
+struct TimeControl {
+    Stopwatch timers[TIMER_SLOTS];
+    int64_t reported_ms = -1;           // the engine's clock at the last report (-1 = none)
+    int64_t reported_increment_ms = 0;  // increment per move at the last report
+    int64_t per_move_ms = 0;            // fixed time per move (0 = none)
+    int32_t limit_ms = 0;               // the armed limit of this decision (0 = none)
+    int32_t limit_moves_to_go = 0;      // moves to the next control, from the allocation (0 = whole game)
+};
+
 // ---- functions ----------------------------------------------------------------
-// Stopwatch: TIMER_START, TIMER_RESUME or TIMER_READ; other modes return -1.
-int32_t timer(int slot, int mode);
+// Stopwatch `slot`: TIMER_START, TIMER_RESUME or TIMER_READ; other modes and slots return -1.
+int32_t timer(TimeControl& tc, int slot, int mode);
 // Last reading of a stopwatch slot in milliseconds (no new reading).
-int32_t timer_reading(int slot);
+int32_t timer_reading(const TimeControl& tc, int slot);
 // Wall clock as seconds and milliseconds.
 void wall_clock(int64_t* seconds, int32_t* millis);
 // Sleeps `ms` milliseconds.
@@ -51,12 +72,12 @@ void charge_time_left(Settings& s);
 constexpr int64_t CLOCK_LIMIT_THRESHOLD_MS = 60000;
 // The engine's remaining time and its increment per move as the GUI last
 // reported them; remaining_ms < 0 forgets the report.
-void report_clock(int64_t remaining_ms, int64_t increment_ms);
+void report_clock(TimeControl& tc, int64_t remaining_ms, int64_t increment_ms);
 // Forgets the clock report, the time per move and the armed limit.
-void reset_clock_reports();
+void reset_clock_reports(TimeControl& tc);
 // A fixed time per move in milliseconds (0 = none); it replaces the clock rules.
-void set_time_per_move(int64_t ms);
-int64_t time_per_move();
+void set_time_per_move(TimeControl& tc, int64_t ms);
+int64_t time_per_move(const TimeControl& tc);
 // The limit a move may use from `remaining_ms` with `increment_ms` added per move
 // and `moves_to_go` moves until the next control (0 = the rest of the game),
 // less the move overhead (search/move_overhead.h).  On a short clock it shrinks
@@ -65,10 +86,10 @@ int32_t safety_limit_ms(const Settings& s, int64_t remaining_ms, int64_t increme
 // Sets the limit of the coming decision from the time per move or the last clock
 // report (none when neither applies); allocate_time calls it, and a ponder hit
 // calls it again, since the search then runs on the move timer restarted by the hit.
-void arm_clock_limit(const Settings& s);
+void arm_clock_limit(Settings& s);
 // The armed limit in milliseconds (0 = none); set_move_limit_ms arms one directly.
-int32_t move_limit_ms();
-void set_move_limit_ms(int32_t ms);
+int32_t move_limit_ms(const TimeControl& tc);
+void set_move_limit_ms(TimeControl& tc, int32_t ms);
 // True when a move is known and `elapsed_ms` has reached the limit (in-search test).
 bool move_limit_reached(const Worker& w, int32_t elapsed_ms);
 // True when a move is known and half of the limit is used (test before an iteration).

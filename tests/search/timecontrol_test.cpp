@@ -79,7 +79,7 @@ TEST(SearchTime, FinishingChargesTheOwnClockBeforeTheReportedRest) {
     Decision decision;
     apply({0, 0, 300, 0, 0, 0, 0}, decision);
     decision.settings.time_left = 77;
-    timer(MOVE_TIMER, TIMER_START);
+    timer(decision.settings.time_control, MOVE_TIMER, TIMER_START);
     sleep_ms(1100);
     charge_clock(decision.settings);
     EXPECT_EQ(decision.settings.white_clock, 300 - 2);
@@ -92,10 +92,11 @@ TEST(SearchTime, FinishingChargesTheOwnClockBeforeTheReportedRest) {
 }
 
 TEST(SearchTime, StopwatchModes) {
-    EXPECT_EQ(timer(3, 0), 0);
-    EXPECT_GE(timer(3, 2), 0);
-    EXPECT_EQ(timer(3, 9), -1);
-    EXPECT_EQ(timer(99, 0), -1);
+    TimeControl tc;
+    EXPECT_EQ(timer(tc, 3, 0), 0);
+    EXPECT_GE(timer(tc, 3, 2), 0);
+    EXPECT_EQ(timer(tc, 3, 9), -1);
+    EXPECT_EQ(timer(tc, 99, 0), -1);
 }
 
 TEST(SearchTime, MovesToGoRepeatWithTheControlBeyondTheThirdOne) {
@@ -190,30 +191,27 @@ TEST(SearchTime, TheMillisecondLimitGuardsOnlyShortClocksAndFixedMoveTimes) {
     for (const auto& c : cases) {
         apply({c.moves_given, 0, c.moves_given ? 430 : 0, 0, 0, 0, 0}, decision);
         decision.settings.force_mode = 0;
-        report_clock(c.reported, 0);
-        set_time_per_move(c.per_move);
+        report_clock(decision.settings.time_control, c.reported, 0);
+        set_time_per_move(decision.settings.time_control, c.per_move);
         allocate_time(d);
-        EXPECT_EQ(move_limit_ms(), c.limit) << c.reported << " " << c.per_move;
+        EXPECT_EQ(move_limit_ms(decision.settings.time_control), c.limit) << c.reported << " " << c.per_move;
         EXPECT_EQ(d.maxtzeit, c.maxtzeit) << c.reported << " " << c.per_move;
         EXPECT_EQ(d.hard_limit, c.hard) << c.reported << " " << c.per_move;
     }
     decision.settings.force_mode = 1;  // force mode and analysis run on no clock
     allocate_time(d);
-    EXPECT_EQ(move_limit_ms(), 0);
-    report_clock(-1, 0);
-    set_time_per_move(0);
+    EXPECT_EQ(move_limit_ms(decision.settings.time_control), 0);
 }
 
 TEST(SearchTime, TheLimitWaitsForAKnownMove) {
     TestWorker own;
     Worker& worker = *own;
-    set_move_limit_ms(200);
+    set_move_limit_ms(worker.settings().time_control, 200);
     worker.iteration_depth = 1;  // the first iteration is not complete: no move to play yet
     EXPECT_FALSE(move_limit_reached(worker, 5000));
     worker.iteration_depth = 2;
     EXPECT_FALSE(move_limit_reached(worker, 199));
     EXPECT_TRUE(move_limit_reached(worker, 200));
-    set_move_limit_ms(0);
+    set_move_limit_ms(worker.settings().time_control, 0);
     EXPECT_FALSE(move_limit_reached(worker, 5000));
-    worker.iteration_depth = 0;
 }
