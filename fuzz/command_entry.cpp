@@ -56,8 +56,8 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
     FuzzInDirectory here(fuzz_dir());
     fuzz_worker().settings().depth_limit = kDepthLimit;
     use_virtual_clock(true);
-    input_available_hook = [](Worker&) { return input_available(); };
-    command_interpreter_hook = command_interpreter;
+    fuzz_worker().decision.input_available_hook = [](Worker&) { return input_available(); };
+    fuzz_worker().decision.command_interpreter_hook = command_interpreter;
     fuzz_run_reading(data, size, run_main_loop);
     if (pending_game_file) std::fclose(pending_game_file);
     pending_game_file = nullptr;

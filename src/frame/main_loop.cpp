@@ -36,11 +36,11 @@ Worker* worker_at_end_of_input = nullptr;
 
 void* tb_cache = nullptr;
 
-void register_tablebases() {
-    if (tb_nalimov != 1) return;
-    tb_nalimov = tb_init(tb_path);
-    debug_log("TBs: %ld \n", static_cast<long>(tb_nalimov));
-    if (tb_nalimov > 0) {
+void register_tablebases(Settings& s) {
+    if (s.tablebase.tb_nalimov != 1) return;
+    s.tablebase.tb_nalimov = tb_init(s.tablebase.tb_path);
+    debug_log("TBs: %ld \n", static_cast<long>(s.tablebase.tb_nalimov));
+    if (s.tablebase.tb_nalimov > 0) {
         tb_cache = std::malloc(TB_CACHE_BYTES);
         if (tb_cache) tb_set_cache(tb_cache, TB_CACHE_BYTES);
     }
@@ -109,7 +109,7 @@ int main_loop(Worker& worker) {
     if (worker.book().open_book() == -1) return -1;
     if (mausan_value == 1) mausan_value = 0;
     worker.decision.last_clear_length = 99;
-    register_tablebases();
+    register_tablebases(worker.settings());
     for (int s = 21; s <= 98; ++s) worker.game().moved_count[s] = 0;
 
     bool keep_ep = false;

@@ -69,7 +69,7 @@ std::string path_value(const char* bytes, int start, int count) {
 void apply_setting(Worker& worker, const char* key, const char* value) {
     const int32_t number = clamp_to_int32(std::strtoll(value, nullptr, 10));
     if (std::strcmp(key, "TB_NALIMOV") == 0)
-        tb_nalimov = number;
+        worker.settings().tablebase.tb_nalimov = number;
     else if (std::strcmp(key, "HASH") == 0)
         worker.tables->hash_mask = static_cast<uint32_t>(number) - 1u;
     else if (std::strcmp(key, "HASHSECOND") == 0)
@@ -153,7 +153,8 @@ void parse_config(Worker& worker, const char* bytes, int count) {
                (line[i] != '/' || text_key))
             value[v++] = line[i++];
         if (std::strcmp(key, "TB_PATH") == 0)
-            copy_text(tb_path, sizeof tb_path, path_value(bytes, p + 1 + value_start, count).c_str());
+            copy_text(worker.settings().tablebase.tb_path, sizeof worker.settings().tablebase.tb_path,
+                      path_value(bytes, p + 1 + value_start, count).c_str());
         else
             apply_setting(worker, key, value);
         if (std::strcmp(key, "X") == 0) break;
@@ -203,7 +204,6 @@ void reset_engine_settings() {
     level_increment_ms = 0;
     resign_threshold = DEFAULT_RESIGN_THRESHOLD;
     reset_records_settings();
-    reset_tablebase_settings();
 }
 
 int engine_main(int argc, char** argv) {
@@ -220,9 +220,9 @@ int engine_main(int argc, char** argv) {
     seed_random(worker.book());
     reset_engine_state(worker);
     worker.set_initial_position(worker.game());
-    input_available_hook = [](Worker&) { return input_available(); };
-    input_wait_hook = wait_for_input;
-    command_interpreter_hook = command_interpreter;
+    worker.decision.input_available_hook = [](Worker&) { return input_available(); };
+    worker.decision.input_wait_hook = wait_for_input;
+    worker.decision.command_interpreter_hook = command_interpreter;
     const int result = main_loop(worker);
     shutdown_engine(worker.book());
     return result == 0 ? 0 : 1;

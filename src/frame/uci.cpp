@@ -640,10 +640,10 @@ void uci_loop(Worker& worker) {
     worker.settings().analyze_mode = 0;
     worker.settings().frit_mode = 0;
     worker.settings().post_mode = 1;
-    remember_uci_defaults(worker.book());
+    remember_uci_defaults(worker.book(), worker.settings());
     worker.settings().move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
-    input_available_hook = search_input;
-    command_interpreter_hook = search_command;
+    worker.decision.input_available_hook = search_input;
+    worker.decision.command_interpreter_hook = search_command;
     restore_current(worker);
     handshake(worker);
     for (;;) {

@@ -24,7 +24,6 @@ constexpr int HASH_MAX_MB = 4096;
 constexpr uint32_t MAIN_ENTRY_BYTES = 16, PAWN_ENTRY_BYTES = 64;
 constexpr uint32_t MIN_MAIN_ENTRIES = 1024, MIN_PAWN_ENTRIES = 256;
 
-int32_t tablebase_men = 0;  // the TablebaseMen value asked for
 std::vector<unsigned char> tablebase_cache;
 
 std::string lower(std::string text) {
@@ -131,32 +130,32 @@ void set_book_path(Book& book, const std::string& value, Say say) {
     book.mode = mode;
 }
 
-void register_tablebases(Say say) {
-    if (tablebase_men == 0) {
-        tb_nalimov = 0;
+void register_tablebases(Settings& s, Say say) {
+    if (s.tablebase.men == 0) {
+        s.tablebase.tb_nalimov = 0;
         return;
     }
-    const int found = tb_init(tb_path);
+    const int found = tb_init(s.tablebase.tb_path);
     if (found > 0 && tb_cache_entries() == 0) {
         tablebase_cache.assign(TB_CACHE_BYTES, 0);
         tb_set_cache(tablebase_cache.data(), TB_CACHE_BYTES);
     }
-    tb_nalimov = found < tablebase_men ? found : tablebase_men;
-    if (found < tablebase_men) say("tablebases found for up to " + std::to_string(found) + " men");
+    s.tablebase.tb_nalimov = found < s.tablebase.men ? found : s.tablebase.men;
+    if (found < s.tablebase.men) say("tablebases found for up to " + std::to_string(found) + " men");
 }
 
-void set_tablebase_path(const std::string& value, Say say) {
-    if (!copy_path("TablebasePath", value, tb_path, say)) return;
-    register_tablebases(say);
+void set_tablebase_path(Settings& s, const std::string& value, Say say) {
+    if (!copy_path("TablebasePath", value, s.tablebase.tb_path, say)) return;
+    register_tablebases(s, say);
 }
 
-void set_tablebase_men(const std::string& value, Say say) {
+void set_tablebase_men(Settings& s, const std::string& value, Say say) {
     if (value != "0" && value != "3" && value != "4" && value != "5") {
         say("TablebaseMen takes 0, 3, 4 or 5, not " + value);
         return;
     }
-    tablebase_men = value[0] - '0';
-    register_tablebases(say);
+    s.tablebase.men = value[0] - '0';
+    register_tablebases(s, say);
 }
 
 }  // namespace
@@ -174,11 +173,11 @@ void hash_entries_for(int megabytes, uint32_t* main_entries, uint32_t* second_en
     *pawn_entries = power_of_two_below(bytes / 9 / PAWN_ENTRY_BYTES, MIN_PAWN_ENTRIES);
 }
 
-int tablebase_men_setting() { return tablebase_men; }
+int tablebase_men_setting(const Settings& s) { return s.tablebase.men; }
 
-void remember_uci_defaults(Book& book) {
+void remember_uci_defaults(Book& book, Settings& s) {
     book.configured_mode = book.mode > 0 ? book.mode : 1;
-    tablebase_men = tb_nalimov;
+    s.tablebase.men = s.tablebase.tb_nalimov;
 }
 
 void print_uci_options(Worker& worker) {
@@ -191,8 +190,10 @@ void print_uci_options(Worker& worker) {
     std::printf("option name OwnBook type check default %s\n", worker.book().mode > 0 ? "true" : "false");
     std::printf("option name BookPath type string default %s\n",
                 worker.book().path[0] ? worker.book().path : "<empty>");
-    std::printf("option name TablebasePath type string default %s\n", tb_path[0] ? tb_path : "<empty>");
-    std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n", tablebase_men);
+    std::printf("option name TablebasePath type string default %s\n",
+                worker.settings().tablebase.tb_path[0] ? worker.settings().tablebase.tb_path : "<empty>");
+    std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n",
+                worker.settings().tablebase.men);
     std::printf("option name MultiPV type spin default %d min %d max %d\n", worker.settings().multi_pv_settings.lines,
                 MULTI_PV_MIN, MULTI_PV_MAX);
     std::printf("option name UCI_LimitStrength type check default %s\n",
@@ -232,9 +233,9 @@ void set_uci_option(Worker& worker, const std::string& name, const std::string& 
     } else if (key == "bookpath") {
         set_book_path(worker.book(), value, say);
     } else if (key == "tablebasepath") {
-        set_tablebase_path(value, say);
+        set_tablebase_path(worker.settings(), value, say);
     } else if (key == "tablebasemen") {
-        set_tablebase_men(value, say);
+        set_tablebase_men(worker.settings(), value, say);
     } else if (key == "multipv") {
         long lines = 0;
         if (parse_spin("MultiPV", value, MULTI_PV_MIN, MULTI_PV_MAX, "", &lines, say))

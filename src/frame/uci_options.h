@@ -10,6 +10,7 @@
 
 struct Worker;
 struct Book;
+struct Settings;
 
 // How a setter answers a refused value: UCI says "info string ...", xboard
 // "telluser ...".
@@ -19,9 +20,9 @@ void say_info_string(const std::string& text);
 // ---- functions ----------------------------------------------------------------
 // Takes the current settings as the defaults the option lines announce.
 // Called once when the run enters the UCI mode.
-void remember_uci_defaults(Book& book);
+void remember_uci_defaults(Book& book, Settings& s);
 // The TablebaseMen value in force (0, 3, 4 or 5).
-int tablebase_men_setting();
+int tablebase_men_setting(const Settings& s);
 // Prints one "option name ... type ..." line per option.
 void print_uci_options(Worker& worker);
 // Applies "setoption name <name> [value <value>]"; the name is matched

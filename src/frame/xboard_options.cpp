@@ -101,13 +101,13 @@ std::string first_word(const char* raw, const char** rest) {
 
 }  // namespace
 
-void print_xboard_option_features(Book& book, const Settings& s) {
-    remember_uci_defaults(book);
+void print_xboard_option_features(Book& book, Settings& s) {
+    remember_uci_defaults(book, s);
     std::printf("feature option=\"Resign threshold -string %s\"\n", resign_text().c_str());
     std::printf("feature option=\"Own book -check %d\"\n", book.mode > 0 ? 1 : 0);
     std::printf("feature option=\"Book path -path %s\"\n", book.path);
-    std::printf("feature option=\"Tablebase path -path %s\"\n", tb_path);
-    const int men = tablebase_men_setting();
+    std::printf("feature option=\"Tablebase path -path %s\"\n", s.tablebase.tb_path);
+    const int men = tablebase_men_setting(s);
     std::printf("feature option=\"Tablebase men -combo %s0 /// %s3 /// %s4 /// %s5\"\n", men == 0 ? "*" : "",
                 men == 3 ? "*" : "", men == 4 ? "*" : "", men == 5 ? "*" : "");
     std::printf("feature option=\"Clear hash -button\"\n");

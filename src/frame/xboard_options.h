@@ -13,7 +13,7 @@ struct Settings;
 // ---- functions ----------------------------------------------------------------
 // Prints one `feature option="..."` line per setting, with the current values
 // as the defaults shown.
-void print_xboard_option_features(Book& book, const Settings& s);
+void print_xboard_option_features(Book& book, Settings& s);
 // Handles `option NAME[=VALUE]` and `memory N` (`raw` is the line as typed):
 // true when the line was one of them.  A refused value is answered with a
 // `telluser` line and changes nothing.

@@ -24,23 +24,25 @@ void Worker::forget_ponder_move() {
 
 namespace {
 
-inline unsigned input_waiting(Worker& w) { return input_available_hook ? input_available_hook(w) : 0; }
+inline unsigned input_waiting(Worker& w) {
+    return w.decision.input_available_hook ? w.decision.input_available_hook(w) : 0;
+}
 
 // The pause of a search that only waits: it ends early when a line arrives,
 // so a waiting engine reacts at once (the clock of a fast game runs meanwhile).
-inline void pause_for_input(int ms) {
-    if (input_wait_hook)
-        input_wait_hook(ms);
+inline void pause_for_input(Worker& w, int ms) {
+    if (w.decision.input_wait_hook)
+        w.decision.input_wait_hook(ms);
     else
         sleep_ms(ms);
 }
 
 inline int32_t run_interpreter(Worker& w) {
-    if (!command_interpreter_hook) {
+    if (!w.decision.command_interpreter_hook) {
         w.decision.abort_reason = ABORT_NONE;
         return 0;
     }
-    return command_interpreter_hook(w);
+    return w.decision.command_interpreter_hook(w);
 }
 
 // The main worker goes on searching after a poll that waited or ran the
@@ -78,7 +80,7 @@ int32_t poll_normal(Worker& w) {
         if (!input_waiting(w)) {
             if (w.settings().infinite_search != INFINITE_WAIT) return go_on(w);
             pause_helpers(w);  // a waiting search has no use for them
-            pause_for_input(20);
+            pause_for_input(w, 20);
             continue;
         }
         // The interpreter may change what the helpers read (the tables, the settings).
@@ -104,7 +106,7 @@ int32_t poll_ponder(Worker& w) {
             if (w.settings().infinite_search == 0 && w.settings().force_mode == 0) return go_on(w);
             pause_helpers(w);
             if (w.settings().infinite_search == INFINITE_WAIT) {
-                pause_for_input(60);
+                pause_for_input(w, 60);
                 continue;
             }
             // force mode without waiting input: the interpreter waits for the line
@@ -302,7 +304,8 @@ int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t e
     }
 
     // 8. Endgame tablebases.
-    if (tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= tb_nalimov && white_pawn_count + black_pawn_count <= 3) {
+    if (settings().tablebase.tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= settings().tablebase.tb_nalimov &&
+        white_pawn_count + black_pawn_count <= 3) {
         int32_t score = 0;
         if (tb_probe(*this, ply, &score) == 1) {
             ++tb_hits;

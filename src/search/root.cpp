@@ -20,6 +20,7 @@
 #include "search/mate.h"
 #include "search/mate_goal.h"
 #include "search/multipv.h"
+#include "search/root_state.h"
 #include "search/state.h"
 #include "search/strength.h"
 #include "search/thinking.h"
@@ -627,7 +628,8 @@ Next deepen(Worker& w, Decision& d) {
 // chosen by their scores and the Elo set.
 void choose_weaker_move(Worker& w, Decision& d) {
     if (!strength_limited(w.settings()) || complete_root_line_count(w) < 2) return;
-    const int32_t line = pick_weaker_line(w.settings(), complete_root_lines(w), complete_root_line_count(w));
+    const int32_t line = pick_weaker_line(w.settings(), w.root_state.get().strength_random, complete_root_lines(w),
+                                          complete_root_line_count(w));
     if (line > 0) d.best = choose_root_line(w, line, w.ply_list_start[1]);
 }
 

@@ -5,10 +5,6 @@
 #include "search/strength.h"
 #include "search/threads.h"
 
-unsigned (*input_available_hook)(Worker& w) = nullptr;
-void (*input_wait_hook)(int ms) = nullptr;
-int32_t (*command_interpreter_hook)(Worker& w) = nullptr;
-
 void reset_search_settings(Settings& s) {
     s.computer_white = s.computer_black = 0;
     s.force_mode = 1;
@@ -32,4 +28,5 @@ void reset_search_settings(Settings& s) {
     s.engine_time = s.engine_time_previous = 0;
     s.move_overhead = MoveOverhead{};
     reset_clock_reports(s.time_control);
+    s.tablebase = TablebaseSettings{};
 }

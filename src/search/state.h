@@ -15,6 +15,7 @@
 #include "search/threads.h"
 #include "search/timecontrol.h"
 #include "search/worker.h"
+#include "tablebase/tablebase.h"
 
 constexpr int32_t ABORT_SCORE = 32111;
 constexpr int32_t NO_HIT = 9999;
@@ -61,6 +62,7 @@ struct Settings {
     ThreadSettings thread_settings;  // read when a deepening starts: a change takes effect at the next one
     MoveOverhead move_overhead;
     MateGoal mate_goal;
+    TablebaseSettings tablebase;  // TB_NALIMOV and TB_PATH
 
     // Root restriction (UCI searchmoves).
     MoveEntry search_moves[SEARCH_MOVES_LIMIT] = {};  // from, to and special of the allowed root moves
@@ -70,13 +72,3 @@ struct Settings {
 // ---- functions ----------------------------------------------------------------
 // Start values of the modes, sides, time settings and the extension allowance.
 void reset_search_settings(Settings& s);
-
-// ---- hooks installed by the frame -----------------------------------------------
-// The search that calls them passes its worker (the main worker).
-// Number of waiting input bytes (0 = none).  Null: no input ever waits.
-extern unsigned (*input_available_hook)(Worker& w);
-// Waits up to the given milliseconds for input to arrive (returns at once when
-// some waits).  Null: the wait is a plain sleep.
-extern void (*input_wait_hook)(int ms);
-// Reads and acts on one input line; returns 0 or ABORT_SCORE.
-extern int32_t (*command_interpreter_hook)(Worker& w);

@@ -25,11 +25,6 @@ constexpr int32_t BUDGET_POLL_NODES = 1000;
 // a decisive loss); it is chosen only when the best line is no better.
 constexpr int32_t LOST_SCORE = -MATE_THRESHOLD;
 
-std::mt19937& generator() {
-    static std::mt19937 g(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return g;
-}
-
 bool own_search(const Settings& s) { return !s.ponder_search && !s.analyze_mode; }
 
 }  // namespace
@@ -57,17 +52,17 @@ int32_t strength_tolerance(int32_t elo) {
     return MAX_TOLERANCE * below / (STRENGTH_ELO_MAX - STRENGTH_ELO_MIN);
 }
 
-int32_t pick_weaker_line(const Settings& s, const RootLine* lines, int32_t count) {
+int32_t pick_weaker_line(const Settings& s, std::mt19937& random, const RootLine* lines, int32_t count) {
     if (count <= 1 || !strength_limited(s)) return 0;
     const int32_t tolerance = strength_tolerance(s.strength_settings.elo);
     if (tolerance <= 0) return 0;
     const int32_t top = lines[0].score;
     std::uniform_int_distribution<int32_t> noise(0, tolerance);
-    int32_t best = 0, best_value = top + noise(generator());
+    int32_t best = 0, best_value = top + noise(random);
     for (int32_t i = 1; i < count; ++i) {
         const int32_t score = lines[i].score;
         if (top - score > tolerance || (score <= LOST_SCORE && top > LOST_SCORE)) continue;
-        const int32_t value = score + noise(generator());
+        const int32_t value = score + noise(random);
         if (value > best_value) {
             best = i;
             best_value = value;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 #include "search/multipv.h"
 
@@ -38,6 +39,6 @@ int32_t strength_poll_interval(const Settings& s, int32_t interval);
 // Chooses the line to play among `count` lines (best first): the best with
 // probability falling as the Elo falls, a worse one only within the
 // tolerance of the Elo and never one that loses where the best does not.
-int32_t pick_weaker_line(const Settings& s, const RootLine* lines, int32_t count);
+int32_t pick_weaker_line(const Settings& s, std::mt19937& random, const RootLine* lines, int32_t count);
 // The largest score loss the choice accepts at `elo` (centipawns).
 int32_t strength_tolerance(int32_t elo);

@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 
 struct RootState;
+struct Worker;
 struct HashTables;
 struct Book;
 struct Settings;
@@ -52,6 +53,16 @@ struct DecisionState {
     Game* game = nullptr;                // the game the decisions are made in (its owner's)
     Book* book = nullptr;                // the opening book the decisions consult (its owner's)
     Settings* settings = nullptr;        // the modes and options they follow (its owner's; helpers read it)
+
+    // The hooks the frame installs: the search that calls them passes its
+    // worker, so the interpreter acts on the worker that runs the search.
+    // Number of waiting input bytes (0 = none).  Null: no input ever waits.
+    unsigned (*input_available_hook)(Worker& w) = nullptr;
+    // Waits up to the given milliseconds for input to arrive (returns at once
+    // when some waits).  Null: the wait is a plain sleep.
+    void (*input_wait_hook)(int ms) = nullptr;
+    // Reads and acts on one input line; returns 0 or ABORT_SCORE.
+    int32_t (*command_interpreter_hook)(Worker& w) = nullptr;
 };
 
 struct Worker : Evaluation, OrderingHints {

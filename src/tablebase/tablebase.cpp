@@ -3,14 +3,6 @@
 #include "board/movegen.h"
 #include "board/position.h"
 
-int32_t tb_nalimov;
-char tb_path[TB_PATH_SIZE];
-
-void reset_tablebase_settings() {
-    tb_nalimov = 0;
-    tb_path[0] = 0;
-}
-
 int tb_init(const char* path) { return tb_register_files(path); }
 
 int tb_set_cache(void* buffer, int32_t size) { return tb_use_cache(buffer, size); }

@@ -4,7 +4,6 @@
 // tbfiles (registration, cache, reading) and tbgen (the generator).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "board/position.h"
@@ -15,9 +14,13 @@
 constexpr int32_t TB_CACHE_BYTES = 2097152;  // the read cache allocated at start-up
 constexpr int TB_PATH_SIZE = 256;            // characters kept of TB_PATH, terminator included
 
-// ---- globals --------------------------------------------------------------------
-extern int32_t tb_nalimov;          // TB_NALIMOV: 1 = register at start-up; afterwards the largest men count (0 none)
-extern char tb_path[TB_PATH_SIZE];  // TB_PATH: directories of the table files, ',' or ';' between them
+// ---- settings -------------------------------------------------------------------
+// One engine's tablebase settings (a member of its Settings).
+struct TablebaseSettings {
+    int32_t tb_nalimov = 0;           // TB_NALIMOV: 1 = register at start-up; afterwards the largest men count (0 none)
+    char tb_path[TB_PATH_SIZE] = {};  // TB_PATH: directories of the table files, ',' or ';' between them
+    int32_t men = 0;                  // UCI TablebaseMen: the largest men count asked for (0 none)
+};
 
 // ---- functions ----------------------------------------------------------------
 // Probes the position (its side to move) as a node at ply ply_now; on success stores the score (from the view of
@@ -28,8 +31,6 @@ extern char tb_path[TB_PATH_SIZE];  // TB_PATH: directories of the table files, 
 // the side to move may take en passant has no value in the tables (their
 // positions carry no en-passant right): the probe finds nothing there.
 int tb_probe(const Position& position, int32_t ply_now, int32_t* score);
-// Start values: TB_NALIMOV 0, no table path.
-void reset_tablebase_settings();
 // Registers the tables found in the directories of `path` (',' or ';'
 // separated); returns the largest number of men registered (0, 3, 4, 5).
 int tb_init(const char* path);

@@ -42,22 +42,28 @@ TEST(FrameConfig, SettingsTable) {
         {"@RESIGN - ;", [] { return resign_threshold == 0; }},
         {"@X ;\n@PONDER 0 ;", [&worker] { return worker.settings().ponder_enabled == 1; }},
         {"@PONDER 0 ;\n@X ;", [&worker] { return worker.settings().ponder_enabled == 0; }},
-        {"@TB_PATH C:\\tb\\ ;", [] { return std::string(tb_path) == "C:\\tb\\"; }},
-        {"@TB_PATH C:\\tb\r\n@X ;", [] { return std::string(tb_path) == "C:\\tb"; }},  // the line end ends it
+        {"@TB_PATH C:\\tb\\ ;", [&worker] { return std::string(worker.settings().tablebase.tb_path) == "C:\\tb\\"; }},
+        {"@TB_PATH C:\\tb\r\n@X ;",
+         [&worker] { return std::string(worker.settings().tablebase.tb_path) == "C:\\tb"; }},  // the line end ends it
         {"@TB_PATH /usr/share/tb/five men;/home/chess/tables/four-men, /mnt/tb ;\n@PONDER 0 ;",
          [&worker] {
-             return std::string(tb_path) == "/usr/share/tb/five men;/home/chess/tables/four-men, /mnt/tb" &&
+             return std::string(worker.settings().tablebase.tb_path) ==
+                        "/usr/share/tb/five men;/home/chess/tables/four-men, /mnt/tb" &&
                     worker.settings().ponder_enabled == 0;
          }},
-        {"@TB_PATH /a/tb;/b/tb;", [] { return std::string(tb_path) == "/a/tb;/b/tb;"; }},
-        {"@TB_PATH ;", [] { return tb_path[0] == 0; }},
-        {"@TB_PATH /var/tb/ ;", [] { return std::string(tb_path) == "/var/tb/"; }},
+        {"@TB_PATH /a/tb;/b/tb;",
+         [&worker] { return std::string(worker.settings().tablebase.tb_path) == "/a/tb;/b/tb;"; }},
+        {"@TB_PATH ;", [&worker] { return worker.settings().tablebase.tb_path[0] == 0; }},
+        {"@TB_PATH /var/tb/ ;", [&worker] { return std::string(worker.settings().tablebase.tb_path) == "/var/tb/"; }},
         {"@BOOK_PATH /opt/books;", [&worker] { return std::string(worker.book().path) == "/opt/books"; }},
         {"@PONDER 0/comment", [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"@hash 1024 ;", [&worker] { return worker.tables->hash_mask == DEFAULT_HASH_MASK; }},
         {"@HASH 1024 ;\n@HASH 2048 ;", [&worker] { return worker.tables->hash_mask == 2047; }},
         {"@OPENBOOK 2 ;\n@DEBUG 0 ;\n@PGNS 0 ;\n@TB_NALIMOV 1 ;",
-         [&worker] { return worker.book().mode == 2 && debug_enabled == 0 && pgn_enabled == 0 && tb_nalimov == 1; }},
+         [&worker] {
+             return worker.book().mode == 2 && debug_enabled == 0 && pgn_enabled == 0 &&
+                    worker.settings().tablebase.tb_nalimov == 1;
+         }},
         {"@PONDER abc ;", [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"@PONDER                         1 ;",
          [&worker] { return worker.settings().ponder_enabled == 0; }},  // blanks end at index 25
@@ -66,8 +72,10 @@ TEST(FrameConfig, SettingsTable) {
         {"@HASH 99999999999999999999 ;", [&worker] { return worker.tables->hash_mask == 2147483646u; }},
         {"@RESIGN 99999999999 ;", [] { return resign_threshold == 2147483647; }},
         {"@PONDER", [&worker] { return worker.settings().ponder_enabled == 0; }},  // truncated last line
-        {"@TB_PATH " + std::string(200, 'x'), [] { return std::string(tb_path).size() == 200; }},
-        {"@TB_PATH " + std::string(400, 'x'), [] { return std::string(tb_path).size() == TB_PATH_SIZE - 1; }},
+        {"@TB_PATH " + std::string(200, 'x'),
+         [&worker] { return std::string(worker.settings().tablebase.tb_path).size() == 200; }},
+        {"@TB_PATH " + std::string(400, 'x'),
+         [&worker] { return std::string(worker.settings().tablebase.tb_path).size() == TB_PATH_SIZE - 1; }},
         {std::string("@PONDER\0 0 ;", 12), [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"no at sign at all\n\x01\x02\x80\xff",
          [&worker] { return worker.tables->hash_mask == DEFAULT_HASH_MASK && worker.settings().ponder_enabled == 1; }},

@@ -79,7 +79,7 @@ TEST_F(XboardOptionCommands, EachOptionChangesItsSetting) {
         {"option Own book=yes", [this] { return worker.book().mode > 0; }, "telluser Own book takes 0 or 1, not yes\n"},
         {"option Debug log=1", [] { return debug_enabled == 1; }, ""},
         {"option Debug log=0", [] { return debug_enabled == 0; }, ""},
-        {"option Tablebase men=7", [] { return tablebase_men_setting() == 0; },
+        {"option Tablebase men=7", [this] { return tablebase_men_setting(worker.settings()) == 0; },
          "telluser TablebaseMen takes 0, 3, 4 or 5, not 7\n"},
         {"option Clear hash", [] { return true; }, ""},
         {"option MultiPV=3", [this] { return worker.settings().multi_pv_settings.lines == 3; }, ""},
