@@ -104,6 +104,7 @@ struct Game {
     int32_t draw_claimed = 0;               // the engine claimed a draw (RESULT 1/2 1/2) in this game
     std::string gui_result;                 // the result the GUI gave (records/game_result.h), "" when none
     int32_t resigned_side = 0;              // the colour the engine resigned for, 0 when it did not
+    int32_t last_score = 0;                 // score of the engine's last move, 0 at every game start
 };
 
 // Index constant of side `s` for the hash tables (main, second and pawn).

@@ -24,8 +24,6 @@
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
-int32_t last_score;
-int32_t resign_threshold;
 std::FILE* pending_game_file = nullptr;
 int32_t pending_game_force;
 
@@ -66,7 +64,7 @@ void start_game(Worker& worker, bool keep_ep) {
     worker.settings().white_clock = worker.settings().black_clock = worker.settings().level_total;
     worker.ply = 0;
     worker.pv[0][1].from = worker.pv[0][2].from = 0;
-    last_score = 0;
+    worker.game().last_score = 0;
     std::printf("Hier ist ZazaDiziv\n");
     worker.settings().analyze_mode = 0;
     worker.decision.previous_score = -1;
@@ -131,7 +129,7 @@ int main_loop(Worker& worker) {
                 load_pgn(worker, file);
                 worker.settings().force_mode = force_after;
                 drain_console();
-                last_score = 0;
+                worker.game().last_score = 0;
             }
             worker.reset_hash_stats();
             // The game's en-passant target: a ponder search moves root_ep_square
@@ -178,11 +176,11 @@ int main_loop(Worker& worker) {
                     continue;
                 default: break;  // any other code ends the game
                 }
-            } else if (r < -resign_threshold) {
+            } else if (r < -worker.settings().resign_threshold) {
                 std::printf("resign\n");
                 note_resignation(worker.game(), worker.game().side);
             } else {
-                last_score = r;
+                worker.game().last_score = r;
                 // A lost king at the root (mated, or an illegal position) ends
                 // the game before a move; a move that mates ends it after.
                 if (std::abs(r) < mate_in(0) && worker.decision.no_move_flag != 1) {

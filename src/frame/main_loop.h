@@ -7,11 +7,8 @@
 struct Worker;
 
 // ---- globals --------------------------------------------------------------------
-extern int32_t last_score;                           // score of the engine's last move, 0 at every game start
-constexpr int32_t DEFAULT_RESIGN_THRESHOLD = 32202;  // never resigns
-extern int32_t resign_threshold;                     // RESIGN setting x 1000: resign below -resign_threshold
-extern std::FILE* pending_game_file;                 // LG: the opened record, replayed by the main loop
-extern int32_t pending_game_force;                   // force_mode at the time LG was typed (for the replay's echoes)
+extern std::FILE* pending_game_file;  // LG: the opened record, replayed by the main loop
+extern int32_t pending_game_force;    // force_mode at the time LG was typed (for the replay's echoes)
 
 // ---- functions ----------------------------------------------------------------
 // Start-up steps inside the loop (settings, configuration, tables, book,

@@ -88,13 +88,13 @@ void apply_setting(Worker& worker, const char* key, const char* value) {
     } else if (std::strcmp(key, "MAUSAN") == 0)
         mausan_value = number;
     else if (std::strcmp(key, "PGNS") == 0)
-        pgn_enabled = number;
+        worker.settings().pgn_enabled = number;
     else if (std::strcmp(key, "THREADS") == 0)
         worker.settings().thread_settings.threads = number < THREADS_MIN   ? THREADS_MIN
                                                     : number > THREADS_MAX ? THREADS_MAX
                                                                            : number;
     else if (std::strcmp(key, "RESIGN") == 0)
-        resign_threshold = resign_threshold_from(value);
+        worker.settings().resign_threshold = resign_threshold_from(value);
 }
 
 }  // namespace
@@ -201,9 +201,8 @@ void reset_engine_settings() {
     xboard_mode = 0;
     printer_mode = 1;
     side_on_first_move = 0;
+    debug_enabled = 1;
     level_increment_ms = 0;
-    resign_threshold = DEFAULT_RESIGN_THRESHOLD;
-    reset_records_settings();
 }
 
 int engine_main(int argc, char** argv) {

@@ -635,7 +635,7 @@ bool run_command(Worker& worker, const std::string& line) {
 
 void uci_loop(Worker& worker) {
     worker.settings().uci_mode = 1;
-    pgn_enabled = 0;  // the GUI keeps the game
+    worker.settings().pgn_enabled = 0;  // the GUI keeps the game
     worker.settings().force_mode = 1;
     worker.settings().analyze_mode = 0;
     worker.settings().frit_mode = 0;

@@ -40,9 +40,9 @@ bool parse_check(const std::string& value, bool* on) {
     return true;
 }
 
-std::string resign_text() {
+std::string resign_text(const Settings& s) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(resign_threshold) / PAWN_THOUSANDTHS);
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(s.resign_threshold) / PAWN_THOUSANDTHS);
     return text;
 }
 
@@ -58,7 +58,7 @@ void set_option(Worker& worker, const std::string& name, const std::string& valu
             (plain_decimal(value.c_str()) == 0.0 && value.find_first_not_of("+-0.") != std::string::npos))
             tell_user("Resign threshold takes a decimal number of pawns, not " + value);
         else
-            resign_threshold = resign_threshold_from(value.c_str());
+            worker.settings().resign_threshold = resign_threshold_from(value.c_str());
     } else if (key == "own book") {
         if (parse_check(value, &on))
             set_uci_option(worker, "OwnBook", on ? "true" : "false", tell_user);
@@ -103,7 +103,7 @@ std::string first_word(const char* raw, const char** rest) {
 
 void print_xboard_option_features(Book& book, Settings& s) {
     remember_uci_defaults(book, s);
-    std::printf("feature option=\"Resign threshold -string %s\"\n", resign_text().c_str());
+    std::printf("feature option=\"Resign threshold -string %s\"\n", resign_text(s).c_str());
     std::printf("feature option=\"Own book -check %d\"\n", book.mode > 0 ? 1 : 0);
     std::printf("feature option=\"Book path -path %s\"\n", book.path);
     std::printf("feature option=\"Tablebase path -path %s\"\n", s.tablebase.tb_path);

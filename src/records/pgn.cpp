@@ -20,13 +20,6 @@
 #include "search/hashtable.h"
 #include "search/state.h"
 
-int32_t pgn_enabled;
-
-void reset_records_settings() {
-    pgn_enabled = 1;
-    debug_enabled = 1;
-}
-
 namespace {
 
 constexpr int MAX_RECORD_NUMBER = 9999;
@@ -96,7 +89,7 @@ bool replay_san(Worker& w, const std::string& san) {
 }  // namespace
 
 void save_pgn(const Game& game, const Settings& s) {
-    if (pgn_enabled != 1 || game.move_count <= 0) return;  // no move played: nothing to keep
+    if (s.pgn_enabled != 1 || game.move_count <= 0) return;  // no move played: nothing to keep
     const std::string result = game_result(game);
     std::FILE* f = create_record_file();
     if (!f) return;

@@ -10,18 +10,15 @@ struct Settings;
 #include <cstdio>
 
 // ---- globals --------------------------------------------------------------------
-extern int32_t pgn_enabled;  // PGNS setting: 1 = write a record at every game end
 
 // ---- functions ----------------------------------------------------------------
-// Start values of the records' settings: PGNS 1, DEBUG 1.
-void reset_records_settings();
 // Writes the current game to the lowest free "%4i.pgn" in the current
 // directory, created exclusively (a number another engine took meanwhile is
 // passed over), with CR LF line ends: the seven tags Event, Site, Date
 // ("YYYY.MM.DD"), Round, White, Black and Result, SetUp and FEN when the
 // game did not start from the initial position, a line of two blanks, one
 // line per full move ("12. Nf3 Nc6"; a game that Black opens starts with
-// "7... Kf8" alone) and the result.  Does nothing when pgn_enabled is not 1
+// "7... Kf8" alone) and the result.  Does nothing when the PGNS setting (pgn_enabled) is not 1
 // or no move was played, nor when the file cannot be created (then, when
 // every number is taken, a telluser line says so).  Must run outside a
 // search (the result looks for mate on the game position).

@@ -17,6 +17,8 @@ void reset_search_settings(Settings& s) {
     s.status_request = 0;
     s.uci_mode = 0;
     s.protocol_version = 0;
+    s.pgn_enabled = 1;
+    s.resign_threshold = DEFAULT_RESIGN_THRESHOLD;
     s.search_moves_count = 0;
     s.multi_pv_settings = MultiPvSettings{};
     s.strength_settings = StrengthSettings{};

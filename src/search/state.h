@@ -22,6 +22,7 @@ constexpr int32_t NO_HIT = 9999;
 constexpr int32_t INFINITE_WAIT = 99;  // infinite_search value: the search only waits
 
 constexpr int SEARCH_MOVES_LIMIT = 256;
+constexpr int32_t DEFAULT_RESIGN_THRESHOLD = 32202;  // never resigns
 
 // ---- the settings ---------------------------------------------------------------
 // The modes, time settings and search options of one engine, and the few
@@ -48,6 +49,8 @@ struct Settings {
     int32_t force_command = 0;                       // FORCE given and no GO since
     int32_t uci_mode = 0;                            // the UCI front end drives the engine (no xboard lines)
     int32_t protocol_version = 0;                    // xboard protocol version the GUI gave with protover (0 = none)
+    int32_t pgn_enabled = 1;                         // PGNS: 1 = write a record at every game end
+    int32_t resign_threshold = DEFAULT_RESIGN_THRESHOLD;  // RESIGN x 1000: resign below -resign_threshold
 
     // Time settings (whole seconds).
     int32_t seconds_per_move = 40, level_moves = 60, level_moves_given = 60, level_increment = 0, level_total = 2400;

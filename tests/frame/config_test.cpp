@@ -31,15 +31,15 @@ TEST(FrameConfig, SettingsTable) {
         {"@HASH 262144 ;", [&worker] { return worker.tables->hash_mask == 262143; }},
         {"@HASHSECOND 1024 ;\r\n@HASHBAUER 16 ;",
          [&worker] { return worker.tables->second_mask == 1023 && worker.pawn_mask == 15; }},
-        {"@RESIGN 3.5 ;", [] { return resign_threshold == 3500; }},
-        {"@RESIGN -1 ;", [] { return resign_threshold == -1000; }},
-        {"@RESIGN .25 ;", [] { return resign_threshold == 250; }},
-        {"@RESIGN 2.5x ;", [] { return resign_threshold == 0; }},
-        {"@RESIGN nan ;", [] { return resign_threshold == 0; }},
-        {"@RESIGN -inf ;", [] { return resign_threshold == 0; }},
-        {"@RESIGN 0x1p4 ;", [] { return resign_threshold == 0; }},
-        {"@RESIGN 1e300 ;", [] { return resign_threshold == 0; }},
-        {"@RESIGN - ;", [] { return resign_threshold == 0; }},
+        {"@RESIGN 3.5 ;", [&worker] { return worker.settings().resign_threshold == 3500; }},
+        {"@RESIGN -1 ;", [&worker] { return worker.settings().resign_threshold == -1000; }},
+        {"@RESIGN .25 ;", [&worker] { return worker.settings().resign_threshold == 250; }},
+        {"@RESIGN 2.5x ;", [&worker] { return worker.settings().resign_threshold == 0; }},
+        {"@RESIGN nan ;", [&worker] { return worker.settings().resign_threshold == 0; }},
+        {"@RESIGN -inf ;", [&worker] { return worker.settings().resign_threshold == 0; }},
+        {"@RESIGN 0x1p4 ;", [&worker] { return worker.settings().resign_threshold == 0; }},
+        {"@RESIGN 1e300 ;", [&worker] { return worker.settings().resign_threshold == 0; }},
+        {"@RESIGN - ;", [&worker] { return worker.settings().resign_threshold == 0; }},
         {"@X ;\n@PONDER 0 ;", [&worker] { return worker.settings().ponder_enabled == 1; }},
         {"@PONDER 0 ;\n@X ;", [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"@TB_PATH C:\\tb\\ ;", [&worker] { return std::string(worker.settings().tablebase.tb_path) == "C:\\tb\\"; }},
@@ -61,7 +61,7 @@ TEST(FrameConfig, SettingsTable) {
         {"@HASH 1024 ;\n@HASH 2048 ;", [&worker] { return worker.tables->hash_mask == 2047; }},
         {"@OPENBOOK 2 ;\n@DEBUG 0 ;\n@PGNS 0 ;\n@TB_NALIMOV 1 ;",
          [&worker] {
-             return worker.book().mode == 2 && debug_enabled == 0 && pgn_enabled == 0 &&
+             return worker.book().mode == 2 && debug_enabled == 0 && worker.settings().pgn_enabled == 0 &&
                     worker.settings().tablebase.tb_nalimov == 1;
          }},
         {"@PONDER abc ;", [&worker] { return worker.settings().ponder_enabled == 0; }},
@@ -70,7 +70,7 @@ TEST(FrameConfig, SettingsTable) {
         {std::string(2200, ' ') + "@PONDER 0 ;", [&worker] { return worker.settings().ponder_enabled == 1; }},
         {std::string(2199, ' ') + "@PONDER 0 ;", [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"@HASH 99999999999999999999 ;", [&worker] { return worker.tables->hash_mask == 2147483646u; }},
-        {"@RESIGN 99999999999 ;", [] { return resign_threshold == 2147483647; }},
+        {"@RESIGN 99999999999 ;", [&worker] { return worker.settings().resign_threshold == 2147483647; }},
         {"@PONDER", [&worker] { return worker.settings().ponder_enabled == 0; }},  // truncated last line
         {"@TB_PATH " + std::string(200, 'x'),
          [&worker] { return std::string(worker.settings().tablebase.tb_path).size() == 200; }},

@@ -71,8 +71,8 @@ TEST_F(XboardOptionCommands, EachOptionChangesItsSetting) {
         std::function<bool()> effect;
         const char* reply;  // what the engine prints ("" for nothing)
     } cases[] = {
-        {"option Resign threshold=2.5", [] { return resign_threshold == 2500; }, ""},
-        {"option Resign threshold=nan", [] { return resign_threshold == 2500; },
+        {"option Resign threshold=2.5", [this] { return worker.settings().resign_threshold == 2500; }, ""},
+        {"option Resign threshold=nan", [this] { return worker.settings().resign_threshold == 2500; },
          "telluser Resign threshold takes a decimal number of pawns, not nan\n"},
         {"option Own book=0", [this] { return worker.book().mode == 0; }, ""},
         {"option Own book=1", [this] { return worker.book().mode > 0; }, ""},

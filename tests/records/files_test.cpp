@@ -25,7 +25,7 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     Worker& worker = *own;
     TempWorkDir work;
     frame_position(worker, START_FEN);
-    pgn_enabled = 1;
+    worker.settings().pgn_enabled = 1;
     worker.settings().computer_black = 1;
     play_typed_moves(worker, {"E2E4", "E7E5", "G1F3"});
     save_pgn(worker.game(), worker.settings());
@@ -45,10 +45,10 @@ TEST(RecordsPgn, HeaderMovePairsAndFileNumbers) {
     save_pgn(worker.game(), worker.settings());
     EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
     worker.game().move_count = 3;
-    pgn_enabled = 0;
+    worker.settings().pgn_enabled = 0;
     save_pgn(worker.game(), worker.settings());
     EXPECT_FALSE(std::filesystem::exists("   4.pgn"));
-    pgn_enabled = 1;
+    worker.settings().pgn_enabled = 1;
 }
 
 TEST(RecordsPgn, ProcessesSavingAtOnceKeepEveryRecord) {
@@ -59,7 +59,7 @@ TEST(RecordsPgn, ProcessesSavingAtOnceKeepEveryRecord) {
     TempWorkDir work;
     const std::vector<std::string> taken = create_empty_records(work.path(), TAKEN);
     frame_position(worker, START_FEN);
-    pgn_enabled = 1;
+    worker.settings().pgn_enabled = 1;
     play_typed_moves(worker, {"E2E4"});
     int start[2];
     ASSERT_EQ(pipe(start), 0);
