@@ -92,9 +92,10 @@ void end_of_input() {
         Worker& worker = *worker_at_end_of_input;
         worker.settings().force_mode = 0;
         if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings());
-        quit_tables(*worker_at_end_of_input);
-        shutdown_engine(worker_at_end_of_input->book());
+        quit_tables(worker);
+        worker.book().close_book();
     }
+    shutdown_engine();
     std::exit(0);
 }
 

@@ -181,8 +181,7 @@ void seed_random(Book& book) {
     book.random.seed(static_cast<uint32_t>(millis * 60));
 }
 
-void shutdown_engine(Book& book) {
-    book.close_book();
+void shutdown_engine() {
     set_status("****Programm wird verlassen****\n");
     if (debug_enabled == 1) close_debug_log();
 }
@@ -223,6 +222,7 @@ int engine_main(int argc, char** argv) {
     worker.decision.input_wait_hook = wait_for_input;
     worker.decision.command_interpreter_hook = command_interpreter;
     const int result = main_loop(worker);
-    shutdown_engine(worker.book());
+    worker.book().close_book();
+    shutdown_engine();
     return result == 0 ? 0 : 1;
 }

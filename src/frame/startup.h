@@ -44,5 +44,6 @@ double plain_decimal(const char* text);
 // The RESIGN setting's internal threshold (pawns x 1000, clamped to int32)
 // for the plain decimal `text`; 0 for any other text.
 int32_t resign_threshold_from(const char* text);
-// Closes the book and (when DEBUG is 1) the debug log at the end of the run.
-void shutdown_engine(Book& book);
+// Notes the end of the run and closes the debug log (when DEBUG is 1); the
+// caller closes its engine's book first.
+void shutdown_engine();
