@@ -16,11 +16,11 @@
 #include "book/book.h"
 #include "book/book_bin.h"
 #include "eval/evaluate.h"
-#include "frame/engine.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
+#include "search/engine.h"
 #include "search/hashtable.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
+#include "search/engine.h"
 #include "search/hashtable.h"
 #include "search/root.h"
 #include "search/state.h"
@@ -101,26 +102,18 @@ int bench_tool(int argc, char** argv) {
         }
     }
     const bool threaded = argc > 3;
-    const auto settings = std::make_unique<Settings>();
+    Engine engine;  // its book is never probed: fixed-depth play has no book moves
     if (threaded) {
         const int threads = std::atoi(argv[3]);
         if (threads < THREADS_MIN || threads > THREADS_MAX) {
             std::fprintf(stderr, "bench: threads must be %d..%d\n", THREADS_MIN, THREADS_MAX);
             return 2;
         }
-        settings->thread_settings.threads = threads;
+        engine.settings().thread_settings.threads = threads;
     }
-    const auto worker = std::make_unique<Worker>();
-    const auto game = std::make_unique<Game>();  // the positions are set up as games
-    const auto tables = std::make_unique<HashTables>();
-    const auto book = std::make_unique<Book>();  // never probed: fixed-depth play has no book moves
-    Worker& w = *worker;
-    w.decision.book = book.get();
-    w.decision.settings = settings.get();
-    w.decision.game = game.get();
-    w.tables = tables.get();
-    tables->hash_mask = 262143;
-    tables->second_mask = 262143;
+    Worker& w = engine.worker();
+    engine.tables().hash_mask = 262143;
+    engine.tables().second_mask = 262143;
     w.pawn_mask = 16383;
     if (allocate_hash(w) != 0) {
         std::fprintf(stderr, "bench: %s", status_message);

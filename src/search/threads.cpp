@@ -136,20 +136,25 @@ void stop_helpers(Worker& main) {
     pool.active = 0;
 }
 
-int64_t helper_tb_hits(const Worker& main) {
+namespace {
+
+// The sum of `count` over the helpers the last decision of `main` counts.
+template <typename Count>
+int64_t sum_over_helpers(const Worker& main, Count count) {
     const RootState* state = main.root_state.find();
     if (!state) return 0;
     const HelperPool& pool = state->helpers;
     int64_t n = 0;
-    for (int32_t k = 0; k < pool.counted; ++k) n += pool.helpers[k]->tb_hits;
+    for (int32_t k = 0; k < pool.counted; ++k) n += count(*pool.helpers[k]);
     return n;
 }
 
+}  // namespace
+
+int64_t helper_tb_hits(const Worker& main) {
+    return sum_over_helpers(main, [](const Helper& h) { return h.tb_hits; });
+}
+
 int64_t helper_nodes(const Worker& main) {
-    const RootState* state = main.root_state.find();
-    if (!state) return 0;
-    const HelperPool& pool = state->helpers;
-    int64_t n = 0;
-    for (int32_t k = 0; k < pool.counted; ++k) n += pool.helpers[k]->nodes.load(std::memory_order_relaxed);
-    return n;
+    return sum_over_helpers(main, [](const Helper& h) { return h.nodes.load(std::memory_order_relaxed); });
 }

@@ -1,30 +1,17 @@
 // Test helper: a search worker of the test's own.
 #pragma once
 
-#include <memory>
-
-#include "book/book.h"
-#include "search/hashtable.h"
-#include "search/state.h"
+#include "search/engine.h"
 #include "search/worker.h"
 
-// A worker on the heap (it is large) with settings, a game, hash tables and a book of its own,
-// in which its decisions are made; the tables allocate_hash gives it are
+// The worker of an engine of the test's own (search/engine.h): it decides
+// in the engine's game with its settings, hash tables and book, which are
 // released with it.
 class TestWorker {
   public:
-    TestWorker();
-    ~TestWorker();
-    TestWorker(const TestWorker&) = delete;
-    TestWorker& operator=(const TestWorker&) = delete;
-
-    Worker& operator*() { return *worker_; }
-    Worker* operator->() { return worker_.get(); }
+    Worker& operator*() { return engine_.worker(); }
+    Worker* operator->() { return &engine_.worker(); }
 
   private:
-    HashTables tables_;
-    Book book_;
-    Settings settings_;
-    std::unique_ptr<Game> game_;
-    std::unique_ptr<Worker> worker_;
+    Engine engine_;
 };

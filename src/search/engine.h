@@ -1,10 +1,11 @@
-// The engine one program runs: it owns the settings, the game, the hash
-// tables, the book and the search worker that decides its moves, and through
-// it the decision's MultiPV lines and helper threads.  The worker's decisions
-// are made in the engine's game with its settings, tables and book.
-// Both front ends (xboard's interpreter and the UCI loop) work on that
-// worker, which they are handed; the search hands it back to them when it
-// calls the interpreter from inside a search.
+// An engine: it owns the settings, the game, the hash tables, the book and
+// the search worker that decides its moves, and through it the decision's
+// MultiPV lines and helper threads.  The worker's decisions are made in the
+// engine's game with its settings, tables and book.  The program runs one
+// (engine_main); bench and the tests make their own.  Both front ends
+// (xboard's interpreter and the UCI loop) work on its worker, which they are
+// handed; the search hands it back to them when it calls the interpreter
+// from inside a search.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "frame/engine.h"
+#include "search/engine.h"
 
 #include "search/hashtable.h"
 
