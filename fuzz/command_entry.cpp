@@ -13,6 +13,7 @@
 #include "fuzz/driver.h"
 #include "fuzz/entries.h"
 #include "log/debug_log.h"
+#include "search/engine.h"
 #include "search/hashtable.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
@@ -25,7 +26,15 @@ constexpr int32_t kDepthLimit = 2;  // each search a few milliseconds at most
 // Small tables, so that every run allocates and clears them quickly.
 constexpr const char* kConfig = "@HASH 1024 ;\n@HASHSECOND 1024 ;\n@HASHBAUER 256 ;\n@X\n";
 
-void run_main_loop() { main_loop(fuzz_worker()); }
+void run_main_loop() { main_loop(fuzz_engine()); }
+
+// The interpreter as the search's host; its waits run on the virtual clock.
+class FuzzHost final : public SearchHost {
+  public:
+    unsigned input_available(Worker&) override { return ::input_available(); }
+    void wait_for_input(int ms) override { sleep_ms(ms); }
+    int32_t interpret(Worker& w) override { return command_interpreter(w); }
+};
 
 // Removes what a run wrote (game records, position files), keeping the
 // configuration and the log link.
@@ -56,9 +65,10 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
     FuzzInDirectory here(fuzz_dir());
     fuzz_worker().settings().depth_limit = kDepthLimit;
     use_virtual_clock(true);
-    fuzz_worker().decision.input_available_hook = [](Worker&) { return input_available(); };
-    fuzz_worker().decision.command_interpreter_hook = command_interpreter;
+    FuzzHost host;
+    fuzz_worker().decision.host = &host;
     fuzz_run_reading(data, size, run_main_loop);
+    fuzz_worker().decision.host = nullptr;
     if (pending_game_file) std::fclose(pending_game_file);
     pending_game_file = nullptr;
     free_hash(fuzz_worker());

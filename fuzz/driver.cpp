@@ -58,10 +58,12 @@ std::string fuzz_write_file(const std::string& name, const void* bytes, std::siz
     return path;
 }
 
-Worker& fuzz_worker() {
+Engine& fuzz_engine() {
     static Engine engine;
-    return engine.worker();
+    return engine;
 }
+
+Worker& fuzz_worker() { return fuzz_engine().worker(); }
 
 void fuzz_fresh_engine() {
     Worker& w = fuzz_worker();

@@ -10,9 +10,11 @@
 constexpr uint32_t FUZZ_HASH_ENTRIES = 1024;  // main and second table of the runs
 constexpr uint32_t FUZZ_PAWN_ENTRIES = 256;
 
+class Engine;
 struct Worker;
 
-// The worker of the runs' engine (one engine, made on the first call).
+// The runs' engine (one engine, made on the first call) and its worker.
+Engine& fuzz_engine();
 Worker& fuzz_worker();
 // Builds the fixed tables on the first call; every call then puts every
 // setting back to its start value, allocates small hash tables (of the sizes

@@ -212,6 +212,10 @@ int32_t entered_move(Worker& worker) {
 
 }  // namespace
 
+unsigned XboardHost::input_available(Worker&) { return ::input_available(); }
+void XboardHost::wait_for_input(int ms) { ::wait_for_input(ms); }
+int32_t XboardHost::interpret(Worker& w) { return command_interpreter(w); }
+
 int read_file_name(char* name) {
     std::memset(name, ' ', 8);
     name[8] = 0;

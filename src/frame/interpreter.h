@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "search/host.h"
+
 struct Worker;
 
 constexpr int INPUT_LINE_SIZE = 21;
@@ -26,6 +28,15 @@ extern int64_t level_increment_ms;            // the LEVEL increment with its fr
 // Reads one line (blocking) and runs the first matching row of the command
 // table, or takes the line as a move.  Returns 0 or ABORT_SCORE.
 int32_t command_interpreter(Worker& worker);
+// The xboard front end as the host of the search (search/host.h): the
+// search polls the process's standard input and runs command_interpreter
+// on what arrives.
+class XboardHost final : public SearchHost {
+  public:
+    unsigned input_available(Worker& w) override;
+    void wait_for_input(int ms) override;
+    int32_t interpret(Worker& w) override;
+};
 // Reads a file name for SAVE, LP and LG: up to 8 letters and digits, upper
 // case, ended by carriage return, Escape, or a line feed after at least one
 // character.  Returns the ending character (27 for Escape).

@@ -17,6 +17,7 @@
 #include "records/game_result.h"
 #include "records/pgn.h"
 #include "search/abort_reason.h"
+#include "search/engine.h"
 #include "search/hashtable.h"
 #include "search/mate.h"
 #include "search/root.h"
@@ -99,7 +100,8 @@ void end_of_input() {
     std::exit(0);
 }
 
-int main_loop(Worker& worker) {
+int main_loop(Engine& engine) {
+    Worker& worker = engine.worker();
     worker_at_end_of_input = &worker;
     reset_engine_state(worker);
     worker.reset_search_state();
@@ -151,7 +153,7 @@ int main_loop(Worker& worker) {
                     continue;
                 case ABORT_MAIN_LOOP: continue;
                 case ENTER_UCI:
-                    uci_loop(worker);
+                    uci_loop(engine);
                     quit_tables(worker);
                     return 0;
                 case ABORT_NEW_GAME_UNSAVED:

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-struct Worker;
+class Engine;
 
 // ---- globals --------------------------------------------------------------------
 extern std::FILE* pending_game_file;  // LG: the opened record, replayed by the main loop
@@ -14,7 +14,7 @@ extern int32_t pending_game_force;    // force_mode at the time LG was typed (fo
 // Start-up steps inside the loop (settings, configuration, tables, book,
 // tablebases), then the games.  Returns 0 after quit, -1 when a table
 // allocation or the book opener fails (the process then exits with 1).
-int main_loop(Worker& worker);
+int main_loop(Engine& engine);
 // The quit path for end of input and SIGTERM: saves the record (unless in
 // frit mode), frees the tables, shuts down and exits with status 0.
 [[noreturn]] void end_of_input();

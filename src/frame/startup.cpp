@@ -218,10 +218,9 @@ int engine_main(int argc, char** argv) {
     seed_random(worker.book());
     reset_engine_state(worker);
     worker.set_initial_position(worker.game());
-    worker.decision.input_available_hook = [](Worker&) { return input_available(); };
-    worker.decision.input_wait_hook = wait_for_input;
-    worker.decision.command_interpreter_hook = command_interpreter;
-    const int result = main_loop(worker);
+    XboardHost xboard;  // the front end a run starts with; "uci" as the first line hands over
+    worker.decision.host = &xboard;
+    const int result = main_loop(engine);
     worker.book().close_book();
     shutdown_engine();
     return result == 0 ? 0 : 1;

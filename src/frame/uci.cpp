@@ -23,7 +23,9 @@
 #include "records/game_moves.h"
 #include "records/pgn.h"
 #include "search/abort_reason.h"
+#include "search/engine.h"
 #include "search/hashtable.h"
+#include "search/host.h"
 #include "search/mate_goal.h"
 #include "search/move_overhead.h"
 #include "search/root.h"
@@ -59,10 +61,7 @@ struct GoCommand {
     Words searchmoves;
 };
 
-Position current;
-std::deque<std::string> held_lines;  // commands that came during a search; run after its bestmove
-
-// State of the running search, read by the hooks.
+// State of the running search, read by the host's calls.
 struct Search {
     bool pondering = false;      // go ponder, neither ponderhit nor stop yet
     bool infinite = false;       // go infinite (or go mate alone), no stop yet
@@ -74,7 +73,44 @@ struct Search {
     bool predicted = false;      // the ponder search runs on the position before the GUI's last move
     MoveEntry predicted_move{};  // that move
 };
-Search search;
+// The UCI front end of one engine: the position the GUI set, the lines held
+// back during a search and the running search's state.  While a decision
+// runs it is the search's host (search/host.h), so that isready, stop,
+// ponderhit and quit act at once.
+class UciFrontEnd final : public SearchHost {
+  public:
+    explicit UciFrontEnd(Engine& engine);
+    ~UciFrontEnd();  // the search's host is again the one before
+    UciFrontEnd(const UciFrontEnd&) = delete;
+    UciFrontEnd& operator=(const UciFrontEnd&) = delete;
+
+    // Answers the handshake and runs commands until quit.
+    void run();
+
+    unsigned input_available(Worker& worker) override;
+    void wait_for_input(int ms) override;
+    int32_t interpret(Worker& worker) override;
+
+  private:
+    void restore_current(Worker& worker);
+    void command_position(Worker& worker, const Words& w);
+    bool limit_reached(Worker& worker) const;
+    bool mate_goal_met(const Settings& s) const;
+    bool polls_often(const Settings& s) const;
+    int32_t command_ponderhit(Worker& worker);
+    int32_t move_now(Worker& worker);
+    void wait_for_release();
+    void print_bestmove(Worker& worker, const MoveEntry& chosen, const MoveEntry& reply);
+    void command_go(Worker& worker, const Words& w);
+    void new_game(Worker& worker);
+    bool run_command(Worker& worker, const std::string& line);
+
+    Engine& engine_;
+    SearchHost* const previous_host_;     // the host the search had before this front end
+    Position current_;                    // the position of the last accepted position command
+    std::deque<std::string> held_lines_;  // commands that came during a search; run after its bestmove
+    Search search_;                       // the running search, read by the host's calls
+};
 
 Words split(const std::string& line) {
     Words words;
@@ -131,23 +167,19 @@ int find_legal_move(Worker& worker, const std::string& text) {
 // no longer count for repetitions).
 void play_silently(Worker& worker, int index) {
     worker.move_list[ENTERED_MOVE_INDEX] = worker.move_list[index];
-    const int32_t force = worker.settings().force_mode;
-    worker.settings().force_mode = 1;
-    if (!play_game_move(worker, ENTERED_MOVE_INDEX) && worker.game().move_count >= MAX_GAME_PLIES) {
+    if (!record_game_move(worker, ENTERED_MOVE_INDEX) && worker.game().move_count >= MAX_GAME_PLIES) {
         worker.setup_search_position(worker.game());
         std::string error;
         place_fen(worker, worker.position_to_fen(worker.game().fifty_move_count), &error);
         clear_game_record(worker.game());
-        play_game_move(worker, ENTERED_MOVE_INDEX);
+        record_game_move(worker, ENTERED_MOVE_INDEX);
     }
-    worker.settings().force_mode = force;
 }
 
 // Puts `p` with its first `count` moves on the game board.  False with the
 // reason when the FEN or a move is refused; the board is then undefined and
 // the caller puts the previous position back.
 bool set_up(Worker& worker, const Position& p, std::size_t count, std::string* error) {
-    worker.settings().computer_white = worker.settings().computer_black = 0;
     if (p.fen.empty()) {
         worker.set_initial_position(worker.game());
     } else if (!place_fen(worker, p.fen, error)) {
@@ -169,12 +201,12 @@ bool set_up(Worker& worker, const Position& p, std::size_t count, std::string* e
     return true;
 }
 
-void restore_current(Worker& worker) {
+void UciFrontEnd::restore_current(Worker& worker) {
     std::string error;
-    set_up(worker, current, current.moves.size(), &error);
+    set_up(worker, current_, current_.moves.size(), &error);
 }
 
-void command_position(Worker& worker, const Words& w) {
+void UciFrontEnd::command_position(Worker& worker, const Words& w) {
     Position next;
     std::size_t i = 1;
     if (i < w.size() && w[i] == "startpos") {
@@ -202,7 +234,7 @@ void command_position(Worker& worker, const Words& w) {
         restore_current(worker);
         return;
     }
-    current = next;
+    current_ = next;
 }
 
 // isready and debug are answered at once, whatever the engine is doing; an
@@ -219,40 +251,40 @@ bool answered_at_once(const Words& w) {
     return true;
 }
 
-// ---- the search's hooks -------------------------------------------------------
+// ---- the search's host --------------------------------------------------------
 
-bool limit_reached(Worker& worker) {
-    if (!search.limits_on) return false;
-    if (search.movetime > 0 && timer(worker.settings().time_control, MOVE_TIMER, 2) >= search.movetime) return true;
-    return search.nodes > 0 && search_nodes(worker) >= search.nodes;
+bool UciFrontEnd::limit_reached(Worker& worker) const {
+    if (!search_.limits_on) return false;
+    if (search_.movetime > 0 && timer(worker.settings().time_control, MOVE_TIMER, 2) >= search_.movetime) return true;
+    return search_.nodes > 0 && search_nodes(worker) >= search_.nodes;
 }
 
 // go mate N: the best root move mates within N moves.
-bool mate_goal_met(const Settings& s) { return search.limits_on && s.mate_goal.found; }
+bool UciFrontEnd::mate_goal_met(const Settings& s) const { return search_.limits_on && s.mate_goal.found; }
 
 // Whether the search polls every LIMIT_POLL_NODES nodes at least: while a
 // movetime, node or mate limit runs, and on a clock short enough for a
 // millisecond limit.
-bool polls_often(const Settings& s) {
-    return search.limits_on &&
-           (search.movetime > 0 || search.nodes > 0 || s.mate_goal.moves > 0 || move_limit_ms(s.time_control) > 0);
+bool UciFrontEnd::polls_often(const Settings& s) const {
+    return search_.limits_on &&
+           (search_.movetime > 0 || search_.nodes > 0 || s.mate_goal.moves > 0 || move_limit_ms(s.time_control) > 0);
 }
 
-// Input hook: input waits, or a limit is reached.  While polls_often() the
+// At each poll: input waits, or a limit is reached.  While polls_often() the
 // next poll comes within LIMIT_POLL_NODES nodes, and a node limit falls on a
-// poll, so that the search stops on the limit's node (the hook runs right
+// poll, so that the search stops on the limit's node (the poll runs right
 // after the search has set its next countdown, and each poll precedes a node).
-unsigned search_input(Worker& worker) {
+unsigned UciFrontEnd::input_available(Worker& worker) {
     if (polls_often(worker.settings())) {
         int64_t next = LIMIT_POLL_NODES;
         // With helper threads the limit counts their nodes too and falls between polls.
-        const int64_t left = search.nodes - search_nodes(worker);
-        if (search.nodes > 0 && left < next) next = left;
+        const int64_t left = search_.nodes - search_nodes(worker);
+        if (search_.nodes > 0 && left < next) next = left;
         if (next < 1) next = 1;
         if (worker.poll_countdown > next) worker.poll_countdown = static_cast<int32_t>(next);
     }
     if (limit_reached(worker) || mate_goal_met(worker.settings())) return 1;
-    return input_available();
+    return ::input_available();
 }
 
 int32_t abort_with(Worker& worker, int32_t reason) {
@@ -269,46 +301,32 @@ int32_t go_on(Worker& worker) {
 // on the position before it goes on as the engine's own search, its clock
 // restarted (the root counts part of the pondering time, as after a ponder
 // hit in the xboard mode); otherwise the decision starts again.
-int32_t ponder_hit(Worker& worker) {
-    search.pondering = false;
-    search.limits_on = true;
-    if (!search.predicted) {
+int32_t UciFrontEnd::command_ponderhit(Worker& worker) {
+    search_.pondering = false;
+    search_.limits_on = true;
+    if (!search_.predicted) {
         // searched without a prediction: decide again as the engine's own move
-        search.decide_again = true;
+        search_.decide_again = true;
         return abort_with(worker, LEAVE_SEARCH);
     }
-    worker.move_list[ENTERED_MOVE_INDEX] = search.predicted_move;
+    worker.move_list[ENTERED_MOVE_INDEX] = search_.predicted_move;
     play_silently(worker, ENTERED_MOVE_INDEX);
-    search.predicted = false;
-    worker.settings().opponent_move_time = timer(worker.settings().time_control, OPPONENT_TIMER, 2) / 1000;
-    timer(worker.settings().time_control, MOVE_TIMER, 0);
-    timer(worker.settings().time_control, MOVE_TIMER, 1);
-    arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
-    worker.decision.move_entered = 1;
-    const bool same = worker.decision.ponder_move.from == search.predicted_move.from &&
-                      worker.decision.ponder_move.to == search.predicted_move.to &&
-                      worker.decision.ponder_move.special == search.predicted_move.special;
-    const bool searching = worker.settings().ponder_search == 1 && worker.decision.book_move_found == 0 &&
-                           worker.settings().infinite_search != INFINITE_WAIT;
-    worker.settings().ponder_search = 0;
-    worker.settings().infinite_search = 0;
-    if (same && searching) return go_on(worker);
+    search_.predicted = false;
+    if (ponder_hit(worker, search_.predicted_move)) return go_on(worker);
     return abort_with(worker, ABORT_RESTART);
 }
 
 // Move now (stop, or the mate searched for is found): the search ends as the
 // engine's own, not as a ponder search or an analysis that would wait on.  A
 // search that only waits has its move in move_list[0] already and is left.
-int32_t move_now(Worker& worker) {
-    search.pondering = search.infinite = false;
-    worker.settings().ponder_search = 0;
-    worker.settings().analyze_mode = 0;
-    return abort_with(worker, worker.settings().infinite_search == INFINITE_WAIT ? LEAVE_SEARCH : ABORT_MOVE_NOW);
+int32_t UciFrontEnd::move_now(Worker& worker) {
+    search_.pondering = search_.infinite = false;
+    return abort_with(worker, end_as_own_decision(worker) ? LEAVE_SEARCH : ABORT_MOVE_NOW);
 }
 
-// Command hook: runs while the search is suspended.  In a search that only
+// Runs while the search is suspended.  In a search that only
 // waits, lines that need no answer from the search are read on until one does.
-int32_t search_command(Worker& worker) {
+int32_t UciFrontEnd::interpret(Worker& worker) {
     if (mate_goal_met(worker.settings())) return move_now(worker);
     if (limit_reached(worker)) return abort_with(worker, ABORT_MOVE_NOW);
     for (;;) {
@@ -317,13 +335,13 @@ int32_t search_command(Worker& worker) {
         if (!answered_at_once(w)) {
             if (w[0] == "stop") return move_now(worker);
             if (w[0] == "quit") {
-                search.quit = true;
+                search_.quit = true;
                 return abort_with(worker, ABORT_QUIT);
             }
             if (w[0] != "ponderhit")
-                held_lines.push_back(line);
-            else if (search.pondering)
-                return ponder_hit(worker);
+                held_lines_.push_back(line);
+            else if (search_.pondering)
+                return command_ponderhit(worker);
         }
         if (worker.settings().infinite_search != INFINITE_WAIT) return go_on(worker);
     }
@@ -367,15 +385,14 @@ GoCommand parse_go(const Words& w) {
 // The clock settings the time allocation reads, from the go command: the
 // engine's time left, its increment and the moves to go.  Without a clock
 // for the engine the search ends by depth, nodes, movetime or stop.
-void set_clock(const GoCommand& g, const Game& game, Settings& s) {
-    const bool white = s.computer_white == 1;
+void set_clock(const GoCommand& g, bool white, const Game& game, Settings& s) {
     const int64_t own = white ? g.wtime : g.btime;
     const int64_t increment = white ? g.winc : g.binc;
     s.level_moves_given = 0;
     s.level_moves = 60;
     s.level_increment = 0;
     s.level_total = 0;
-    set_time_per_move(s.time_control, 0);  // movetime is held to the millisecond by this front end's input hook
+    set_time_per_move(s.time_control, 0);  // movetime is held to the millisecond by this front end's polls
     if (g.movetime > 0 || own == NOT_GIVEN) {
         s.time_left = 0;
         s.white_clock = s.black_clock = NO_CLOCK_SECONDS;
@@ -413,17 +430,17 @@ void set_search_moves(Worker& worker, const Words& names, int legal_count) {
 
 // Waits after a search that ended on its own while the GUI still expects
 // pondering or infinite thinking: bestmove may only follow stop or ponderhit.
-void wait_for_release() {
-    while ((search.pondering || search.infinite) && !search.quit) {
+void UciFrontEnd::wait_for_release() {
+    while ((search_.pondering || search_.infinite) && !search_.quit) {
         const std::string line = read_line();
         const Words w = split(line);
         if (answered_at_once(w)) continue;
         if (w[0] == "stop" || w[0] == "ponderhit") {
-            search.pondering = search.infinite = false;
+            search_.pondering = search_.infinite = false;
         } else if (w[0] == "quit") {
-            search.quit = true;
+            search_.quit = true;
         } else {
-            held_lines.push_back(line);
+            held_lines_.push_back(line);
         }
     }
 }
@@ -440,7 +457,7 @@ void print_search_summary(Worker& worker) {
 
 // bestmove for the GUI's position: the chosen move when it is legal there
 // (else the first legal move), and the predicted reply when it is legal after it.
-void print_bestmove(Worker& worker, const MoveEntry& chosen, const MoveEntry& reply) {
+void UciFrontEnd::print_bestmove(Worker& worker, const MoveEntry& chosen, const MoveEntry& reply) {
     restore_current(worker);
     const int n = generate_legal_root_moves(worker, &worker);
     if (n == 0) {
@@ -464,7 +481,7 @@ void print_bestmove(Worker& worker, const MoveEntry& chosen, const MoveEntry& re
 }
 
 // go: one search, ended by exactly one bestmove (none after quit).
-void command_go(Worker& worker, const Words& w) {
+void UciFrontEnd::command_go(Worker& worker, const Words& w) {
     timer(worker.settings().time_control, MOVE_TIMER,
           0);  // the GUI's clock runs from the go command: setting up the position counts
     const GoCommand g = parse_go(w);
@@ -480,67 +497,62 @@ void command_go(Worker& worker, const Words& w) {
     const bool mate_only = worker.settings().mate_goal.moves > 0 && own_clock == NOT_GIVEN && g.movetime <= 0 &&
                            g.nodes <= 0 && g.depth <= 0;
 
-    search = Search{};
-    search.pondering = g.ponder;
-    search.infinite = g.infinite || mate_only;
-    search.movetime = g.movetime > 0 ? g.movetime : 0;
-    search.nodes = g.nodes > 0 ? g.nodes : 0;
-    search.limits_on = !g.ponder;
+    search_ = Search{};
+    search_.pondering = g.ponder;
+    search_.infinite = g.infinite || mate_only;
+    search_.movetime = g.movetime > 0 ? g.movetime : 0;
+    search_.nodes = g.nodes > 0 ? g.nodes : 0;
+    search_.limits_on = !g.ponder;
 
     if (legal == 0) {
         std::printf("info depth 0 score %s\n", in_check_now ? "mate 0" : "cp 0");
         wait_for_release();
-        if (!search.quit) print_bestmove(worker, MoveEntry{}, MoveEntry{});
+        if (!search_.quit) print_bestmove(worker, MoveEntry{}, MoveEntry{});
         return;
     }
 
     // A ponder search runs on the position before the predicted move, the
     // way the xboard mode ponders, so that ponderhit lets it go on (not when
     // the game record has no room left for the predicted move).
-    if (g.ponder && !current.moves.empty()) {
+    if (g.ponder && !current_.moves.empty()) {
         std::string error;
-        set_up(worker, current, current.moves.size() - 1, &error);
-        const int index = find_legal_move(worker, current.moves.back());
-        search.predicted = index >= 0 && worker.game().move_count < MAX_GAME_PLIES;
-        if (search.predicted) {
-            search.predicted_move = worker.move_list[index];
+        set_up(worker, current_, current_.moves.size() - 1, &error);
+        const int index = find_legal_move(worker, current_.moves.back());
+        search_.predicted = index >= 0 && worker.game().move_count < MAX_GAME_PLIES;
+        if (search_.predicted) {
+            search_.predicted_move = worker.move_list[index];
             worker.setup_search_position(worker.game());
-            worker.pv[0][1] = search.predicted_move;
+            worker.pv[0][1] = search_.predicted_move;
         } else {
             restore_current(worker);
         }
     }
 
-    worker.settings().computer_white = engine_side == 1 ? 1 : 0;
-    worker.settings().computer_black = engine_side == 1 ? 0 : 1;
-    worker.settings().force_mode = 0;
-    worker.settings().force_command = 0;
-    worker.settings().analyze_mode = search.infinite || (g.ponder && !search.predicted) ? 1 : 0;
-    worker.settings().fixed_depth =
-        static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
-    worker.decision.move_entered = 0;
-    worker.decision.ponder_miss = 0;
+    // Without a prediction a ponder search analyses until ponderhit or stop.
+    DecisionRequest request;
+    request.purpose =
+        search_.infinite || (g.ponder && !search_.predicted) ? DecisionRequest::ANALYSE : DecisionRequest::PLAY;
+    request.depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
+    request.ponder = search_.predicted;
     int64_t tb_hits = 0;
     const int32_t book_setting = worker.book().mode;
     // The book knows nothing of a restriction or of mates.
     if (worker.settings().search_moves_count > 0 || worker.settings().mate_goal.moves > 0) worker.book().mode = 0;
     const bool short_clock = own_clock != NOT_GIVEN && own_clock < CLOCK_LIMIT_THRESHOLD_MS;
-    const bool limited = search.movetime > 0 || search.nodes > 0 || worker.settings().mate_goal.moves > 0;
+    const bool limited = search_.movetime > 0 || search_.nodes > 0 || worker.settings().mate_goal.moves > 0;
     worker.settings().poll_interval_cap = limited || short_clock ? LIMIT_POLL_NODES : 0;
     // The first poll falls on a node limit below the interval.
-    if (search.nodes > 0 && search.nodes < worker.settings().poll_interval_cap)
-        worker.settings().poll_interval_cap = static_cast<int32_t>(search.nodes);
+    if (search_.nodes > 0 && search_.nodes < worker.settings().poll_interval_cap)
+        worker.settings().poll_interval_cap = static_cast<int32_t>(search_.nodes);
 
     for (;;) {
-        set_clock(g, worker.game(), worker.settings());
-        worker.reset_hash_stats();
-        worker.root_ep_square = worker.ep_square[0];
+        set_clock(g, engine_side == 1, worker.game(), worker.settings());
         worker.tb_hits = 0;
-        worker.computer_denken();
+        engine_.decide(request);
         tb_hits += worker.tb_hits + helper_tb_hits(worker);
-        if (!search.decide_again || search.quit) break;
-        search.decide_again = false;
-        worker.settings().analyze_mode = search.infinite ? 1 : 0;
+        if (!search_.decide_again || search_.quit) break;
+        search_.decide_again = false;
+        request.purpose = search_.infinite ? DecisionRequest::ANALYSE : DecisionRequest::PLAY;
         timer(worker.settings().time_control, MOVE_TIMER, 0);
     }
     worker.book().mode = book_setting;
@@ -555,14 +567,11 @@ void command_go(Worker& worker, const Words& w) {
     if (!book && worker.pv[0][0].from == chosen.from && worker.pv[0][0].to == chosen.to &&
         worker.shown_line_length(2) == 2)
         reply = worker.pv[0][1];
-    worker.settings().force_mode = 1;
-    worker.settings().analyze_mode = 0;
-    worker.settings().computer_white = worker.settings().computer_black = 0;
-    worker.settings().fixed_depth = 0;
-    if (search.quit) return;
+    engine_.stand_by();
+    if (search_.quit) return;
     if (!book) print_search_summary(worker);
     wait_for_release();
-    if (search.quit) return;
+    if (search_.quit) return;
     if (book) info("book move " + uci_move_text(chosen));
     if (tb_hits > 0) info("tablebase hits " + std::to_string(tb_hits));
     print_bestmove(worker, chosen, reply);
@@ -597,17 +606,14 @@ void command_setoption(Worker& worker, const Words& w) {
     set_uci_option(worker, name, value);
 }
 
-void new_game(Worker& worker) {
-    clear_hash(worker, -100);
-    worker.book().misses = 0;
-    worker.reset_search_state();
-    worker.pv[0][1].from = worker.pv[0][2].from = 0;
-    current = Position{};
+void UciFrontEnd::new_game(Worker& worker) {
+    engine_.new_game();
+    current_ = Position{};
     restore_current(worker);
 }
 
 // Runs one command line; false after quit.
-bool run_command(Worker& worker, const std::string& line) {
+bool UciFrontEnd::run_command(Worker& worker, const std::string& line) {
     const Words w = split(line);
     if (answered_at_once(w)) return true;
     const std::string& word = w[0];
@@ -621,7 +627,7 @@ bool run_command(Worker& worker, const std::string& line) {
         command_position(worker, w);
     } else if (word == "go") {
         command_go(worker, w);
-        if (search.quit) return false;
+        if (search_.quit) return false;
     } else if (word == "quit") {
         return false;
     } else if (word != "stop" && word != "ponderhit") {
@@ -631,29 +637,47 @@ bool run_command(Worker& worker, const std::string& line) {
     return true;
 }
 
-}  // namespace
+UciFrontEnd::UciFrontEnd(Engine& engine) : engine_(engine), previous_host_(engine.worker().decision.host) {
+    engine.worker().decision.host = this;
+}
 
-void uci_loop(Worker& worker) {
-    worker.settings().uci_mode = 1;
-    worker.settings().pgn_enabled = 0;  // the GUI keeps the game
-    worker.settings().force_mode = 1;
-    worker.settings().analyze_mode = 0;
-    worker.settings().frit_mode = 0;
-    worker.settings().post_mode = 1;
-    remember_uci_defaults(worker.book(), worker.settings());
-    worker.settings().move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
-    worker.decision.input_available_hook = search_input;
-    worker.decision.command_interpreter_hook = search_command;
+UciFrontEnd::~UciFrontEnd() { engine_.worker().decision.host = previous_host_; }
+
+// Waits as the host before did (the process's standard input).
+void UciFrontEnd::wait_for_input(int ms) {
+    if (previous_host_)
+        previous_host_->wait_for_input(ms);
+    else
+        sleep_ms(ms);
+}
+
+void UciFrontEnd::run() {
+    Worker& worker = engine_.worker();
+    Settings& s = engine_.settings();
+    s.uci_mode = 1;
+    s.pgn_enabled = 0;   // the GUI keeps the game
+    engine_.stand_by();  // between searches; a go decides for the side to move
+    s.frit_mode = 0;
+    s.post_mode = 1;
+    remember_uci_defaults(engine_.book(), s);
+    s.move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
     restore_current(worker);
     handshake(worker);
     for (;;) {
         std::string line;
-        if (held_lines.empty()) {
+        if (held_lines_.empty()) {
             line = read_line();
         } else {
-            line = held_lines.front();
-            held_lines.pop_front();
+            line = held_lines_.front();
+            held_lines_.pop_front();
         }
         if (!run_command(worker, line)) return;
     }
+}
+
+}  // namespace
+
+void uci_loop(Engine& engine) {
+    UciFrontEnd front_end(engine);
+    front_end.run();
 }

@@ -216,7 +216,7 @@ void announce_move(Worker& w, int index, bool echo_only) {
     sleep_ms(10);
 }
 
-bool play_game_move(Worker& w, int index) {
+bool record_game_move(Worker& w, int index) {
     Game& game = w.game();
     const int n = game.move_count;
     if (n >= MAX_GAME_PLIES) {
@@ -275,19 +275,25 @@ bool play_game_move(Worker& w, int index) {
         game.board[rook_to] = static_cast<int8_t>(mover * 4);
         (mover == 1 ? game.castled.white : game.castled.black) = 1;
     }
-    // 7. Announcement: the engine's own move goes out as "move", any other as an echo.
+    // 7. Side to move.
+    game.side = -game.side;
+    // 8. Key of the new position, from the game board alone (a ponder search
+    // may be running on the search board).
+    const uint32_t new_key = keys_of(game.board).lo;
+    // 9. History and count.
+    game.position_history[n] = new_key;
+    game.move_count = n + 1;
+    return true;
+}
+
+bool play_game_move(Worker& w, int index) {
+    const int mover = w.game().side;  // a recorded move is one of the side to move
+    if (!record_game_move(w, index)) return false;
+    // The engine's own move goes out as "move", any other as an echo.
     const bool echo_only = (mover == 1 && w.settings().computer_black == 1) ||
                            (mover == -1 && w.settings().computer_white == 1) ||
                            (w.settings().computer_white == 0 && w.settings().computer_black == 0);
     announce_move(w, index, echo_only);
-    // 8. Side to move.
-    game.side = -game.side;
-    // 9. Key of the new position, from the game board alone (a ponder search
-    // may be running on the search board).
-    const uint32_t new_key = keys_of(game.board).lo;
-    // 10. History and count.
-    game.position_history[n] = new_key;
-    game.move_count = n + 1;
     return true;
 }
 

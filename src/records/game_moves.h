@@ -33,14 +33,17 @@ bool parse_move(Worker& w, char* line);
 // "echo e2e4" (echo_only, analysis); nothing in force mode, no echo in frit mode.
 void announce_move(Worker& w, int index, bool echo_only);
 
-// Makes move_list[index] on the game board, records it with its text, keys
-// and counters, and announces it.  The text is numbered from
+// Makes move_list[index] on the game board and records it with its text,
+// keys and counters, without a word to the interface.  The text is numbered from
 // the game's first_move_number: "N. " before a White move, "N... " before a Black move
 // that opens the record.  The record's first move also notes the position
 // before it as record_start_fen.  Refuses (returns false, changes nothing)
 // when the entry is not a move of the side to move on the game board, and
 // when the record is full (it holds the longest game the fifty-move rule
 // allows), then with a "telluser" note and no result.
+bool record_game_move(Worker& w, int index);
+// record_game_move, then announce_move: the engine's own move (the side it
+// plays) as "move", any other as an echo.
 bool play_game_move(Worker& w, int index);
 
 // Takes back the game's moves[move_count - 1] on the game board.  The caller

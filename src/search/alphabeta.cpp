@@ -8,6 +8,7 @@
 #include "eval/evaluate.h"
 #include "search/abort_reason.h"
 #include "search/hashtable.h"
+#include "search/host.h"
 #include "search/quiesce.h"
 #include "search/state.h"
 #include "search/strength.h"
@@ -24,25 +25,23 @@ void Worker::forget_ponder_move() {
 
 namespace {
 
-inline unsigned input_waiting(Worker& w) {
-    return w.decision.input_available_hook ? w.decision.input_available_hook(w) : 0;
-}
+inline unsigned input_waiting(Worker& w) { return w.decision.host ? w.decision.host->input_available(w) : 0; }
 
 // The pause of a search that only waits: it ends early when a line arrives,
 // so a waiting engine reacts at once (the clock of a fast game runs meanwhile).
 inline void pause_for_input(Worker& w, int ms) {
-    if (w.decision.input_wait_hook)
-        w.decision.input_wait_hook(ms);
+    if (w.decision.host)
+        w.decision.host->wait_for_input(ms);
     else
         sleep_ms(ms);
 }
 
 inline int32_t run_interpreter(Worker& w) {
-    if (!w.decision.command_interpreter_hook) {
+    if (!w.decision.host) {
         w.decision.abort_reason = ABORT_NONE;
         return 0;
     }
-    return w.decision.command_interpreter_hook(w);
+    return w.decision.host->interpret(w);
 }
 
 // The main worker goes on searching after a poll that waited or ran the

@@ -68,28 +68,22 @@ const char* const BENCH_POSITIONS[] = {
 
 }  // namespace
 
-void set_fixed_depth_play(Worker& w, int depth, int32_t clock_seconds) {
+void set_fixed_depth_play(Worker& w, int32_t clock_seconds) {
     w.book().mode = 0;
     w.settings().ponder_enabled = 0;
     w.settings().post_mode = 0;
     w.settings().whisper_mode = 0;
-    w.settings().force_mode = 0;
-    w.settings().analyze_mode = 0;
     w.settings().frit_mode = 0;
-    w.settings().fixed_depth = depth;
     w.settings().time_left = 0;
     w.settings().level_moves = w.settings().level_moves_given = 60;
     w.settings().level_total = clock_seconds;
 }
 
-int32_t decide_fixed_depth(Worker& w) {
+int32_t decide_fixed_depth(Worker& w, int32_t depth) {
     w.reset_search_state();
-    w.settings().computer_white = w.game().side == 1;
-    w.settings().computer_black = w.game().side == -1;
     w.settings().white_clock = w.settings().black_clock = w.settings().level_total;
     clear_hash(w, -100);
-    w.reset_hash_stats();
-    return w.computer_denken();
+    return decide(w, {DecisionRequest::PLAY, depth});
 }
 
 int bench_tool(int argc, char** argv) {
@@ -119,7 +113,7 @@ int bench_tool(int argc, char** argv) {
         std::fprintf(stderr, "bench: %s", status_message);
         return 1;
     }
-    set_fixed_depth_play(w, depth, BENCH_CLOCK_SECONDS);
+    set_fixed_depth_play(w, BENCH_CLOCK_SECONDS);
 
     uint64_t total = 0, pawn_hit_total = 0, pawn_probe_total = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -132,7 +126,7 @@ int bench_tool(int argc, char** argv) {
             std::fprintf(stderr, "bench: bad position %s: %s\n", fen, error.c_str());
             return 1;
         }
-        decide_fixed_depth(w);
+        decide_fixed_depth(w, depth);
         const uint64_t nodes = static_cast<uint64_t>(search_nodes(w));
         total += threaded ? nodes : static_cast<uint32_t>(w.node_count);
         if (threaded) {

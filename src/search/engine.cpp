@@ -1,6 +1,51 @@
 #include "search/engine.h"
 
 #include "search/hashtable.h"
+#include "search/timecontrol.h"
+
+void stand_by(Settings& s) {
+    s.force_mode = 1;
+    s.analyze_mode = 0;
+    s.computer_white = s.computer_black = 0;
+    s.fixed_depth = 0;
+}
+
+int32_t decide(Worker& w, const DecisionRequest& request) {
+    Settings& s = w.settings();
+    const int32_t engine_side = request.ponder ? -w.game().side : w.game().side;
+    s.computer_white = engine_side == 1 ? 1 : 0;
+    s.computer_black = engine_side == 1 ? 0 : 1;
+    s.force_mode = 0;
+    s.force_command = 0;
+    s.analyze_mode = request.purpose == DecisionRequest::ANALYSE ? 1 : 0;
+    s.fixed_depth = request.depth;
+    w.decision.move_entered = 0;
+    w.reset_hash_stats();
+    return w.computer_denken();
+}
+
+bool end_as_own_decision(Worker& w) {
+    Settings& s = w.settings();
+    s.ponder_search = 0;
+    s.analyze_mode = 0;
+    return s.infinite_search == INFINITE_WAIT;
+}
+
+bool ponder_hit(Worker& w, const MoveEntry& move) {
+    Settings& s = w.settings();
+    s.opponent_move_time = timer(s.time_control, OPPONENT_TIMER, TIMER_READ) / 1000;
+    timer(s.time_control, MOVE_TIMER, TIMER_START);
+    timer(s.time_control, MOVE_TIMER, TIMER_RESUME);
+    arm_clock_limit(s);  // the own search now runs on the restarted move timer
+    w.decision.move_entered = 1;
+    const MoveEntry& pondered = w.decision.ponder_move;
+    const bool same = pondered.from == move.from && pondered.to == move.to && pondered.special == move.special;
+    const bool searching =
+        s.ponder_search == 1 && w.decision.book_move_found == 0 && s.infinite_search != INFINITE_WAIT;
+    s.ponder_search = 0;
+    s.infinite_search = 0;
+    return same && searching;
+}
 
 Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Worker>()) {
     worker_->decision.game = game_.get();
@@ -10,3 +55,10 @@ Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Wor
 }
 
 Engine::~Engine() { free_hash(*worker_); }
+
+void Engine::new_game() {
+    clear_hash(*worker_, -100);
+    book_.misses = 0;
+    worker_->reset_search_state();
+    worker_->pv[0][1].from = worker_->pv[0][2].from = 0;
+}

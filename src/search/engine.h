@@ -2,10 +2,15 @@
 // the search worker that decides its moves, and through it the decision's
 // MultiPV lines and helper threads.  The worker's decisions are made in the
 // engine's game with its settings, tables and book.  The program runs one
-// (engine_main); bench and the tests make their own.  Both front ends
-// (xboard's interpreter and the UCI loop) work on its worker, which they are
-// handed; the search hands it back to them when it calls the interpreter
-// from inside a search.
+// (engine_main); bench and the tests make their own.
+//
+// The front ends drive it through a small interface: a new game, one
+// decision as a request asks (decide), and the engine's rest between
+// decisions (stand_by).  The xboard front end's commands are the engine's
+// modes themselves (force, analyze, the sides, sd): its main loop runs the
+// decision in them, and its interpreter changes them while a search runs.
+// The search reaches the front end that runs it through the host it
+// installs on the worker (search/host.h).
 #pragma once
 
 #include <memory>
@@ -14,6 +19,40 @@
 #include "search/hashtable.h"
 #include "search/state.h"
 #include "search/worker.h"
+
+// What a front end asks one decision for.
+struct DecisionRequest {
+    enum Purpose : uint8_t {
+        PLAY,     // the best move for the side to move of the game
+        ANALYSE,  // think on the side to move until stopped, and play nothing
+    };
+    Purpose purpose = PLAY;
+    int32_t depth = 0;    // deepest iteration; 0 = as the clock allows
+    bool ponder = false;  // the game stands before the opponent's predicted move (the worker's
+                          // pv[0][1]): the engine plays the side not to move and thinks on its time
+};
+
+// The engine between decisions: it plays neither side, moves on its own in
+// no position (force mode), analyses nothing and has no fixed depth.
+void stand_by(Settings& s);
+// One decision in the worker's game for its side to move (the other side
+// when it ponders), as `request` asks, in the settings' clock and search
+// options.  Returns the decision's score, or ABORT_SCORE with the worker's
+// abort_reason set; the chosen move stands in move_list[0].  The modes stay
+// the decision's: a front end that rests between decisions stands by.
+int32_t decide(Worker& w, const DecisionRequest& request);
+
+// What a front end's host tells a running decision (the search is suspended
+// in the host's interpret).
+// The decision ends as the engine's own: an analysis or a ponder search no
+// longer waits on.  True when it only waited: its move stands in
+// move_list[0] already and the front end leaves the decision itself.
+bool end_as_own_decision(Worker& w);
+// The predicted move `move` was played on the game: the decision goes on
+// as the engine's own search, its clock restarted.  True when the running
+// search pondered on that very move and can go on; false when it must
+// decide again (ABORT_RESTART).
+bool ponder_hit(Worker& w, const MoveEntry& move);
 
 class Engine {
   public:
@@ -27,6 +66,13 @@ class Engine {
     HashTables& tables() { return tables_; }
     Book& book() { return book_; }
     Settings& settings() { return settings_; }
+
+    // A new game: the hash tables are emptied, and the search forgets the
+    // last game (its scores, phase and predicted replies) and the book its
+    // misses.  The position is the caller's to set.
+    void new_game();
+    void stand_by() { ::stand_by(settings_); }
+    int32_t decide(const DecisionRequest& request) { return ::decide(*worker_, request); }
 
   private:
     Settings settings_;               // the modes, time settings and search options

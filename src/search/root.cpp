@@ -13,7 +13,6 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/mating.h"
-#include "log/debug_log.h"
 #include "search/abort_reason.h"
 #include "search/alphabeta.h"
 #include "search/hashtable.h"
@@ -290,7 +289,7 @@ void clear_tables_for_phase(Worker& w) {
 // The initial value of the position: MATE_SCORE when the king can be taken.
 int32_t initial_value(Worker& w) {
     const int32_t initial = king_capturable(w) ? MATE_SCORE : w.evaluate(-MATE_SCORE, MATE_SCORE);
-    set_status("Anfangswert Stellung: %d  \n", initial);
+    w.decision.initial_value = initial;
     w.illegal_root = 0;
     return initial;
 }

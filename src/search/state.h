@@ -1,7 +1,6 @@
 // The settings one engine's front ends and search share (modes, time
-// settings, search options), the hooks the frame installs, and the codes the
-// search returns.  The search's own working state is the worker's
-// (search/worker.h).
+// settings, search options) and the codes the search returns.  The search's
+// own working state is the worker's (search/worker.h).
 #pragma once
 
 #include <cstdint>

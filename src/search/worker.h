@@ -16,6 +16,7 @@ struct Worker;
 struct HashTables;
 struct Book;
 struct Settings;
+class SearchHost;
 
 // The root state of a worker that decides (search/root_state.h), made on
 // first use.  Copying a worker (a helper is a copy of the main worker)
@@ -50,19 +51,14 @@ struct DecisionState {
     int32_t last_clear_length = 99;      // game length at the last table clear
     int32_t previous_score = -1;         // remembered score of the previous search (-1 = none)
     int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
+    int32_t initial_value = 0;           // the root position's static value when this decision began
     Game* game = nullptr;                // the game the decisions are made in (its owner's)
     Book* book = nullptr;                // the opening book the decisions consult (its owner's)
     Settings* settings = nullptr;        // the modes and options they follow (its owner's; helpers read it)
 
-    // The hooks the frame installs: the search that calls them passes its
-    // worker, so the interpreter acts on the worker that runs the search.
-    // Number of waiting input bytes (0 = none).  Null: no input ever waits.
-    unsigned (*input_available_hook)(Worker& w) = nullptr;
-    // Waits up to the given milliseconds for input to arrive (returns at once
-    // when some waits).  Null: the wait is a plain sleep.
-    void (*input_wait_hook)(int ms) = nullptr;
-    // Reads and acts on one input line; returns 0 or ABORT_SCORE.
-    int32_t (*command_interpreter_hook)(Worker& w) = nullptr;
+    // The front end that runs the decisions (search/host.h), installed by
+    // the frame.  Null: no input ever waits and a wait is a plain sleep.
+    SearchHost* host = nullptr;
 };
 
 struct Worker : Evaluation, OrderingHints {

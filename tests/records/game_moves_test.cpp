@@ -215,6 +215,31 @@ TEST(RecordsGameMoves, AnnouncementCaseRules) {
     EXPECT_EQ(quiet.text(), "");
 }
 
+// The UCI front end records the GUI's moves while the engine plays a side
+// and is not in force mode: recording says nothing, playing announces.
+TEST(RecordsGameMoves, RecordingAMoveSaysNothingPlayingItAnnouncesIt) {
+    TestWorker own;
+    Worker& worker = *own;
+    for (const bool played : {false, true}) {
+        frame_position(worker, "4k3/8/8/8/8/8/P7/4K3 w - - 0 1");
+        worker.settings().force_mode = 0;
+        worker.settings().computer_white = 1;
+        worker.move_list[0] = MoveEntry{0, 25, 26, 0, 0, 0, 0};  // e1f1
+        bool made = false;
+        std::string printed;
+        {
+            StdoutCapture capture;
+            made = played ? play_game_move(worker, 0) : record_game_move(worker, 0);
+            printed = capture.text();
+        }
+        ASSERT_TRUE(made);
+        EXPECT_EQ(printed, played ? "move e1f1\n" : "");
+        EXPECT_EQ(worker.game().move_count, 1);
+        EXPECT_EQ(worker.game().side, -1);
+        EXPECT_EQ(worker.game().moves[0].to, 26);
+    }
+}
+
 TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) {
     TestWorker own;
     Worker& worker = *own;

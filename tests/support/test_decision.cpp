@@ -23,6 +23,6 @@ int32_t decide(Worker& w, const char* fen, int depth) {
     w.tables->hash_mask = w.tables->second_mask = 65535;
     w.pawn_mask = 4095;
     EXPECT_EQ(allocate_hash(w), 0);
-    set_fixed_depth_play(w, depth, TEST_CLOCK_SECONDS);
-    return decide_fixed_depth(w);
+    set_fixed_depth_play(w, TEST_CLOCK_SECONDS);
+    return decide_fixed_depth(w, depth);
 }
