@@ -343,7 +343,7 @@ int32_t UciFrontEnd::interpret(Worker& worker) {
             else if (search_.pondering)
                 return command_ponderhit(worker);
         }
-        if (worker.settings().infinite_search != INFINITE_WAIT) return go_on(worker);
+        if (!decision_only_waits(worker)) return go_on(worker);
     }
 }
 

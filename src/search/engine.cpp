@@ -28,8 +28,10 @@ bool end_as_own_decision(Worker& w) {
     Settings& s = w.settings();
     s.ponder_search = 0;
     s.analyze_mode = 0;
-    return s.infinite_search == INFINITE_WAIT;
+    return decision_only_waits(w);
 }
+
+bool decision_only_waits(const Worker& w) { return w.settings().infinite_search == INFINITE_WAIT; }
 
 bool ponder_hit(Worker& w, const MoveEntry& move) {
     Settings& s = w.settings();

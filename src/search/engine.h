@@ -48,6 +48,10 @@ int32_t decide(Worker& w, const DecisionRequest& request);
 // longer waits on.  True when it only waited: its move stands in
 // move_list[0] already and the front end leaves the decision itself.
 bool end_as_own_decision(Worker& w);
+// Whether the running decision only waits for input: its search has ended
+// (an analysis or a ponder search that is through, or a move that waits to
+// be let go).
+bool decision_only_waits(const Worker& w);
 // The predicted move `move` was played on the game: the decision goes on
 // as the engine's own search, its clock restarted.  True when the running
 // search pondered on that very move and can go on; false when it must
