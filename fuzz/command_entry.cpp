@@ -73,7 +73,7 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
     pending_game_file = nullptr;
     free_hash(fuzz_worker());
     fuzz_worker().book().close_book();
-    tb_close_files();
+    fuzz_engine().tablebases().close_files();
     use_virtual_clock(false);
     fuzz_worker().settings().depth_limit = 0;
     remove_run_files();

@@ -27,6 +27,7 @@
 #include "log/debug_log.h"
 #include "records/pgn.h"
 #include "records/position_file.h"
+#include "search/engine.h"
 #include "search/worker.h"
 #include "tablebase/tablebase.h"
 
@@ -159,11 +160,12 @@ int fuzz_tablebase(const uint8_t* data, std::size_t size) {
         fuzz_write_file(name + ".nbb", other.data(), other.size());
     }
     static unsigned char cache[4 * TB_CACHE_ENTRY_BYTES];
+    TablebaseFiles& files = fuzz_engine().tablebases();
     if (flags & 1)
-        tb_use_cache(cache, sizeof cache);
+        files.use_cache(cache, sizeof cache);
     else
-        tb_use_cache(nullptr, 0);
-    tb_register_files(dir.c_str());
+        files.use_cache(nullptr, 0);
+    files.register_files(dir.c_str());
 
     // Three positions of the table's material; the men's squares come from
     // the input, the first side is White unless the flags say Black.
@@ -209,9 +211,9 @@ int fuzz_tablebase(const uint8_t* data, std::size_t size) {
         std::string error;
         if (!fuzz_worker().set_position_from_full_fen(fuzz_worker().game(), fen, &error)) continue;
         int32_t score = 0;
-        tb_probe(fuzz_worker(), probe, &score);
+        tb_probe(files, fuzz_worker(), probe, &score);
     }
-    tb_close_files();
-    tb_use_cache(nullptr, 0);
+    files.close_files();
+    files.use_cache(nullptr, 0);
     return 0;
 }

@@ -33,16 +33,11 @@ namespace {
 // the one main_loop runs (a process reads one standard input for one engine).
 Worker* worker_at_end_of_input = nullptr;
 
-void* tb_cache = nullptr;
-
-void register_tablebases(Settings& s) {
+void register_tablebases(Settings& s, TablebaseFiles& files) {
     if (s.tablebase.tb_nalimov != 1) return;
-    s.tablebase.tb_nalimov = tb_init(s.tablebase.tb_path);
+    s.tablebase.tb_nalimov = tb_init(files, s.tablebase.tb_path);
     debug_log("TBs: %ld \n", static_cast<long>(s.tablebase.tb_nalimov));
-    if (s.tablebase.tb_nalimov > 0) {
-        tb_cache = std::malloc(TB_CACHE_BYTES);
-        if (tb_cache) tb_set_cache(tb_cache, TB_CACHE_BYTES);
-    }
+    if (s.tablebase.tb_nalimov > 0) files.allocate_cache(TB_CACHE_BYTES);
 }
 
 // Game start: clocks, sides, record, search position, tables, greeting.
@@ -77,11 +72,7 @@ void prepare_set_up_game(Worker& worker) {
     if (worker.settings().frit_mode) clear_hash(worker, -100);
 }
 
-void quit_tables(Worker& worker) {
-    free_shared_hash(*worker.tables);
-    std::free(tb_cache);
-    tb_cache = nullptr;
-}
+void quit_tables(Worker& worker) { free_shared_hash(*worker.tables); }
 
 }  // namespace
 
@@ -110,7 +101,7 @@ int main_loop(Engine& engine) {
     if (worker.book().open_book() == -1) return -1;
     if (mausan_value == 1) mausan_value = 0;
     worker.decision.last_clear_length = 99;
-    register_tablebases(worker.settings());
+    register_tablebases(worker.settings(), *worker.tablebases);
     for (int s = 21; s <= 98; ++s) worker.game().moved_count[s] = 0;
 
     bool keep_ep = false;

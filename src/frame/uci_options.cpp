@@ -24,8 +24,6 @@ constexpr int HASH_MAX_MB = 4096;
 constexpr uint32_t MAIN_ENTRY_BYTES = 16, PAWN_ENTRY_BYTES = 64;
 constexpr uint32_t MIN_MAIN_ENTRIES = 1024, MIN_PAWN_ENTRIES = 256;
 
-std::vector<unsigned char> tablebase_cache;
-
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -130,32 +128,29 @@ void set_book_path(Book& book, const std::string& value, Say say) {
     book.mode = mode;
 }
 
-void register_tablebases(Settings& s, Say say) {
+void register_tablebases(Settings& s, TablebaseFiles& files, Say say) {
     if (s.tablebase.men == 0) {
         s.tablebase.tb_nalimov = 0;
         return;
     }
-    const int found = tb_init(s.tablebase.tb_path);
-    if (found > 0 && tb_cache_entries() == 0) {
-        tablebase_cache.assign(TB_CACHE_BYTES, 0);
-        tb_set_cache(tablebase_cache.data(), TB_CACHE_BYTES);
-    }
+    const int found = tb_init(files, s.tablebase.tb_path);
+    if (found > 0 && files.cache_entries() == 0) files.allocate_cache(TB_CACHE_BYTES);
     s.tablebase.tb_nalimov = found < s.tablebase.men ? found : s.tablebase.men;
     if (found < s.tablebase.men) say("tablebases found for up to " + std::to_string(found) + " men");
 }
 
-void set_tablebase_path(Settings& s, const std::string& value, Say say) {
+void set_tablebase_path(Settings& s, TablebaseFiles& files, const std::string& value, Say say) {
     if (!copy_path("TablebasePath", value, s.tablebase.tb_path, say)) return;
-    register_tablebases(s, say);
+    register_tablebases(s, files, say);
 }
 
-void set_tablebase_men(Settings& s, const std::string& value, Say say) {
+void set_tablebase_men(Settings& s, TablebaseFiles& files, const std::string& value, Say say) {
     if (value != "0" && value != "3" && value != "4" && value != "5") {
         say("TablebaseMen takes 0, 3, 4 or 5, not " + value);
         return;
     }
     s.tablebase.men = value[0] - '0';
-    register_tablebases(s, say);
+    register_tablebases(s, files, say);
 }
 
 }  // namespace
@@ -233,9 +228,9 @@ void set_uci_option(Worker& worker, const std::string& name, const std::string& 
     } else if (key == "bookpath") {
         set_book_path(worker.book(), value, say);
     } else if (key == "tablebasepath") {
-        set_tablebase_path(worker.settings(), value, say);
+        set_tablebase_path(worker.settings(), *worker.tablebases, value, say);
     } else if (key == "tablebasemen") {
-        set_tablebase_men(worker.settings(), value, say);
+        set_tablebase_men(worker.settings(), *worker.tablebases, value, say);
     } else if (key == "multipv") {
         long lines = 0;
         if (parse_spin("MultiPV", value, MULTI_PV_MIN, MULTI_PV_MAX, "", &lines, say))

@@ -306,7 +306,7 @@ int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t e
     if (settings().tablebase.tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= settings().tablebase.tb_nalimov &&
         white_pawn_count + black_pawn_count <= 3) {
         int32_t score = 0;
-        if (tb_probe(*this, ply, &score) == 1) {
+        if (tb_probe(*tablebases, *this, ply, &score) == 1) {
             ++tb_hits;
             return -score;
         }

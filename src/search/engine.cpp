@@ -52,6 +52,7 @@ bool ponder_hit(Worker& w, const MoveEntry& move) {
 Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Worker>()) {
     worker_->decision.game = game_.get();
     worker_->tables = &tables_;
+    worker_->tablebases = &tablebases_;
     worker_->decision.book = &book_;
     worker_->decision.settings = &settings_;
 }

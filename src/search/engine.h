@@ -1,8 +1,9 @@
-// An engine: it owns the settings, the game, the hash tables, the book and
-// the search worker that decides its moves, and through it the decision's
-// MultiPV lines and helper threads.  The worker's decisions are made in the
-// engine's game with its settings, tables and book.  The program runs one
-// (engine_main); bench and the tests make their own.
+// An engine: it owns the settings, the game, the hash tables, the book, the
+// table files and the search worker that decides its moves, and through it
+// the decision's MultiPV lines and helper threads.  The worker's decisions
+// are made in the engine's game with its settings, tables, table files and
+// book.  The program runs one (engine_main); bench and the tests make their
+// own.
 //
 // The front ends drive it through a small interface: a new game, one
 // decision as a request asks (decide), and the engine's rest between
@@ -19,6 +20,7 @@
 #include "search/hashtable.h"
 #include "search/state.h"
 #include "search/worker.h"
+#include "tablebase/tbfiles.h"
 
 // What a front end asks one decision for.
 struct DecisionRequest {
@@ -70,6 +72,7 @@ class Engine {
     HashTables& tables() { return tables_; }
     Book& book() { return book_; }
     Settings& settings() { return settings_; }
+    TablebaseFiles& tablebases() { return tablebases_; }
 
     // A new game: the hash tables are emptied, and the search forgets the
     // last game (its scores, phase and predicted replies) and the book its
@@ -82,6 +85,7 @@ class Engine {
     Settings settings_;               // the modes, time settings and search options
     HashTables tables_;               // the main and second-level hash tables, shared by the workers
     Book book_;                       // the opening book
+    TablebaseFiles tablebases_;       // the registered table files and their read cache, shared by the workers
     std::unique_ptr<Game> game_;      // the game the engine plays or analyses (0.6 MB: on the heap)
     std::unique_ptr<Worker> worker_;  // 2.4 MB: on the heap
 };

@@ -14,6 +14,7 @@
 struct RootState;
 struct Worker;
 struct HashTables;
+class TablebaseFiles;
 struct Book;
 struct Settings;
 class SearchHost;
@@ -90,6 +91,7 @@ struct Worker : Evaluation, OrderingHints {
 
     // ---- hash table use ----
     HashTables* tables = nullptr;             // the engine's shared tables (search/hashtable.h)
+    TablebaseFiles* tablebases = nullptr;     // the engine's table files (tablebase/tbfiles.h)
     int32_t probe_alpha = 0, probe_beta = 0;  // window left by the last hash_probe
     int32_t hash_new_entries = 0;             // stores into empty main slots
     int32_t hash_moved_entries = 0;           // entries moved to the second table

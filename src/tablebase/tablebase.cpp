@@ -3,9 +3,9 @@
 #include "board/movegen.h"
 #include "board/position.h"
 
-int tb_init(const char* path) { return tb_register_files(path); }
+int tb_init(TablebaseFiles& files, const char* path) { return files.register_files(path); }
 
-int tb_set_cache(void* buffer, int32_t size) { return tb_use_cache(buffer, size); }
+int tb_set_cache(TablebaseFiles& files, void* buffer, int32_t size) { return files.use_cache(buffer, size); }
 
 namespace {
 
@@ -30,7 +30,7 @@ bool en_passant_possible(const Position& p) {
 
 }  // namespace
 
-int tb_probe(const Position& p, int32_t ply_now, int32_t* score) {
+int tb_probe(TablebaseFiles& files, const Position& p, int32_t ply_now, int32_t* score) {
     const bool white_to_move = p.side == 1;
     if (en_passant_possible(p)) return 0;  // a table position has no en-passant right
     int counts[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -64,9 +64,9 @@ int tb_probe(const Position& p, int32_t ply_now, int32_t* score) {
         second = white_list;
         invert = 1;
     }
-    if (!tb_registered(table, side_index)) return 0;
+    if (!files.registered(table, side_index)) return 0;
     const uint64_t index = tb_index_function(table, side_index)(first, second, TB_EP_NONE, invert);
-    const int v = tb_read_value(table, side_index, index);
+    const int v = files.read_value(table, side_index, index);
     if (v < -125) return 0;
     // Mates on the search's own scale: the mate falls at ply ply_now + 2n - 1
     // (we mate in n) or ply_now + 2n (we are mated after n moves), and a mate

@@ -30,10 +30,11 @@ struct TablebaseSettings {
 // -(31999 - p - 2n); the stored score is the negation.  A position in which
 // the side to move may take en passant has no value in the tables (their
 // positions carry no en-passant right): the probe finds nothing there.
-int tb_probe(const Position& position, int32_t ply_now, int32_t* score);
+// The values are read from `files`.
+int tb_probe(TablebaseFiles& files, const Position& position, int32_t ply_now, int32_t* score);
 // Registers the tables found in the directories of `path` (',' or ';'
-// separated); returns the largest number of men registered (0, 3, 4, 5).
-int tb_init(const char* path);
-// Hands the cache buffer (`size` bytes) to the access code; 1 on success,
-// 0 when size is below 32.
-int tb_set_cache(void* buffer, int32_t size);
+// separated) in `files`; returns the largest number of men registered (0, 3, 4, 5).
+int tb_init(TablebaseFiles& files, const char* path);
+// Hands the cache buffer (`size` bytes) to `files`; 1 on success, 0 when
+// size is below 32.
+int tb_set_cache(TablebaseFiles& files, void* buffer, int32_t size);

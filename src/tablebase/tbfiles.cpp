@@ -22,9 +22,6 @@ namespace {
 constexpr int DATA_OFFSET = 64;
 static_assert(DATA_OFFSET + TB_BLOCK_BYTES <= TB_CACHE_ENTRY_BYTES, "entry holds a block");
 
-// The engine's files: what the tb_* functions work on.
-TablebaseFiles engine_files;
-
 [[noreturn]] void fail(const char* fmt, const char* name, const char* detail = "") {
     std::printf(fmt, name);
     std::printf("%s", detail);
@@ -238,6 +235,13 @@ int TablebaseFiles::use_cache(void* buffer, int32_t size) {
     return 1;
 }
 
+int TablebaseFiles::allocate_cache(int32_t size) {
+    std::vector<unsigned char> fresh(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const int used = use_cache(fresh.data(), size);
+    owned_cache_.swap(fresh);  // a buffer allocated before leaves with `fresh`: it is no longer in use
+    return used;
+}
+
 int TablebaseFiles::cache_entries() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return cache_count_;
@@ -247,12 +251,3 @@ uint64_t TablebaseFiles::cache_hits() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return cache_hit_count_;
 }
-
-void tb_close_files() { engine_files.close_files(); }
-int tb_register_files(const char* path) { return engine_files.register_files(path); }
-bool tb_registered(int table, int side) { return engine_files.registered(table, side); }
-std::string tb_registered_path(int table, int side) { return engine_files.registered_path(table, side); }
-int8_t tb_read_value(int table, int side, uint64_t index) { return engine_files.read_value(table, side, index); }
-int tb_use_cache(void* buffer, int32_t size) { return engine_files.use_cache(buffer, size); }
-int tb_cache_entries() { return engine_files.cache_entries(); }
-uint64_t tb_cache_hits() { return engine_files.cache_hits(); }

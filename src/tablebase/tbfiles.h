@@ -2,18 +2,19 @@
 //
 // A table file is the plain array of its signed bytes, one per index (see
 // docs/tablebase-format.md).  Files are read in blocks of 8192 bytes through
-// the cache handed over by tb_set_cache; without a cache single bytes are
-// read straight from the file.
+// the cache handed over by tb_set_cache (or allocated by allocate_cache);
+// without a cache single bytes are read straight from the file.
 //
 // The registered files, the cache and its counters belong to one
-// TablebaseFiles object, guarded by its mutex: several search threads may
-// probe at once.  The tb_* functions work on the engine's object.
+// TablebaseFiles object, the engine's (search/engine.h), guarded by its
+// mutex: several search threads may probe at once.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tablebase/tbindex.h"
 
@@ -26,20 +27,36 @@ constexpr int8_t TB_VALUE_UNKNOWN = -127;   // stored when the table cannot tell
 // ---- the files and their cache ------------------------------------------------------
 class TablebaseFiles {
   public:
-    constexpr TablebaseFiles() {
+    TablebaseFiles() {
         for (int32_t& head : hash_head_) head = -1;
     }
-    ~TablebaseFiles();  // closes the files; the cache buffer is not touched
+    ~TablebaseFiles();  // closes the files; a cache buffer handed over is not touched
     TablebaseFiles(const TablebaseFiles&) = delete;
     TablebaseFiles& operator=(const TablebaseFiles&) = delete;
 
-    // Each does what the tb_* function of the same name below says.
+    // Closes the registered files and registers every table file found in
+    // the directories of `path` (separated by ',' or ';').  Compressed
+    // ".emd" files are reported in the debug log and skipped.  A present
+    // file of the wrong length ends the program with status 1.  Returns the
+    // largest number of men registered (0, 3, 4 or 5).
     int register_files(const char* path);
+    // Closes every registered file; nothing stays registered.
     void close_files();
+    // Whether the file of a combination and side to move (0 first side, 1
+    // second side) is registered.
     bool registered(int table, int side) const;
+    // Path of a registered file ("" when none).
     std::string registered_path(int table, int side) const;
+    // Stored value at `index`; TB_VALUE_BROKEN for an unregistered file or
+    // an index outside it.  A read failure ends the program with status 1.
     int8_t read_value(int table, int side, uint64_t index);
+    // Uses `buffer` (`size` bytes, at least 32) as the read cache, divided
+    // into entries of TB_CACHE_ENTRY_BYTES; returns 0 when the size is too
+    // small.  A null buffer or size below 32 leaves the files uncached.
     int use_cache(void* buffer, int32_t size);
+    // use_cache on a buffer of `size` bytes this object allocates and owns.
+    int allocate_cache(int32_t size);
+    // Number of cache entries in use, and how many reads hit the cache.
     int cache_entries() const;
     uint64_t cache_hits() const;
 
@@ -63,34 +80,10 @@ class TablebaseFiles {
 
     mutable std::mutex mutex_;
     TableFile files_[TB_COMBINATIONS][2];
-    unsigned char* cache_ = nullptr;  // the buffer handed over, not owned
-    int cache_count_ = 0;             // entries in it
-    uint32_t cache_clock_ = 0;        // stamp of the last use
+    unsigned char* cache_ = nullptr;          // the buffer in use: handed over, or owned_cache_
+    std::vector<unsigned char> owned_cache_;  // the buffer allocate_cache made
+    int cache_count_ = 0;                     // entries in it
+    uint32_t cache_clock_ = 0;                // stamp of the last use
     uint64_t cache_hit_count_ = 0;
     int32_t hash_head_[HASH_SLOTS];  // first entry of each chain, -1 when empty
 };
-
-// ---- functions ----------------------------------------------------------------
-// Closes the registered files and registers every table file found in the
-// directories of `path` (separated by ',' or ';').  Compressed ".emd" files
-// are reported in the debug log and skipped.  A present file of the wrong
-// length ends the program with status 1.  Returns the largest number of
-// men registered (0, 3, 4 or 5).
-int tb_register_files(const char* path);
-// Closes every registered file; nothing stays registered.
-void tb_close_files();
-// Whether the file of a combination and side to move (0 first side, 1
-// second side) is registered.
-bool tb_registered(int table, int side);
-// Path of a registered file ("" when none).
-std::string tb_registered_path(int table, int side);
-// Stored value at `index`; TB_VALUE_BROKEN for an unregistered file or an
-// index outside it.  A read failure ends the program with status 1.
-int8_t tb_read_value(int table, int side, uint64_t index);
-// Uses `buffer` (`size` bytes, at least 32) as the read cache, divided into
-// entries of TB_CACHE_ENTRY_BYTES; returns 0 when the size is too small.
-// A null buffer or size below 32 leaves the files uncached.
-int tb_use_cache(void* buffer, int32_t size);
-// Number of cache entries in use, and how many reads hit the cache.
-int tb_cache_entries();
-uint64_t tb_cache_hits();

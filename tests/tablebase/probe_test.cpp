@@ -26,7 +26,7 @@ namespace {
 // The probe as the search uses it: the node's score, or nothing.
 bool node_score(Worker& worker, int* score) {
     int32_t out = 0;
-    if (!tb_probe(worker, worker.ply, &out)) return false;
+    if (!tb_probe(*worker.tablebases, worker, worker.ply, &out)) return false;
     *score = -out;
     return true;
 }
@@ -94,6 +94,7 @@ void expect_consistent_with_children(Worker& worker, const std::string& fen) {
 }  // namespace
 
 TEST(TablebaseProbe, RegistersFromEachDirectoryOfThePath) {
+    TablebaseFiles files;
     const std::string dir = generated_table_dir();
     const std::string empty = fresh_temp_dir();
     struct Case {
@@ -110,34 +111,34 @@ TEST(TablebaseProbe, RegistersFromEachDirectoryOfThePath) {
         {" " + dir + "/\r\n", 4},
         {";;", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(tb_init(c.path.c_str()), c.men) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(tb_init(files, c.path.c_str()), c.men) << c.path;
 
     const std::string only3 = fresh_temp_dir();
     copy_tables(only3, {"kqk"});
-    EXPECT_EQ(tb_init(only3.c_str()), 3);
-    EXPECT_TRUE(tb_registered(tb_find_name("kqk"), 0));
-    EXPECT_TRUE(tb_registered(tb_find_name("kqk"), 1));
-    EXPECT_FALSE(tb_registered(tb_find_name("krk"), 0));
+    EXPECT_EQ(tb_init(files, only3.c_str()), 3);
+    EXPECT_TRUE(files.registered(tb_find_name("kqk"), 0));
+    EXPECT_TRUE(files.registered(tb_find_name("kqk"), 1));
+    EXPECT_FALSE(files.registered(tb_find_name("krk"), 0));
 
     // A table found in an earlier directory is not looked for again.
-    EXPECT_EQ(tb_init((only3 + ";" + dir).c_str()), 4);
-    EXPECT_EQ(tb_registered_path(tb_find_name("kqk"), 1), only3 + "/kqk.nbb");
-    EXPECT_EQ(tb_registered_path(tb_find_name("krk"), 0), dir + "/krk.nbw");
+    EXPECT_EQ(tb_init(files, (only3 + ";" + dir).c_str()), 4);
+    EXPECT_EQ(files.registered_path(tb_find_name("kqk"), 1), only3 + "/kqk.nbb");
+    EXPECT_EQ(files.registered_path(tb_find_name("krk"), 0), dir + "/krk.nbw");
 
     // A 5-men file of the right length counts as 5 (a sparse file will do).
     const std::string five = fresh_temp_dir();
     std::ofstream(five + "/kqqkq.nbw").close();
     fs::resize_file(five + "/kqqkq.nbw", tb_combinations[tb_find_name("kqqkq")].size);
-    EXPECT_EQ(tb_init(five.c_str()), 5);
-    EXPECT_TRUE(tb_registered(tb_find_name("kqqkq"), 0));
-    EXPECT_FALSE(tb_registered(tb_find_name("kqqkq"), 1));
-    tb_init("");
+    EXPECT_EQ(tb_init(files, five.c_str()), 5);
+    EXPECT_TRUE(files.registered(tb_find_name("kqqkq"), 0));
+    EXPECT_FALSE(files.registered(tb_find_name("kqqkq"), 1));
 }
 
 // Registers the tables of `dir` with the debug log kept in it; the log's text.
 static std::string registration_log(const std::string& dir, int expected_men) {
+    TablebaseFiles files;
     open_debug_log((dir + "/").c_str());
-    EXPECT_EQ(tb_init(dir.c_str()), expected_men);
+    EXPECT_EQ(tb_init(files, dir.c_str()), expected_men);
     close_debug_log();
     std::ifstream in(dir + "/velkdeb.txt");
     std::stringstream log;
@@ -169,7 +170,6 @@ TEST(TablebaseProbe, APresentFileThatCannotBeOpenedIsLoggedOnce) {
     EXPECT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
     EXPECT_EQ(log.find("kqk"), std::string::npos) << log;
-    tb_init("");
 }
 
 TEST(TablebaseProbeDeathTest, WrongLengthEndsTheRunWithStatusOne) {
@@ -180,7 +180,8 @@ TEST(TablebaseProbeDeathTest, WrongLengthEndsTheRunWithStatusOne) {
         EXPECT_EXIT(
             {
                 dup2(2, 1);
-                tb_init(dir.c_str());
+                TablebaseFiles files;
+                tb_init(files, dir.c_str());
             },
             testing::ExitedWithCode(1), "\\*\\*\\* .*/krk.nbb corrupted");
     }
@@ -194,11 +195,11 @@ TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            tb_init(dir.c_str());
+            tb_init(*worker.tablebases, dir.c_str());
             fs::resize_file(dir + "/krk.nbw", 0);
             worker.set_position_from_full_fen(worker.game(), "8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
             int32_t score;
-            tb_probe(worker, 0, &score);
+            tb_probe(*worker.tablebases, worker, 0, &score);
         },
         testing::ExitedWithCode(1), "\\*\\*\\* Unable to read .*/krk.nbw - file broken");
 }
@@ -206,7 +207,7 @@ TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
 TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
     TestWorker own;
     Worker& worker = *own;
-    ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
+    ASSERT_EQ(tb_init(*worker.tablebases, generated_table_dir().c_str()), 4);
     struct Case {
         const char* fen;
         int probe_ply;
@@ -230,12 +231,11 @@ TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
     for (const Case& c : cases) {
         set_up(worker, c.fen);
         int32_t score = 12345;
-        EXPECT_EQ(tb_probe(worker, c.probe_ply, &score), c.found ? 1 : 0) << c.fen;
+        EXPECT_EQ(tb_probe(*worker.tablebases, worker, c.probe_ply, &score), c.found ? 1 : 0) << c.fen;
         if (c.found) {
             EXPECT_EQ(score, c.score) << c.fen;
         }
     }
-    tb_init("");
 }
 
 // Both files of a table as sparse files of zeros (draws): enough to register.
@@ -256,7 +256,7 @@ TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
     const std::string dir = fresh_temp_dir();
     sparse_table(dir, "kpkp");
     sparse_table(dir, "krpkp");
-    ASSERT_EQ(tb_init(dir.c_str()), 5);
+    ASSERT_EQ(tb_init(*worker.tablebases, dir.c_str()), 5);
     struct Case {
         const char* fen;
         bool found;
@@ -273,7 +273,7 @@ TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
     for (const Case& c : cases) {
         set_up(worker, c.fen);
         int32_t score = 12345;
-        EXPECT_EQ(tb_probe(worker, 0, &score), c.found ? 1 : 0) << c.fen;
+        EXPECT_EQ(tb_probe(*worker.tablebases, worker, 0, &score), c.found ? 1 : 0) << c.fen;
     }
     // In the search, after the double step and after the single one.
     set_up(worker, "8/8/8/6k1/1p2K3/8/P7/8 w - - 0 1");
@@ -283,26 +283,25 @@ TEST(TablebaseProbe, APositionWithALegalCaptureEnPassantHasNoTableValue) {
             if (coord_text(worker.move_list[i]) != move) continue;
             worker.make_move(i);
             int32_t score = 12345;
-            EXPECT_EQ(tb_probe(worker, worker.ply, &score), found ? 1 : 0) << move;
+            EXPECT_EQ(tb_probe(*worker.tablebases, worker, worker.ply, &score), found ? 1 : 0) << move;
             worker.unmake_move(i);
         }
     }
-    tb_init("");
 }
 
 TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCache) {
     TestWorker own;
     Worker& worker = *own;
-    ASSERT_EQ(tb_init(generated_table_dir().c_str()), 4);
+    ASSERT_EQ(tb_init(*worker.tablebases, generated_table_dir().c_str()), 4);
     std::vector<char> cache(TB_CACHE_BYTES);
-    EXPECT_EQ(tb_set_cache(cache.data(), 16), 0);
+    EXPECT_EQ(tb_set_cache(*worker.tablebases, cache.data(), 16), 0);
     std::mt19937 rng(3);
     // FEN letters, the two kings first.
     const char* const materials[] = {"KkQ", "KkR", "KkP", "KkBN", "kKq", "kKr", "kKp", "kKbn"};
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
-            EXPECT_EQ(tb_set_cache(cache.data(), TB_CACHE_BYTES), 1);
-            EXPECT_EQ(tb_cache_entries(), 253);
+            EXPECT_EQ(tb_set_cache(*worker.tablebases, cache.data(), TB_CACHE_BYTES), 1);
+            EXPECT_EQ(worker.tablebases->cache_entries(), 253);
         }
         for (const char* men : materials) {
             const int count = static_cast<int>(std::strlen(men));
@@ -326,7 +325,5 @@ TEST(TablebaseProbe, EveryScoreFollowsFromTheChildrenInBothColoursAndWithTheCach
             }
         }
     }
-    EXPECT_GT(tb_cache_hits(), 0u);
-    tb_set_cache(nullptr, 0);
-    tb_init("");
+    EXPECT_GT(worker.tablebases->cache_hits(), 0u);
 }

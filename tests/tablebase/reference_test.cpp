@@ -64,13 +64,13 @@ TEST(TablebaseReference, EveryPositionAgreesWithSyzygyDoubleStepsPastAPawnInclud
         needed.insert(t);
     }
     const std::string& dir = table_dir_with({needed.begin(), needed.end()});
-    ASSERT_EQ(tb_init(dir.c_str()), 4);
+    ASSERT_EQ(tb_init(*worker.tablebases, dir.c_str()), 4);
 
     int wrong[2] = {0, 0};  // plain lines, double-step lines
     for (const ReferenceLine& l : lines) {
         set_up(worker, l.fen);
         int32_t score = 0;
-        if (!tb_probe(worker, 0, &score)) {
+        if (!tb_probe(*worker.tablebases, worker, 0, &score)) {
             ADD_FAILURE() << l.fen << ": no table value";
             continue;
         }
@@ -82,5 +82,4 @@ TEST(TablebaseReference, EveryPositionAgreesWithSyzygyDoubleStepsPastAPawnInclud
     }
     EXPECT_EQ(wrong[0], 0);
     EXPECT_EQ(wrong[1], 0);
-    tb_init("");
 }

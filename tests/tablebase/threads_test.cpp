@@ -74,23 +74,24 @@ TEST(TablebaseThreads, ParallelProbesReadWhatOneThreadReads) {
     const Case cases[] = {{"none", 0}, {"two entries", 2 * TB_CACHE_ENTRY_BYTES}, {"full", TB_CACHE_BYTES}};
     std::vector<unsigned char> buffer(TB_CACHE_BYTES);
     for (const Case& c : cases) {
-        ASSERT_EQ(tb_init(dir.c_str()), 3) << c.cache;
-        tb_set_cache(c.bytes ? buffer.data() : nullptr, c.bytes);
+        TablebaseFiles files;
+        ASSERT_EQ(tb_init(files, dir.c_str()), 3) << c.cache;
+        tb_set_cache(files, c.bytes ? buffer.data() : nullptr, c.bytes);
         for (std::size_t i = 0; i < probes.size(); ++i)
-            ASSERT_EQ(tb_read_value(probes[i].table, probes[i].side, probes[i].index), expected[i])
+            ASSERT_EQ(files.read_value(probes[i].table, probes[i].side, probes[i].index), expected[i])
                 << c.cache << ", one thread, probe " << i;
-        tb_set_cache(c.bytes ? buffer.data() : nullptr, c.bytes);  // the threads start on an empty cache
+        tb_set_cache(files, c.bytes ? buffer.data() : nullptr, c.bytes);  // the threads start on an empty cache
 
         std::vector<std::vector<int8_t>> seen(THREADS, std::vector<int8_t>(probes.size()));
         std::vector<std::thread> threads;
         std::latch start(THREADS);
         for (int t = 0; t < THREADS; ++t)
-            threads.emplace_back([&probes, &seen, &start, t] {
+            threads.emplace_back([&files, &probes, &seen, &start, t] {
                 start.arrive_and_wait();
                 // Each thread walks the probes from its own starting point.
                 for (std::size_t k = 0; k < probes.size(); ++k) {
                     const std::size_t i = (k + static_cast<std::size_t>(t) * probes.size() / THREADS) % probes.size();
-                    seen[t][i] = tb_read_value(probes[i].table, probes[i].side, probes[i].index);
+                    seen[t][i] = files.read_value(probes[i].table, probes[i].side, probes[i].index);
                 }
             });
         for (std::thread& th : threads) th.join();
@@ -98,6 +99,4 @@ TEST(TablebaseThreads, ParallelProbesReadWhatOneThreadReads) {
             for (std::size_t i = 0; i < probes.size(); ++i)
                 ASSERT_EQ(seen[t][i], expected[i]) << c.cache << ", thread " << t << ", probe " << i;
     }
-    tb_set_cache(nullptr, 0);
-    tb_init("");
 }
