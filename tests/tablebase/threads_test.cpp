@@ -75,7 +75,7 @@ TEST(TablebaseThreads, ParallelProbesReadWhatOneThreadReads) {
     std::vector<unsigned char> buffer(TB_CACHE_BYTES);
     for (const Case& c : cases) {
         TablebaseFiles files;
-        ASSERT_EQ(tb_init(files, dir.c_str()), 3) << c.cache;
+        ASSERT_GE(tb_init(files, dir.c_str()), 3) << c.cache;  // the directory may hold more tables
         tb_set_cache(files, c.bytes ? buffer.data() : nullptr, c.bytes);
         for (std::size_t i = 0; i < probes.size(); ++i)
             ASSERT_EQ(files.read_value(probes[i].table, probes[i].side, probes[i].index), expected[i])
