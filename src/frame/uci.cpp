@@ -73,6 +73,7 @@ struct Search {
     bool predicted = false;      // the ponder search runs on the position before the GUI's last move
     MoveEntry predicted_move{};  // that move
 };
+
 // The UCI front end of one engine: the position the GUI set, the lines held
 // back during a search and the running search's state.  While a decision
 // runs it is the search's host (search/host.h), so that isready, stop,

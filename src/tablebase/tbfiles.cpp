@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "log/debug_log.h"
 
@@ -236,7 +237,12 @@ int TablebaseFiles::use_cache(void* buffer, int32_t size) {
 }
 
 int TablebaseFiles::allocate_cache(int32_t size) {
-    std::vector<unsigned char> fresh(size > 0 ? static_cast<std::size_t>(size) : 0);
+    std::vector<unsigned char> fresh;
+    try {
+        fresh.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    } catch (const std::bad_alloc&) {
+        return 0;  // no memory for it: the files stay as they are (without a cache they read single bytes)
+    }
     const int used = use_cache(fresh.data(), size);
     owned_cache_.swap(fresh);  // a buffer allocated before leaves with `fresh`: it is no longer in use
     return used;

@@ -54,7 +54,8 @@ class TablebaseFiles {
     // into entries of TB_CACHE_ENTRY_BYTES; returns 0 when the size is too
     // small.  A null buffer or size below 32 leaves the files uncached.
     int use_cache(void* buffer, int32_t size);
-    // use_cache on a buffer of `size` bytes this object allocates and owns.
+    // use_cache on a buffer of `size` bytes this object allocates and owns;
+    // 0 and nothing changed when the memory cannot be had.
     int allocate_cache(int32_t size);
     // Number of cache entries in use, and how many reads hit the cache.
     int cache_entries() const;
