@@ -324,8 +324,6 @@ void take_back_game_move(Worker& w) {
         (colour == 1 ? game.castled.white : game.castled.black) = 0;
     }
     if (is_promotion(m.special)) game.board[m.from] = static_cast<int8_t>(colour);
-    if (game.board[m.from] == 6) w.white_king_sq = m.from;
-    if (game.board[m.from] == -6) w.black_king_sq = m.from;
     game.side = -game.side;
     game.move_count = n;
     // The en-passant target is the one the move now last left: a target kept

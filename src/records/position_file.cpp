@@ -70,8 +70,6 @@ int load_position(Worker& w, const char* name) {
     for (int k = 0; k < 64; ++k) {
         const int s = square_of(k);
         w.game().board[s] = code_of_letter(bytes[1 + k]);
-        if (w.game().board[s] == 6) w.white_king_sq = s;
-        if (w.game().board[s] == -6) w.black_king_sq = s;
     }
     w.game().side = bytes[0] == 'W' ? 1 : -1;
     w.game().castled = {0, 0};
