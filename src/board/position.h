@@ -50,6 +50,12 @@ struct MoveEntry {
 };
 static_assert(sizeof(MoveEntry) == 8, "move entries are 8 bytes");
 
+// Whether two entries name the same move: squares and promotion or castling
+// kind (scores and captures aside).
+inline bool same_move(const MoveEntry& a, const MoveEntry& b) {
+    return a.from == b.from && a.to == b.to && a.special == b.special;
+}
+
 // A colour pair used by `file_pawns` and `castled`: index 0 White, 1 Black.
 struct ColourPair {
     int32_t white;

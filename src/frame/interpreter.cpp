@@ -184,8 +184,7 @@ int32_t entered_move(Worker& worker) {
         worker.settings().force_mode == 0 && worker.settings().analyze_mode == 0 && engine_moves_next) {
         worker.settings().infinite_search = 0;
         const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
-        if (m.from == worker.decision.ponder_move.from && m.to == worker.decision.ponder_move.to &&
-            m.special == worker.decision.ponder_move.special) {
+        if (same_move(m, worker.decision.ponder_move)) {
             arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
             return result(worker, ABORT_NONE, false);
         }

@@ -40,8 +40,7 @@ bool ponder_hit(Worker& w, const MoveEntry& move) {
     timer(s.time_control, MOVE_TIMER, TIMER_RESUME);
     arm_clock_limit(s);  // the own search now runs on the restarted move timer
     w.decision.move_entered = 1;
-    const MoveEntry& pondered = w.decision.ponder_move;
-    const bool same = pondered.from == move.from && pondered.to == move.to && pondered.special == move.special;
+    const bool same = same_move(w.decision.ponder_move, move);
     const bool searching =
         s.ponder_search == 1 && w.decision.book_move_found == 0 && s.infinite_search != INFINITE_WAIT;
     s.ponder_search = 0;

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool same_move(const MoveEntry& a, const MoveEntry& b) {
-    return a.from == b.from && a.to == b.to && a.special == b.special;
-}
-
 RootLines& lines_of(Worker& w) { return w.root_state.get().lines; }
 
 void pv_from(Worker& w, const RootLine& line) { std::memcpy(w.pv[0], line.pv, sizeof line.pv); }

@@ -289,7 +289,6 @@ void clear_tables_for_phase(Worker& w) {
 // The initial value of the position: MATE_SCORE when the king can be taken.
 int32_t initial_value(Worker& w) {
     const int32_t initial = king_capturable(w) ? MATE_SCORE : w.evaluate(-MATE_SCORE, MATE_SCORE);
-    w.decision.initial_value = initial;
     w.illegal_root = 0;
     return initial;
 }

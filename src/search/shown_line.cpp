@@ -32,7 +32,7 @@ int find_legal(Worker& w, const MoveEntry& m, int begin) {
     const int end = generate_at(w, begin);
     for (int i = begin; i < end; ++i) {
         const MoveEntry& g = w.move_list[i];
-        if (g.from == m.from && g.to == m.to && g.special == m.special && leaves_king_safe(w, i)) return i;
+        if (same_move(g, m) && leaves_king_safe(w, i)) return i;
     }
     return -1;
 }

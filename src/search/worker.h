@@ -52,7 +52,6 @@ struct DecisionState {
     int32_t last_clear_length = 99;      // game length at the last table clear
     int32_t previous_score = -1;         // remembered score of the previous search (-1 = none)
     int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
-    int32_t initial_value = 0;           // the root position's static value when this decision began
     Game* game = nullptr;                // the game the decisions are made in (its owner's)
     Book* book = nullptr;                // the opening book the decisions consult (its owner's)
     Settings* settings = nullptr;        // the modes and options they follow (its owner's; helpers read it)
