@@ -12,6 +12,7 @@
 #include "frame/setup.h"
 #include "frame/startup.h"
 #include "frame/uci.h"
+#include "frame/uci_options.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
 #include "records/game_result.h"
@@ -38,6 +39,13 @@ void register_tablebases(Settings& s, TablebaseFiles& files) {
     s.tablebase.tb_nalimov = tb_init(files, s.tablebase.tb_path);
     debug_log("TBs: %ld \n", static_cast<long>(s.tablebase.tb_nalimov));
     if (s.tablebase.tb_nalimov > 0) files.allocate_cache(TB_CACHE_BYTES);
+}
+
+// The Syzygy tables of SYZYGY_PATH; what was found goes to the debug log (the
+// protocol is not known yet).
+void load_configured_syzygy(Settings& s) {
+    if (s.tablebase.syzygy_path[0] == 0) return;
+    load_syzygy_tables(s, [](const std::string& text) { debug_log("%s\n", text.c_str()); });
 }
 
 // Game start: clocks, sides, record, search position, tables, greeting.
@@ -102,6 +110,7 @@ int main_loop(Engine& engine) {
     if (mausan_value == 1) mausan_value = 0;
     worker.decision.last_clear_length = 99;
     register_tablebases(worker.settings(), *worker.tablebases);
+    load_configured_syzygy(worker.settings());
     for (int s = 21; s <= 98; ++s) worker.game().moved_count[s] = 0;
 
     bool keep_ep = false;

@@ -14,6 +14,7 @@
 #include "search/abort_reason.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
+#include "tablebase/syzygy.h"
 
 int32_t setboard_pending;
 int32_t xboard_mode;
@@ -117,8 +118,8 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
             print_xboard_option_features(worker.book(), worker.settings());
             std::printf(
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
-                "colors=1 memory=1 smp=1 myname=\"ZazaDiziv %s\" done=1\n",
-                version_text);
+                "colors=1 memory=1 smp=1 %smyname=\"ZazaDiziv %s\" done=1\n",
+                SyzygyTables::compiled_in() ? "egt=\"syzygy\" " : "", version_text);
         }
         worker.decision.abort_reason = ABORT_NONE;
         return 0;

@@ -55,7 +55,7 @@ int32_t clamp_to_int32(long long v) {
 
 void copy_text(char* target, std::size_t size, const char* value) { std::snprintf(target, size, "%s", value); }
 
-// The TB_PATH value: from `start` to the " ;" that ends its line, or to the
+// A path value (TB_PATH, SYZYGY_PATH): from `start` to the " ;" that ends its line, or to the
 // line end; it may hold blanks and the ',' and ';' between directories.
 std::string path_value(const char* bytes, int start, int count) {
     int end = start;
@@ -154,6 +154,9 @@ void parse_config(Worker& worker, const char* bytes, int count) {
             value[v++] = line[i++];
         if (std::strcmp(key, "TB_PATH") == 0)
             copy_text(worker.settings().tablebase.tb_path, sizeof worker.settings().tablebase.tb_path,
+                      path_value(bytes, p + 1 + value_start, count).c_str());
+        else if (std::strcmp(key, "SYZYGY_PATH") == 0)
+            copy_text(worker.settings().tablebase.syzygy_path, sizeof worker.settings().tablebase.syzygy_path,
                       path_value(bytes, p + 1 + value_start, count).c_str());
         else
             apply_setting(worker, key, value);

@@ -14,6 +14,7 @@
 #include "search/state.h"
 #include "search/strength.h"
 #include "search/threads.h"
+#include "tablebase/syzygy.h"
 #include "tablebase/tablebase.h"
 
 namespace {
@@ -153,7 +154,20 @@ void set_tablebase_men(Settings& s, TablebaseFiles& files, const std::string& va
     register_tablebases(s, files, say);
 }
 
+void set_syzygy_path(Settings& s, const std::string& value, Say say) {
+    if (!copy_path("SyzygyPath", value, s.tablebase.syzygy_path, say)) return;
+    load_syzygy_tables(s, say);
+}
+
 }  // namespace
+
+void load_syzygy_tables(Settings& s, Say say) {
+    const SyzygyReport report = SyzygyTables::process().load(s.tablebase.syzygy_path);
+    s.tablebase.syzygy_largest = SyzygyTables::process().largest();
+    if (say == nullptr) return;
+    for (const std::string& problem : report.problems) say("Syzygy: " + problem);
+    if (s.tablebase.syzygy_path[0] != 0) say(report.summary());
+}
 
 void say_info_string(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
 
@@ -189,6 +203,15 @@ void print_uci_options(Worker& worker) {
                 worker.settings().tablebase.tb_path[0] ? worker.settings().tablebase.tb_path : "<empty>");
     std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n",
                 worker.settings().tablebase.men);
+    if (SyzygyTables::compiled_in()) {
+        const TablebaseSettings& tb = worker.settings().tablebase;
+        std::printf("option name SyzygyPath type string default %s\n", tb.syzygy_path[0] ? tb.syzygy_path : "<empty>");
+        std::printf("option name SyzygyProbeDepth type spin default %d min %d max %d\n", tb.syzygy_probe_depth,
+                    SYZYGY_PROBE_DEPTH_MIN, SYZYGY_PROBE_DEPTH_MAX);
+        std::printf("option name Syzygy50MoveRule type check default %s\n", tb.syzygy_rule50 ? "true" : "false");
+        std::printf("option name SyzygyProbeLimit type spin default %d min %d max %d\n", tb.syzygy_probe_limit,
+                    SYZYGY_PROBE_LIMIT_MIN, SYZYGY_PROBE_LIMIT_MAX);
+    }
     std::printf("option name MultiPV type spin default %d min %d max %d\n", worker.settings().multi_pv_settings.lines,
                 MULTI_PV_MIN, MULTI_PV_MAX);
     std::printf("option name UCI_LimitStrength type check default %s\n",
@@ -231,6 +254,21 @@ void set_uci_option(Worker& worker, const std::string& name, const std::string& 
         set_tablebase_path(worker.settings(), *worker.tablebases, value, say);
     } else if (key == "tablebasemen") {
         set_tablebase_men(worker.settings(), *worker.tablebases, value, say);
+    } else if (SyzygyTables::compiled_in() && key == "syzygypath") {
+        set_syzygy_path(worker.settings(), value, say);
+    } else if (SyzygyTables::compiled_in() && key == "syzygyprobedepth") {
+        long depth = 0;
+        if (parse_spin("SyzygyProbeDepth", value, SYZYGY_PROBE_DEPTH_MIN, SYZYGY_PROBE_DEPTH_MAX, "", &depth, say))
+            worker.settings().tablebase.syzygy_probe_depth = static_cast<int32_t>(depth);
+    } else if (SyzygyTables::compiled_in() && key == "syzygy50moverule") {
+        if (parse_check(value, &on))
+            worker.settings().tablebase.syzygy_rule50 = on;
+        else
+            say("Syzygy50MoveRule takes true or false, not " + value);
+    } else if (SyzygyTables::compiled_in() && key == "syzygyprobelimit") {
+        long limit = 0;
+        if (parse_spin("SyzygyProbeLimit", value, SYZYGY_PROBE_LIMIT_MIN, SYZYGY_PROBE_LIMIT_MAX, "", &limit, say))
+            worker.settings().tablebase.syzygy_probe_limit = static_cast<int32_t>(limit);
     } else if (key == "multipv") {
         long lines = 0;
         if (parse_spin("MultiPV", value, MULTI_PV_MIN, MULTI_PV_MAX, "", &lines, say))

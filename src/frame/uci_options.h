@@ -1,5 +1,6 @@
 // The options the UCI front end offers: Hash, Clear Hash, Ponder, OwnBook,
-// BookPath, TablebasePath and TablebaseMen are views of settings the
+// BookPath, TablebasePath, TablebaseMen and (in a build with Fathom) the
+// Syzygy options are views of settings the
 // configuration file gives (velkch.ini sets the defaults, setoption changes
 // them); MultiPV, UCI_LimitStrength and UCI_Elo are the search's own, and
 // Move Overhead the UCI mode's own (search/move_overhead.h).
@@ -29,6 +30,10 @@ void print_uci_options(Worker& worker);
 // without regard to case.  An unknown name or a value the option cannot take
 // is answered with an "info string" and changes nothing.
 void set_uci_option(Worker& worker, const std::string& name, const std::string& value, Say say = say_info_string);
+// Loads the Syzygy tables of the settings' SyzygyPath (tablebase/syzygy.h)
+// and tells `say` what was found and what was left out (nothing when `say`
+// is null).  No search may run meanwhile.
+void load_syzygy_tables(Settings& s, Say say);
 // Sizes the hash tables for `megabytes` (clamped to the Hash range) as the
 // Hash option does.
 void set_hash_megabytes(Worker& worker, int megabytes, Say say);

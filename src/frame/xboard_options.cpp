@@ -13,6 +13,7 @@
 #include "search/multipv.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "tablebase/syzygy.h"
 #include "tablebase/tablebase.h"  // tb_path
 
 namespace {
@@ -132,6 +133,16 @@ bool xboard_option_command(Worker& worker, const char* raw) {
     if (word == "cores") {
         // The number of search threads xboard allows (protocol 2, smp=1).
         set_uci_option(worker, "Threads", trimmed(rest), tell_user);
+        return true;
+    }
+    if (word == "egtpath" && SyzygyTables::compiled_in()) {
+        // "egtpath syzygy DIR": the kind of tables, then their directories.
+        const char* path = nullptr;
+        const std::string kind = first_word(rest, &path);
+        if (kind == "syzygy")
+            set_uci_option(worker, "SyzygyPath", trimmed(path), tell_user);
+        else
+            tell_user("egtpath: only Syzygy tables are read, not " + kind);
         return true;
     }
     if (word != "option") return false;

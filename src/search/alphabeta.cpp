@@ -12,9 +12,9 @@
 #include "search/quiesce.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/syzygy_search.h"
 #include "search/threads.h"
 #include "search/timecontrol.h"
-#include "tablebase/tablebase.h"
 
 void Worker::forget_ponder_move() {
     if (ponder_move_pending) {
@@ -302,14 +302,10 @@ int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t e
         beta = probe_beta;
     }
 
-    // 8. Endgame tablebases.
-    if (settings().tablebase.tb_nalimov > 0 && depth > 0 && popcount64(occupied) <= settings().tablebase.tb_nalimov &&
-        white_pawn_count + black_pawn_count <= 3) {
+    // 8. Endgame tablebases (search/syzygy_search.h).
+    if (endgame_tables_in_use(*this) && depth > 0) {
         int32_t score = 0;
-        if (tb_probe(*tablebases, *this, ply, &score) == 1) {
-            ++tb_hits;
-            return -score;
-        }
+        if (probe_endgame_tables(*this, depth, &score)) return score;
     }
 
     // 9. Material cut and queen reduction.

@@ -22,6 +22,7 @@
 #include "search/root_state.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/syzygy_search.h"
 #include "search/thinking.h"
 #include "search/threads.h"
 #include "search/timecontrol.h"
@@ -310,6 +311,7 @@ bool illegal_root_goes_on(Worker& w) {
 bool list_moves_to_search(Worker& w, Decision& d) {
     generate_root_list(w);
     keep_search_moves(w);
+    keep_table_root_moves(w);
     d.count = w.moves_added;
     if (d.count == 0 && !w.settings().ponder_search && !w.settings().analyze_mode) {
         w.decision.no_move_flag = 1;

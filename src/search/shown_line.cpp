@@ -44,6 +44,8 @@ bool has_legal_move(Worker& w, int begin) {
     return false;
 }
 
+}  // namespace
+
 // Half-moves without capture or pawn move at the root.  A ponder search's
 // root lies one move, the predicted one, past the game position.
 int root_halfmoves(Worker& w) {
@@ -68,8 +70,6 @@ int earlier_occurrences(Worker& w, int window, int root_index, uint32_t root_key
     }
     return count;
 }
-
-}  // namespace
 
 int Worker::shown_line_length(int limit) {
     ZAZA_ASSERT(ply == 0);

@@ -18,3 +18,12 @@ constexpr int FIFTY_MOVE_PLIES = 100;  // half-moves without capture or pawn mov
 // move.  The search position must stand at the root (ply 0); it is left as it
 // was, and so are the root's move list and the move-ordering state.
 #include "search/worker.h"
+
+// Half-moves without capture or pawn move at the root.  A ponder search's
+// root lies one move, the predicted one, past the game position.
+int root_halfmoves(Worker& w);
+// Earlier occurrences of the position just reached (position_history's last
+// entry), with the same side to move, among the `window` half-moves before
+// it; the position before the game's first half-move counts only when
+// `root_index` is -1 and its key is `root_key`.
+int earlier_occurrences(Worker& w, int window, int root_index, uint32_t root_key);

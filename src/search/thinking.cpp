@@ -99,11 +99,14 @@ void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
     const long nps = static_cast<long>(static_cast<int64_t>(nodes) * 1000 / (ms > 0 ? ms : 1));
     // One of several lines: its number comes first.
     const std::string head = root_line_tag(w) > 0 ? "info multipv " + std::to_string(root_line_tag(w)) : "info";
-    std::printf("%s depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld pv%s\n", head.c_str(),
+    // Table hits of the main worker and of the helpers' finished runs, once there are any.
+    const int64_t hits = w.tb_hits + helper_tb_hits(w);
+    const std::string tbhits = hits > 0 ? " tbhits " + std::to_string(hits) : "";
+    std::printf("%s depth %ld seldepth %ld score %s nodes %ld nps %ld time %ld hashfull %ld%s pv%s\n", head.c_str(),
                 static_cast<long>(w.iteration_depth),
                 static_cast<long>(w.sel_depth > w.iteration_depth ? w.sel_depth : w.iteration_depth),
                 uci_score_text(score).c_str(), nodes, nps, static_cast<long>(ms),
-                static_cast<long>(hash_permill(*w.tables)), line.c_str());
+                static_cast<long>(hash_permill(*w.tables)), tbhits.c_str(), line.c_str());
 }
 
 // The thinking line of `text` (the xboard form) or of the first `moves`

@@ -13,6 +13,9 @@
 // ---- constants --------------------------------------------------------------
 constexpr int32_t TB_CACHE_BYTES = 2097152;  // the read cache allocated at start-up
 constexpr int TB_PATH_SIZE = 256;            // characters kept of TB_PATH, terminator included
+constexpr int SYZYGY_PATH_SIZE = 1024;       // characters kept of SyzygyPath, terminator included
+constexpr int SYZYGY_PROBE_DEPTH_MIN = 1, SYZYGY_PROBE_DEPTH_MAX = 100;
+constexpr int SYZYGY_PROBE_LIMIT_MIN = 0, SYZYGY_PROBE_LIMIT_MAX = 7;
 
 // ---- settings -------------------------------------------------------------------
 // One engine's tablebase settings (a member of its Settings).
@@ -20,6 +23,14 @@ struct TablebaseSettings {
     int32_t tb_nalimov = 0;           // TB_NALIMOV: 1 = register at start-up; afterwards the largest men count (0 none)
     char tb_path[TB_PATH_SIZE] = {};  // TB_PATH: directories of the table files, ',' or ';' between them
     int32_t men = 0;                  // UCI TablebaseMen: the largest men count asked for (0 none)
+    // Syzygy tables (tablebase/syzygy.h).
+    char syzygy_path[SYZYGY_PATH_SIZE] = {};  // SyzygyPath, SYZYGY_PATH: their directories
+    int32_t syzygy_probe_depth = 1;           // SyzygyProbeDepth: plies left at least for a probe in the search
+    bool syzygy_rule50 = true;                // Syzygy50MoveRule: a win the fifty-move rule spoils is a draw
+    int32_t syzygy_probe_limit = 7;           // SyzygyProbeLimit: the most men probed
+    int32_t syzygy_largest = 0;               // men of the largest table the last load found (0 none)
+    // The men the search probes: up to the largest table, up to the limit.
+    int32_t syzygy_men() const { return syzygy_largest < syzygy_probe_limit ? syzygy_largest : syzygy_probe_limit; }
 };
 
 // ---- functions ----------------------------------------------------------------

@@ -224,3 +224,32 @@ uint64_t RuleBoard::perft(int depth) const {
     }
     return n;
 }
+
+std::string RuleBoard::fen() const {
+    std::string text;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char c = cell_[rank * 8 + file];
+            if (c == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) text += static_cast<char>('0' + empty);
+            empty = 0;
+            text += c;
+        }
+        if (empty > 0) text += static_cast<char>('0' + empty);
+        if (rank > 0) text += '/';
+    }
+    text += white_ ? " w " : " b ";
+    std::string rights;
+    if (castling_ & 1) rights += 'K';
+    if (castling_ & 2) rights += 'Q';
+    if (castling_ & 4) rights += 'k';
+    if (castling_ & 8) rights += 'q';
+    text += rights.empty() ? "-" : rights;
+    text += ' ';
+    text += ep_ >= 0 ? square_name(ep_) : "-";
+    return text + " " + std::to_string(halfmoves_) + " 1";
+}

@@ -24,6 +24,8 @@ class RuleBoard {
     // capture), or 100 half-moves without a capture or a pawn move.
     End end() const;
     bool in_check() const;
+    // The position as a FEN (the move number is 1).
+    std::string fen() const;
     bool white_to_move() const { return white_; }
     uint64_t perft(int depth) const;
 

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "frame/engine_process.h"
 #include "tablebase/tbindex.h"
 #include "tb_fixture.h"
 
@@ -12,19 +11,8 @@ namespace {
 // The output of one fixed-depth search from `fen` with the tables of `dir`
 // (up to four men) on, up to and including its bestmove line.
 std::string search_with_tables(const std::string& dir, const std::string& fen, int depth) {
-    EngineProcess e;
-    e.send("uci");
-    EXPECT_TRUE(e.expect("uciok\n")) << e.output();
-    e.send("setoption name TablebasePath value " + dir);
-    e.send("setoption name TablebaseMen value 4");
-    e.send("position fen " + fen);
-    e.send("go depth " + std::to_string(depth));
-    EXPECT_TRUE(e.expect("bestmove ", 60000)) << e.output();
-    EXPECT_TRUE(e.expect("\n")) << e.output();
-    const std::string out = e.output();
-    e.send("quit");
-    EXPECT_EQ(e.wait_exit(), 0) << out;
-    return out;
+    return uci_output(fen, "go depth " + std::to_string(depth),
+                      {"setoption name TablebasePath value " + dir, "setoption name TablebaseMen value 4"});
 }
 
 // The last "score ..." of the output ("" when there is none).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "frame/engine_process.h"
 #include "tablebase/tbindex.h"
 
 namespace {
@@ -68,4 +69,19 @@ const std::string& table_dir_with(const std::vector<int>& tables) {
     }
     if (generated) tb_generator_forget();
     return dir;
+}
+
+std::string uci_output(const std::string& fen, const std::string& go, const std::vector<std::string>& setup) {
+    EngineProcess e;
+    e.send("uci");
+    EXPECT_TRUE(e.expect("uciok\n")) << e.output();
+    for (const std::string& line : setup) e.send(line);
+    e.send("position fen " + fen);
+    e.send(go);
+    EXPECT_TRUE(e.expect("bestmove ", 60000)) << e.output();
+    EXPECT_TRUE(e.expect("\n")) << e.output();
+    const std::string out = e.output();
+    e.send("quit");
+    EXPECT_EQ(e.wait_exit(), 0) << out;
+    return out;
 }

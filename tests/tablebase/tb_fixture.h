@@ -17,3 +17,6 @@ const TbGenReport& generated_report(const char* name);
 const std::string& table_dir_with(const std::vector<int>& tables);
 // A fresh empty temporary directory (removed at exit).
 std::string fresh_temp_dir();
+// The UCI engine's output from "uci" to the bestmove line of `go` in `fen`,
+// the `setup` lines sent first; the engine then quits.
+std::string uci_output(const std::string& fen, const std::string& go, const std::vector<std::string>& setup = {});
