@@ -13,9 +13,9 @@ namespace {
 // The node budget doubles every ELO_PER_DOUBLING, through ANCHOR_NODES at
 // ANCHOR_ELO (fitted to matches against Stockfish's limited levels); it
 // never falls below MIN_NODES (a few plies of search).
-constexpr double ANCHOR_ELO = 1700.0;
-constexpr double ANCHOR_NODES = 22000.0;
-constexpr double ELO_PER_DOUBLING = 100.0;
+constexpr double ANCHOR_ELO = 1800.0;
+constexpr double ANCHOR_NODES = 60000.0;
+constexpr double ELO_PER_DOUBLING = 125.0;
 constexpr int32_t MIN_NODES = 1000;
 // The choice's tolerance grows linearly to MAX_TOLERANCE at the weakest setting.
 constexpr int32_t MAX_TOLERANCE = 80;
