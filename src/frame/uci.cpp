@@ -29,7 +29,6 @@
 #include "search/mate_goal.h"
 #include "search/move_overhead.h"
 #include "search/root.h"
-#include "search/shown_line.h"
 #include "search/state.h"
 #include "search/threads.h"
 #include "search/timecontrol.h"
@@ -523,7 +522,7 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
         if (search_.predicted) {
             search_.predicted_move = worker.move_list[index];
             worker.setup_search_position(worker.game());
-            worker.pv[0][1] = search_.predicted_move;
+            worker.decision.predicted_reply = search_.predicted_move;
         } else {
             restore_current(worker);
         }
@@ -562,12 +561,8 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
     set_mate_goal(worker.settings().mate_goal, 0);
     const MoveEntry chosen = worker.move_list[0];
     const bool book = worker.decision.book_move_found == 1;
-    MoveEntry reply{};
-    // The predicted reply is the line's second move, when the line shows it
-    // (it is legal, and the game is not over after the move).
-    if (!book && worker.pv[0][0].from == chosen.from && worker.pv[0][0].to == chosen.to &&
-        worker.shown_line_length(2) == 2)
-        reply = worker.pv[0][1];
+    // The decision's expected reply: its line's second move, or the table's.
+    const MoveEntry reply = worker.decision.predicted_reply;
     engine_.stand_by();
     if (search_.quit) return;
     if (!book) print_search_summary(worker);

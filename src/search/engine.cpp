@@ -63,4 +63,5 @@ void Engine::new_game() {
     book_.misses = 0;
     worker_->reset_search_state();
     worker_->pv[0][1].from = worker_->pv[0][2].from = 0;
+    worker_->decision.predicted_reply = MoveEntry{};
 }

@@ -31,7 +31,8 @@ struct DecisionRequest {
     Purpose purpose = PLAY;
     int32_t depth = 0;    // deepest iteration; 0 = as the clock allows
     bool ponder = false;  // the game stands before the opponent's predicted move (the worker's
-                          // pv[0][1]): the engine plays the side not to move and thinks on its time
+                          // decision.predicted_reply): the engine plays the side not to move and
+                          // thinks on its time
 };
 
 // The engine between decisions: it plays neither side, moves on its own in
