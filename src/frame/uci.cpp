@@ -300,7 +300,8 @@ int32_t go_on(Worker& worker) {
 // ponderhit: the GUI's predicted move was played.  A ponder search that runs
 // on the position before it goes on as the engine's own search, its clock
 // restarted (the root counts part of the pondering time, as after a ponder
-// hit in the xboard mode); otherwise the decision starts again.
+// hit in the xboard mode), or plays its move when it is through its budget
+// (a limited strength); otherwise the decision starts again.
 int32_t UciFrontEnd::command_ponderhit(Worker& worker) {
     search_.pondering = false;
     search_.limits_on = true;
@@ -312,7 +313,11 @@ int32_t UciFrontEnd::command_ponderhit(Worker& worker) {
     worker.move_list[ENTERED_MOVE_INDEX] = search_.predicted_move;
     play_silently(worker, ENTERED_MOVE_INDEX);
     search_.predicted = false;
-    if (ponder_hit(worker, search_.predicted_move)) return go_on(worker);
+    switch (ponder_hit(worker, search_.predicted_move)) {
+    case PonderHit::SEARCH_ON: return go_on(worker);
+    case PonderHit::PLAY_NOW: return abort_with(worker, ABORT_MOVE_NOW);
+    case PonderHit::DECIDE_AGAIN: break;
+    }
     return abort_with(worker, ABORT_RESTART);
 }
 

@@ -191,11 +191,14 @@ void set_up_search_board(Worker& w) {
 // Only a position with one king per colour can be searched.
 bool one_king_each(Worker& w) { return popcount64(w.white_king_bb) == 1 && popcount64(w.black_king_bb) == 1; }
 
-// Waits for the next command: decide again after it, or leave for the main loop.
+// Waits for the next command: decide again after it, play the move found
+// (a ponder hit that lets a search through its budget play), or leave for
+// the main loop.
 Next wait_for_command(Worker& w) {
     w.poll_countdown = 0;
     do w.settings().infinite_search = INFINITE_WAIT;
     while (w.poll_search() != ABORT_SCORE);
+    if (w.decision.abort_reason == ABORT_MOVE_NOW) return Next::finish;
     return abort_leaves_decision(w.decision.abort_reason) ? Next::leave : Next::restart;
 }
 
@@ -726,11 +729,12 @@ int32_t Worker::computer_denken() {
         }
         if (settings().analyze_mode || settings().ponder_search) {
             // Only the engine's own search plays a move: a finished analysis,
-            // or a ponder search stopped by a depth set meanwhile, waits.
-            // A front end that lets it go plays its move.
+            // or a ponder search stopped by a depth set meanwhile or by its
+            // node budget, waits.  A front end that lets it go plays its move.
             expect_reply(*this, d);
-            if (wait_for_command(*this) == Next::leave) return ABORT_SCORE;
-            continue;
+            const Next after = wait_for_command(*this);
+            if (after == Next::leave) return ABORT_SCORE;
+            if (after == Next::restart) continue;
         }
         choose_weaker_move(*this, d);
         return finish_decision(*this, d);
