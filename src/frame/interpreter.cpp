@@ -19,6 +19,7 @@
 #include "search/abort_reason.h"
 #include "search/engine.h"
 #include "search/hashtable.h"
+#include "search/root.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
@@ -187,7 +188,8 @@ int32_t entered_move(Worker& worker) {
         worker.settings().infinite_search = 0;
         const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
         if (same_move(m, worker.decision.ponder_move)) {
-            arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
+            arm_clock_limit(worker.settings());                   // the own search now runs on the restarted move timer
+            print_draw_claims(worker.game(), worker.settings());  // the search goes on as the engine's own
             return result(worker, ABORT_NONE, false);
         }
         worker.decision.ponder_miss = 1;
@@ -197,6 +199,7 @@ int32_t entered_move(Worker& worker) {
         // A limited strength's ponder search through its budget: its move is played.
         worker.settings().infinite_search = 0;
         arm_clock_limit(worker.settings());
+        print_draw_claims(worker.game(), worker.settings());
         return result(worker, ABORT_MOVE_NOW, true);
     }
     if (worker.game().move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {

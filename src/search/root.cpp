@@ -87,16 +87,6 @@ void set_depth_bounds(Worker& w) {
     if (w.decision.maxtzeit < 1) w.max_depth = 12, w.min_depth = 3;
 }
 
-// The draw claims of the engine's own decision, before its move: they speak
-// of the position on the board, which the opponent's move has just made.
-void print_draw_claims(Game& game, const Settings& s) {
-    if (s.ponder_search || s.analyze_mode || s.force_mode) return;
-    const bool fifty = game.fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times(game);
-    if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
-    if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
-    if (fifty || repetition) game.draw_claimed = 1;
-}
-
 // Keeps only the root moves named in search_moves (from, to and promotion
 // piece); a restriction that would leave no move is not applied.
 void keep_search_moves(Worker& w) {
@@ -667,6 +657,14 @@ int32_t finish_decision(Worker& w, const Decision& d) {
 
 }  // namespace
 
+void print_draw_claims(Game& game, const Settings& s) {
+    if (s.ponder_search || s.analyze_mode || s.force_mode) return;
+    const bool fifty = game.fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times(game);
+    if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
+    if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
+    if (fifty || repetition) game.draw_claimed = 1;
+}
+
 void Worker::move_to_front(int i) {
     if (i <= 0) return;
     move_list[SCRATCH_MOVE_INDEX] = root_entry(*this, i);
@@ -711,12 +709,13 @@ int32_t Worker::computer_denken() {
         const int32_t initial = initial_value(*this);
         if (initial == MATE_SCORE && !illegal_root_goes_on(*this)) return MATE_SCORE;
         if (!list_moves_to_search(*this, d)) return 0;
+        // The claims come before the book: a book move is a decision too.
+        if (!settings().uci_mode) print_draw_claims(game(), settings());
         if (book_move_played(*this)) {
             decision.predicted_reply = expected_reply(false);  // the book has no line: the table may know one
             return 0;
         }
         set_depth_limits(*this, d.count);
-        if (!settings().uci_mode) print_draw_claims(game(), settings());
         start_deepening(*this, d, initial);
 
         const Next next = deepen(*this, d);
