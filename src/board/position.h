@@ -75,6 +75,7 @@ struct GamePosition {
     uint8_t ep_target = 0;      // the en-passant target when a pawn of the side to move can take there, else 0
     bool irreversible = false;  // the move played from it captured or moved a pawn
     MoveEntry move{};           // the move played from it
+    uint16_t halfmoves = 0;     // the fifty-move count in it (a take-back restores it)
 
     bool same_as(const GamePosition& o) const { return men == o.men && side == o.side && ep_target == o.ep_target; }
 };

@@ -69,6 +69,7 @@ void note_game_position(Game& game, int n, const MoveEntry& m, bool irreversible
     game.played_from[n] = game_position(game);
     game.played_from[n].irreversible = irreversible;
     game.played_from[n].move = m;
+    game.played_from[n].halfmoves = static_cast<uint16_t>(game.fifty_move_count);
 }
 
 bool game_position_occurred_three_times(const Game& game) {

@@ -1,6 +1,6 @@
 // The game's positions as the repetition rule sees them, for the draw claim:
 // the position each game move was played from, with its men, side to move,
-// castling rights and en-passant capture.
+// castling rights and en-passant capture (and its fifty-move count).
 //
 // The search detects repetitions on its own history of placement keys
 // (position_history), which compares only positions an even number of plies
@@ -9,10 +9,11 @@
 
 #include "board/position.h"
 
-// Notes the game position (its board, side and en-passant target) as
-// the one game move `n`, `m`, is played from.  Call it before the move
-// changes the game board; `irreversible` when the move captures or moves a
-// pawn, so that no position before it can occur again.  The castling rights
+// Notes the game position (its board, side, en-passant target and
+// fifty-move count, which a take-back restores) as the one game move `n`,
+// `m`, is played from.  Call it before the move changes the game board;
+// `irreversible` when the move captures or moves a pawn, so that no position
+// before it can occur again.  The castling rights
 // are not read here: while a search runs, moved_count also counts the moves
 // on its path.
 void note_game_position(Game& game, int n, const MoveEntry& m, bool irreversible);

@@ -104,7 +104,11 @@ void commit_root_move(Position& position, Game& game, int index) {
     position.make_move(index);
     std::memcpy(game.board, position.board, sizeof game.board);
     game.side = position.side;
-    position.ep_square[0] = position.ep_square[1];
-    position.castled[0] = position.castled[1];
+    // What the move changed of the rights: the moved counters (castling),
+    // the castled flags and the en-passant target.
+    static_assert(sizeof game.moved_count == sizeof position.moved_count);
+    std::memcpy(game.moved_count, position.moved_count, sizeof game.moved_count);
+    game.castled = position.castled[1];
+    game.ep_square = position.ep_square[1];
     position.setup_search_position(game);
 }

@@ -24,7 +24,6 @@ int generate_legal_root_moves(Position& position, const OrderingHints* hints);
 // SAN_NONE or SAN_AMBIGUOUS otherwise.  Needs generate_legal_root_moves().
 int resolve_san(Position& position, const std::string& san);
 // Plays move_list[index] as a game move: the position after it becomes the
-// position of `game` (its board and side; the moved counters, en passant and
-// castled flags stay the game's) and the search position is rebuilt from it
-// at ply 0.
+// position of `game` (its board, side, moved counters, castled flags and
+// en-passant target) and the search position is rebuilt from it at ply 0.
 void commit_root_move(Position& position, Game& game, int index);

@@ -17,7 +17,9 @@
 #include "records/pgn.h"
 #include "records/position_file.h"
 #include "search/abort_reason.h"
+#include "search/engine.h"
 #include "search/hashtable.h"
+#include "search/root.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
@@ -175,6 +177,7 @@ int32_t entered_move(Worker& worker) {
     }
     if (!worker.settings().force_mode) timer(worker.settings().time_control, MOVE_TIMER, TIMER_START);
     timer(worker.settings().time_control, MOVE_TIMER, TIMER_RESUME);
+    const bool ponder_move_stands = ponder_move_ready(worker);
     worker.settings().ponder_search = 0;
     // A ponder hit needs a side for the engine: after a game has ended it
     // plays none, and the move then only starts the new game.
@@ -185,10 +188,19 @@ int32_t entered_move(Worker& worker) {
         worker.settings().infinite_search = 0;
         const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
         if (same_move(m, worker.decision.ponder_move)) {
-            arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
+            arm_clock_limit(worker.settings());                   // the own search now runs on the restarted move timer
+            print_draw_claims(worker.game(), worker.settings());  // the search goes on as the engine's own
             return result(worker, ABORT_NONE, false);
         }
         worker.decision.ponder_miss = 1;
+    } else if (ponder_move_stands && engine_moves_next && worker.settings().force_mode == 0 &&
+               worker.settings().analyze_mode == 0 &&
+               same_move(worker.move_list[ENTERED_MOVE_INDEX], worker.decision.ponder_move)) {
+        // A limited strength's ponder search through its budget: its move is played.
+        worker.settings().infinite_search = 0;
+        arm_clock_limit(worker.settings());
+        print_draw_claims(worker.game(), worker.settings());
+        return result(worker, ABORT_MOVE_NOW, true);
     }
     if (worker.game().move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
         const int man = worker.game().board[worker.move_list[ENTERED_MOVE_INDEX].to];

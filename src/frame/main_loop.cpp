@@ -68,6 +68,7 @@ void start_game(Worker& worker, bool keep_ep) {
     worker.settings().white_clock = worker.settings().black_clock = worker.settings().level_total;
     worker.ply = 0;
     worker.pv[0][1].from = worker.pv[0][2].from = 0;
+    worker.decision.predicted_reply = MoveEntry{};  // no stale ponder move from the last game
     worker.game().last_score = 0;
     std::printf("Hier ist ZazaDiziv\n");
     worker.settings().analyze_mode = 0;

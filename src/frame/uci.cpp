@@ -29,7 +29,6 @@
 #include "search/mate_goal.h"
 #include "search/move_overhead.h"
 #include "search/root.h"
-#include "search/shown_line.h"
 #include "search/state.h"
 #include "search/threads.h"
 #include "search/timecontrol.h"
@@ -301,7 +300,8 @@ int32_t go_on(Worker& worker) {
 // ponderhit: the GUI's predicted move was played.  A ponder search that runs
 // on the position before it goes on as the engine's own search, its clock
 // restarted (the root counts part of the pondering time, as after a ponder
-// hit in the xboard mode); otherwise the decision starts again.
+// hit in the xboard mode), or plays its move when it is through its budget
+// (a limited strength); otherwise the decision starts again.
 int32_t UciFrontEnd::command_ponderhit(Worker& worker) {
     search_.pondering = false;
     search_.limits_on = true;
@@ -313,7 +313,11 @@ int32_t UciFrontEnd::command_ponderhit(Worker& worker) {
     worker.move_list[ENTERED_MOVE_INDEX] = search_.predicted_move;
     play_silently(worker, ENTERED_MOVE_INDEX);
     search_.predicted = false;
-    if (ponder_hit(worker, search_.predicted_move)) return go_on(worker);
+    switch (ponder_hit(worker, search_.predicted_move)) {
+    case PonderHit::SEARCH_ON: return go_on(worker);
+    case PonderHit::PLAY_NOW: return abort_with(worker, ABORT_MOVE_NOW);
+    case PonderHit::DECIDE_AGAIN: break;
+    }
     return abort_with(worker, ABORT_RESTART);
 }
 
@@ -523,7 +527,7 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
         if (search_.predicted) {
             search_.predicted_move = worker.move_list[index];
             worker.setup_search_position(worker.game());
-            worker.pv[0][1] = search_.predicted_move;
+            worker.decision.predicted_reply = search_.predicted_move;
         } else {
             restore_current(worker);
         }
@@ -562,12 +566,8 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
     set_mate_goal(worker.settings().mate_goal, 0);
     const MoveEntry chosen = worker.move_list[0];
     const bool book = worker.decision.book_move_found == 1;
-    MoveEntry reply{};
-    // The predicted reply is the line's second move, when the line shows it
-    // (it is legal, and the game is not over after the move).
-    if (!book && worker.pv[0][0].from == chosen.from && worker.pv[0][0].to == chosen.to &&
-        worker.shown_line_length(2) == 2)
-        reply = worker.pv[0][1];
+    // The decision's expected reply: its line's second move, or the table's.
+    const MoveEntry reply = worker.decision.predicted_reply;
     engine_.stand_by();
     if (search_.quit) return;
     if (!book) print_search_summary(worker);

@@ -309,7 +309,7 @@ void take_back_game_move(Worker& w) {
     --game.moved_count[m.from];
     if (m.captured != 0 && is_rook_corner(m.to)) --game.moved_count[m.to];
     game.board[m.to] = 0;
-    game.fifty_move_count = 0;
+    game.fifty_move_count = game.played_from[n].halfmoves;  // the count before the move
     if (m.ep != 0 && m.captured == 1 && on_board(game, m.ep)) {
         game.board[m.ep] = static_cast<int8_t>(-colour);
     } else if (m.captured != 0) {

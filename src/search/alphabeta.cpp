@@ -98,6 +98,11 @@ int32_t poll_normal(Worker& w) {
 int32_t poll_ponder(Worker& w) {
     if (w.settings().infinite_search == 0) {
         if (--w.poll_countdown > 0) return 0;
+        // A limited strength ponders no further than its own move may search.
+        if (w.iteration_depth > 1 && strength_budget_used(w.settings(), w.node_count, 2)) {
+            w.decision.abort_reason = ABORT_MOVE_NOW;
+            return ponder_abort(w);
+        }
     }
     for (;;) {
         w.poll_countdown = w.settings().infinite_search == INFINITE_WAIT ? 0 : w.poll_interval;

@@ -1,6 +1,7 @@
 #include "search/engine.h"
 
 #include "search/hashtable.h"
+#include "search/strength.h"
 #include "search/timecontrol.h"
 
 void stand_by(Settings& s) {
@@ -33,8 +34,15 @@ bool end_as_own_decision(Worker& w) {
 
 bool decision_only_waits(const Worker& w) { return w.settings().infinite_search == INFINITE_WAIT; }
 
-bool ponder_hit(Worker& w, const MoveEntry& move) {
+bool ponder_move_ready(const Worker& w) {
+    const Settings& s = w.settings();
+    return s.ponder_search == 1 && w.decision.book_move_found == 0 && decision_only_waits(w) &&
+           strength_budget_used(s, w.node_count, 1);
+}
+
+PonderHit ponder_hit(Worker& w, const MoveEntry& move) {
     Settings& s = w.settings();
+    const bool ready = ponder_move_ready(w);
     s.opponent_move_time = timer(s.time_control, OPPONENT_TIMER, TIMER_READ) / 1000;
     timer(s.time_control, MOVE_TIMER, TIMER_START);
     timer(s.time_control, MOVE_TIMER, TIMER_RESUME);
@@ -45,7 +53,9 @@ bool ponder_hit(Worker& w, const MoveEntry& move) {
         s.ponder_search == 1 && w.decision.book_move_found == 0 && s.infinite_search != INFINITE_WAIT;
     s.ponder_search = 0;
     s.infinite_search = 0;
-    return same && searching;
+    if (!same) return PonderHit::DECIDE_AGAIN;
+    if (searching) return PonderHit::SEARCH_ON;
+    return ready ? PonderHit::PLAY_NOW : PonderHit::DECIDE_AGAIN;
 }
 
 Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Worker>()) {
@@ -63,4 +73,5 @@ void Engine::new_game() {
     book_.misses = 0;
     worker_->reset_search_state();
     worker_->pv[0][1].from = worker_->pv[0][2].from = 0;
+    worker_->decision.predicted_reply = MoveEntry{};
 }

@@ -31,7 +31,8 @@ struct DecisionRequest {
     Purpose purpose = PLAY;
     int32_t depth = 0;    // deepest iteration; 0 = as the clock allows
     bool ponder = false;  // the game stands before the opponent's predicted move (the worker's
-                          // pv[0][1]): the engine plays the side not to move and thinks on its time
+                          // decision.predicted_reply): the engine plays the side not to move and
+                          // thinks on its time
 };
 
 // The engine between decisions: it plays neither side, moves on its own in
@@ -54,11 +55,20 @@ bool end_as_own_decision(Worker& w);
 // (an analysis or a ponder search that is through, or a move that waits to
 // be let go).
 bool decision_only_waits(const Worker& w);
+// What a ponder hit does to the running decision.
+enum class PonderHit : uint8_t {
+    SEARCH_ON,     // the search pondered on that very move and goes on as the engine's own
+    PLAY_NOW,      // its search is through: its move is played (ABORT_MOVE_NOW)
+    DECIDE_AGAIN,  // it must decide again on the position reached (ABORT_RESTART)
+};
 // The predicted move `move` was played on the game: the decision goes on
-// as the engine's own search, its clock restarted.  True when the running
-// search pondered on that very move and can go on; false when it must
-// decide again (ABORT_RESTART).
-bool ponder_hit(Worker& w, const MoveEntry& move);
+// as the engine's own search, its clock restarted.
+PonderHit ponder_hit(Worker& w, const MoveEntry& move);
+// Whether the running ponder search's move is played as it stands when the
+// opponent plays the move it pondered on: a limited strength's ponder search
+// that has spent its node budget and only waits (its next search would see
+// more than the budget allows).  Asked before the hit ends the pondering.
+bool ponder_move_ready(const Worker& w);
 
 class Engine {
   public:

@@ -87,16 +87,6 @@ void set_depth_bounds(Worker& w) {
     if (w.decision.maxtzeit < 1) w.max_depth = 12, w.min_depth = 3;
 }
 
-// The draw claims of the engine's own decision, before its move: they speak
-// of the position on the board, which the opponent's move has just made.
-void print_draw_claims(Game& game, const Settings& s) {
-    if (s.ponder_search || s.analyze_mode || s.force_mode) return;
-    const bool fifty = game.fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times(game);
-    if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
-    if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
-    if (fifty || repetition) game.draw_claimed = 1;
-}
-
 // Keeps only the root moves named in search_moves (from, to and promotion
 // piece); a restriction that would leave no move is not applied.
 void keep_search_moves(Worker& w) {
@@ -191,11 +181,14 @@ void set_up_search_board(Worker& w) {
 // Only a position with one king per colour can be searched.
 bool one_king_each(Worker& w) { return popcount64(w.white_king_bb) == 1 && popcount64(w.black_king_bb) == 1; }
 
-// Waits for the next command: decide again after it, or leave for the main loop.
+// Waits for the next command: decide again after it, play the move found
+// (a ponder hit that lets a search through its budget play), or leave for
+// the main loop.
 Next wait_for_command(Worker& w) {
     w.poll_countdown = 0;
     do w.settings().infinite_search = INFINITE_WAIT;
     while (w.poll_search() != ABORT_SCORE);
+    if (w.decision.abort_reason == ABORT_MOVE_NOW) return Next::finish;
     return abort_leaves_decision(w.decision.abort_reason) ? Next::leave : Next::restart;
 }
 
@@ -206,10 +199,22 @@ void list_game_root_moves(Worker& w) {
     std::memcpy(w.root_moves, w.move_list, sizeof w.root_moves);
 }
 
-// On the opponent's time: makes the predicted reply (the previous PV's
-// second move, else the first root move) and searches the engine's answer.
-// A result when there is nothing to ponder on: MATE_SCORE when the king can
-// be taken, 0 with no_move_flag when the opponent has no move.
+// The root move the predicted reply names (the same move, else the first
+// with its squares); 0, the first root move, when none does.
+int predicted_root_move(const Worker& w) {
+    const MoveEntry& predicted = w.decision.predicted_reply;
+    int pick = -1;
+    for (int i = 0; i < w.root_move_count && predicted.from != 0; ++i) {
+        if (same_move(w.move_list[i], predicted)) return i;
+        if (pick < 0 && w.move_list[i].from == predicted.from && w.move_list[i].to == predicted.to) pick = i;
+    }
+    return pick < 0 ? 0 : pick;
+}
+
+// On the opponent's time: makes the predicted reply (the one the last
+// decision expected, else the first root move) and searches the engine's
+// answer.  A result when there is nothing to ponder on: MATE_SCORE when the
+// king can be taken, 0 with no_move_flag when the opponent has no move.
 std::optional<int32_t> start_pondering(Worker& w) {
     timer(w.settings().time_control, OPPONENT_TIMER, TIMER_START);
     if (king_capturable(w) && !w.settings().force_mode) return MATE_SCORE;
@@ -217,12 +222,7 @@ std::optional<int32_t> start_pondering(Worker& w) {
         w.decision.no_move_flag = 1;
         return 0;
     }
-    int pick = 0;
-    for (int i = 0; i < w.root_move_count; ++i)
-        if (w.move_list[i].from == w.pv[0][1].from && w.move_list[i].to == w.pv[0][1].to) {
-            pick = i;
-            break;
-        }
+    const int pick = predicted_root_move(w);
     if (w.root_move_count > 0) {
         w.decision.ponder_move = w.move_list[pick];
         w.move_list[0] = w.decision.ponder_move;
@@ -235,9 +235,11 @@ std::optional<int32_t> start_pondering(Worker& w) {
     return std::nullopt;
 }
 
-// On the engine's own move: its clock runs.
+// On the engine's own move: its clock runs, and the reply expected to its
+// last move is history.
 void start_own_move(Worker& w) {
     w.settings().ponder_search = 0;
+    w.decision.predicted_reply = MoveEntry{};
     timer(w.settings().time_control, MOVE_TIMER, TIMER_RESUME);
     // The clock report may have arrived after the allocation (while pondering).
     arm_clock_limit(w.settings());
@@ -633,9 +635,16 @@ void choose_weaker_move(Worker& w, Decision& d) {
     if (line > 0) d.best = choose_root_line(w, line, w.ply_list_start[1]);
 }
 
+// The reply expected to the move the search chose, from its line when the
+// line is this decision's (its first move was searched to the end once).
+void expect_reply(Worker& w, const Decision& d) {
+    w.decision.predicted_reply = w.expected_reply(d.first_move_depth > 0);
+}
+
 // The engine's own decision is made: the clocks are charged, the final line,
 // the whisper and the log record written.
 int32_t finish_decision(Worker& w, const Decision& d) {
+    expect_reply(w, d);
     charge_clock(w.settings());
     w.iteration_depth = d.inside_iteration ? d.iteration : d.iteration - 1;
     if (w.settings().post_mode) print_first_line(w, d.best);
@@ -647,6 +656,14 @@ int32_t finish_decision(Worker& w, const Decision& d) {
 }
 
 }  // namespace
+
+void print_draw_claims(Game& game, const Settings& s) {
+    if (s.ponder_search || s.analyze_mode || s.force_mode) return;
+    const bool fifty = game.fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times(game);
+    if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
+    if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
+    if (fifty || repetition) game.draw_claimed = 1;
+}
 
 void Worker::move_to_front(int i) {
     if (i <= 0) return;
@@ -692,9 +709,13 @@ int32_t Worker::computer_denken() {
         const int32_t initial = initial_value(*this);
         if (initial == MATE_SCORE && !illegal_root_goes_on(*this)) return MATE_SCORE;
         if (!list_moves_to_search(*this, d)) return 0;
-        if (book_move_played(*this)) return 0;
-        set_depth_limits(*this, d.count);
+        // The claims come before the book: a book move is a decision too.
         if (!settings().uci_mode) print_draw_claims(game(), settings());
+        if (book_move_played(*this)) {
+            decision.predicted_reply = expected_reply(false);  // the book has no line: the table may know one
+            return 0;
+        }
+        set_depth_limits(*this, d.count);
         start_deepening(*this, d, initial);
 
         const Next next = deepen(*this, d);
@@ -707,9 +728,12 @@ int32_t Worker::computer_denken() {
         }
         if (settings().analyze_mode || settings().ponder_search) {
             // Only the engine's own search plays a move: a finished analysis,
-            // or a ponder search stopped by a depth set meanwhile, waits.
-            if (wait_for_command(*this) == Next::leave) return ABORT_SCORE;
-            continue;
+            // or a ponder search stopped by a depth set meanwhile or by its
+            // node budget, waits.  A front end that lets it go plays its move.
+            expect_reply(*this, d);
+            const Next after = wait_for_command(*this);
+            if (after == Next::leave) return ABORT_SCORE;
+            if (after == Next::restart) continue;
         }
         choose_weaker_move(*this, d);
         return finish_decision(*this, d);

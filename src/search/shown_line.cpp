@@ -1,5 +1,7 @@
 #include "search/shown_line.h"
 
+#include <algorithm>
+
 #include "board/debug_assert.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -71,6 +73,34 @@ int earlier_occurrences(Worker& w, int window, int root_index, uint32_t root_key
     return count;
 }
 
+namespace {
+
+// The move the hash table offers for the position after root move
+// move_list[0], as the legal move of that position it names (squares and,
+// for a promotion, the queen); from 0 when there is none.
+MoveEntry hash_reply(Worker& w) {
+    const int32_t saved_top = w.move_top, saved_added = w.moves_added, saved_check = w.in_check;
+    const int top = w.ply_list_start[1];
+    w.move_list[top] = w.move_list[0];
+    w.make_move(top);
+    MoveEntry reply{};
+    if (const HashMove h = w.lookup_hash_move(); h.valid) {
+        const int end = generate_at(w, top + 1);
+        for (int i = top + 1; i < end; ++i) {
+            const MoveEntry& m = w.move_list[i];
+            if (m.from != h.from || m.to != h.to || !leaves_king_safe(w, i)) continue;
+            if (reply.from == 0 || !is_under_promotion(m.special)) reply = m;
+        }
+    }
+    w.unmake_move(top);
+    w.move_top = saved_top;
+    w.moves_added = saved_added;
+    w.in_check = saved_check;
+    return reply;
+}
+
+}  // namespace
+
 int Worker::shown_line_length(int limit) {
     ZAZA_ASSERT(ply == 0);
     if (limit > MAX_PLY - 2) limit = MAX_PLY - 2;
@@ -102,4 +132,23 @@ int Worker::shown_line_length(int limit) {
     in_check = saved_check;
     follow_pv = saved_follow;
     return shown;
+}
+
+MoveEntry Worker::expected_reply(bool line_known) {
+    ZAZA_ASSERT(ply == 0);
+    // The line is judged with the chosen move in front (the root search
+    // clears the first entry while it tries the moves after the best).
+    const MoveEntry line[3] = {pv[0][0], pv[0][1], pv[0][2]};
+    pv[0][0] = move_list[0];
+    MoveEntry reply{};
+    if (line_known && shown_line_length(2) == 2) {
+        reply = pv[0][1];
+    } else {
+        // The line ends after the chosen move: the table may know the reply.
+        pv[0][1] = hash_reply(*this);
+        pv[0][2].from = 0;
+        if (pv[0][1].from != 0 && shown_line_length(2) == 2) reply = pv[0][1];
+    }
+    std::copy(line, line + 3, pv[0]);
+    return reply;
 }

@@ -17,6 +17,14 @@ constexpr int FIFTY_MOVE_PLIES = 100;  // half-moves without capture or pawn mov
 // pawn move), or the fiftieth move of each side without a capture or a pawn
 // move.  The search position must stand at the root (ply 0); it is left as it
 // was, and so are the root's move list and the move-ordering state.
+//
+// Worker::expected_reply(line_known): the opponent's reply the engine
+// expects to move_list[0], the move it chose at the root: the second move of
+// pv[0] when `line_known` (the line is the chosen move's) and that line may
+// show it, else the move the hash table holds for the position after the
+// chosen one.  None (from 0) when the game is over after the move or neither
+// is a legal move there.  The position, the lists and pv[0] are left as
+// they were.
 #include "search/worker.h"
 
 // Half-moves without capture or pawn move at the root.  A ponder search's

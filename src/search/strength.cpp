@@ -25,7 +25,9 @@ constexpr int32_t BUDGET_POLL_NODES = 1000;
 // a decisive loss); it is chosen only when the best line is no better.
 constexpr int32_t LOST_SCORE = -MATE_THRESHOLD;
 
-bool own_search(const Settings& s) { return !s.ponder_search && !s.analyze_mode; }
+// The budget holds for every search whose move the engine may play: its own,
+// and a ponder search, whose move a ponder hit plays.  An analysis has none.
+bool plays_a_move(const Settings& s) { return !s.analyze_mode; }
 
 }  // namespace
 
@@ -39,7 +41,7 @@ int32_t strength_node_budget(int32_t elo) {
 }
 
 bool strength_budget_used(const Settings& s, int64_t nodes, int32_t share) {
-    if (!strength_limited(s) || !own_search(s)) return false;
+    if (!strength_limited(s) || !plays_a_move(s)) return false;
     return nodes * 2 >= int64_t{strength_node_budget(s.strength_settings.elo)} * share;
 }
 

@@ -29,9 +29,11 @@ struct Settings;
 bool strength_limited(const Settings& s);
 // Nodes the engine's own move may search at the Elo set.
 int32_t strength_node_budget(int32_t elo);
-// Whether the own search (not pondering, not analysing) of a limited engine
-// has used `share` / 2 of its budget after `nodes` nodes: share 1 is half of
-// it (no new iteration starts), share 2 all of it (the search stops).
+// Whether the own search or the ponder search (not an analysis) of a limited
+// engine has used `share` / 2 of its budget after `nodes` nodes: share 1 is
+// half of it (no new iteration starts), share 2 all of it (the search stops;
+// a ponder search then waits for the opponent's move, and a ponder hit plays
+// its move).
 bool strength_budget_used(const Settings& s, int64_t nodes, int32_t share);
 // The poll interval a limited search keeps to, so that it notices its budget:
 // `interval` capped.

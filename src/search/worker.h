@@ -46,6 +46,8 @@ struct DecisionState {
     int32_t abort_reason = 0;            // why the last search returned ABORT_SCORE
     int32_t move_entered = 0;            // a typed move was recognised in this interpreter call
     MoveEntry ponder_move{};             // predicted opponent move
+    MoveEntry predicted_reply{};         // the reply expected to the engine's last move (from 0: none);
+                                         // the next ponder search ponders on it
     int32_t no_move_flag = 0;            // the decision found no legal move
     int32_t ponder_miss = 0;             // the opponent did not play the predicted move
     int32_t book_move_found = 0;         // the decision played a book move
@@ -173,6 +175,8 @@ struct Worker : Evaluation, OrderingHints {
     // ---- shown_line.cpp ----
     // How many moves of pv[0] a GUI may be shown (see shown_line.h).
     int shown_line_length(int limit);
+    // The reply expected to move_list[0], the move chosen at the root (see shown_line.h).
+    MoveEntry expected_reply(bool line_known);
 
     // ---- helper_search.cpp ----
     // A helper's iterative deepening over the root list it was handed, until

@@ -246,6 +246,34 @@ TEST_F(BookMakebook, ARepeatedPositionCountsOnceForTheGame) {
     for (const BookRecord& r : read_book("book.dat")) EXPECT_EQ(r.book_weight, r.book_side == 1 ? 4 : 0);
 }
 
+// Each game is replayed with what its moves change: castling rights lost on
+// the way, en-passant targets, castled kings.
+TEST_F(BookMakebook, ReplaysTheRightsTheMovesChange) {
+    const struct {
+        const char* name;
+        const char* moves;
+        bool used;
+    } cases[] = {
+        {"en passant", "1. e4 a6 2. e5 d5 3. exd6 e6", true},
+        {"castling after the king walked", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. Kf1 Nf6 5. Ke1 d6 6. O-O", false},
+        {"castling after the rook walked", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. Rg1 Nf6 5. Rh1 d6 6. O-O", false},
+        {"castling on the other wing",
+         "1. d4 d5 2. Nc3 Nc6 3. Bf4 Bf5 4. Nf3 Nf6 5. Rg1 e6 6. Rh1 e5 7. Qd2 Qd7 8. O-O-O", true},
+    };
+    for (const auto& c : cases) {
+        write_text("games.pgn", std::string("[Result \"1-0\"]\n\n") + c.moves + " 1-0\n");
+        MakebookOptions options;
+        options.plies = 200;
+        MakebookStats stats;
+        std::string error;
+        std::FILE* quiet = std::fopen("/dev/null", "w");
+        ASSERT_EQ(build_book(path("games.pgn"), path("book.dat"), options, &stats, quiet, &error), 0) << error;
+        std::fclose(quiet);
+        EXPECT_EQ(stats.used, c.used ? 1 : 0) << c.name;
+        EXPECT_EQ(stats.malformed, c.used ? 0 : 1) << c.name;
+    }
+}
+
 TEST_F(BookMakebook, GarbageInputNeverCrashes) {
     std::string garbage;
     uint32_t x = 7;

@@ -209,6 +209,67 @@ TEST(Strength, TheLimitCutsTheSearchAndAGameStaysLegal) {
     quit(u.e);
 }
 
+// The nodes of the last xboard thinking line in `out` (-1 when there is none).
+long last_xboard_nodes(const std::string& out) {
+    const std::regex nodes_field(R"(^ *\d+ +-?\d+ +\d+ +(\d+) )");
+    long nodes = -1;
+    std::istringstream in(out);
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, m, nodes_field)) nodes = std::stol(m[1]);
+    return nodes;
+}
+
+// A ponder hit plays no more than the limited engine's own move may search:
+// the ponder search keeps to the node budget and to the choice among lines,
+// and the hit plays what it found.
+TEST(Strength, TheLimitHoldsAfterAPonderHit) {
+    const long budget = strength_node_budget(STRENGTH_ELO_MIN);
+    {
+        Uci u({"UCI_LimitStrength value true", "UCI_Elo value 1350", "OwnBook value false"});
+        const std::string start = std::string("position fen ") + MIDDLEGAME;
+        std::string best;
+        const std::string own = u.search(start, "go wtime 60000 btime 60000", &best);
+        const std::size_t ponder = own.rfind(" ponder ");
+        ASSERT_NE(ponder, std::string::npos) << own;
+        const std::string position = start + " moves " + best + " " + own.substr(ponder + 8, 4);
+        const std::size_t from = u.e.output().size();
+        u.e.send(position);
+        u.e.send("go ponder wtime 60000 btime 60000");
+        u.e.drain(1500);  // more than the budget takes
+        u.e.send("ponderhit");
+        ASSERT_TRUE(u.e.expect("bestmove ", 20000)) << u.e.output();
+        ASSERT_TRUE(u.e.expect("\n"));
+        const std::string out = u.e.output().substr(from);
+        EXPECT_LE(summary_nodes(out), 2 * budget) << out;
+        RuleBoard board;
+        ASSERT_TRUE(uci_position(position, &board));
+        EXPECT_EQ(uci_output_faults(board, out), "") << out;
+        quit(u.e);
+    }
+    // xboard: the GUI plays the reply the engine ponders on.
+    EngineProcess e;
+    for (const char* line : {"xboard", "protover 2", "hard", "post", "option Limit strength=1", "option Elo=1350",
+                             "option Own book=0", "level 40 5 0", "force"})
+        e.send(line);
+    e.send(std::string("setboard ") + MIDDLEGAME);
+    e.send("go");
+    ASSERT_TRUE(e.expect("move ", 20000)) << e.output();
+    ASSERT_TRUE(e.expect(") ", 5000)) << e.output();
+    const std::size_t open = e.output().rfind('(');
+    std::string predicted = e.output().substr(open + 1, 5);
+    predicted.erase(2, 1);                                      // "e7-e5" -> "e7e5"
+    const std::size_t from = e.output().rfind('\n', open) + 1;  // the pondering's first line
+    e.drain(1500);
+    e.send(predicted);
+    ASSERT_TRUE(e.expect("move ", 20000)) << e.output();
+    const std::string out = e.output().substr(from, e.output().size() - e.unread().size() - from);
+    const long nodes = last_xboard_nodes(out);
+    EXPECT_GE(nodes, 0) << out;
+    EXPECT_LE(nodes, 2 * budget) << out;
+    quit(e);
+}
+
 // An xboard engine after protover 2 with `options`, searching MIDDLEGAME to `depth`.
 std::string xboard_search(const std::vector<std::string>& options, int depth) {
     EngineProcess e;
@@ -234,7 +295,6 @@ TEST(MultiPv, XboardOptionsChangeTheSearch) {
     EXPECT_EQ(iteration_faults(xboard_lines(three), 3), "") << three;
 
     const long budget = strength_node_budget(STRENGTH_ELO_MIN);
-    const std::regex nodes_field(R"(^ *\d+ +-?\d+ +\d+ +(\d+) )");
     const struct {
         std::vector<std::string> options;
         bool limited;
@@ -244,11 +304,7 @@ TEST(MultiPv, XboardOptionsChangeTheSearch) {
     };
     for (const auto& c : cases) {
         const std::string out = xboard_search(c.options, 7);
-        long nodes = -1;
-        std::istringstream in(out);
-        std::smatch m;
-        for (std::string line; std::getline(in, line);)
-            if (std::regex_search(line, m, nodes_field)) nodes = std::stol(m[1]);
+        const long nodes = last_xboard_nodes(out);
         ASSERT_GE(nodes, 0) << out;
         if (c.limited)
             EXPECT_LE(nodes, 2 * budget) << out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "book/makebook.h"
 #include "frame/engine_process.h"
 #include "frame/frame_fixture.h"
 #include "support/claim_check.h"
@@ -148,6 +149,9 @@ TEST(FrameTranscript, DrawClaimsOnlyForARealRepetitionOrFiftyMoves) {
         {"castling right lost, then thrice", "4k3/7p/8/8/8/8/7P/4K2R w K - 0 1",
          "h1g1 e8d8 g1h1 d8e8 h1g1 e8d8 g1h1 d8e8 h1g1 e8d8 g1h1 d8e8", "", true, false},
         {"fifty moves", "4k3/8/8/8/8/8/8/4K2R w - - 101 80", "", "", false, true},
+        // A take-back restores the counts of the position before the move.
+        {"fifty moves after an undo", "4k3/8/8/8/8/8/8/4K2R w - - 99 80", "h1h2 e8d8 undo e8d7", "", false, true},
+        {"dance after an undo", "", dance + dance + "g1f3 g8f6 f3g1 undo f3g1 f6g8", "", true, false},
         {"not yet fifty moves", "4k3/8/8/8/8/8/8/4K2R w - - 98 80", "", "", false, false},
     };
     EngineProcess e;
@@ -160,7 +164,10 @@ TEST(FrameTranscript, DrawClaimsOnlyForARealRepetitionOrFiftyMoves) {
         std::vector<std::string> moves;
         std::istringstream words(c.moves);
         for (std::string m; words >> m;) {
-            moves.push_back(m);
+            if (m == "undo")
+                moves.pop_back();
+            else
+                moves.push_back(m);
             e.send(m);
         }
         if (*c.before_go) e.send(c.before_go);
@@ -181,6 +188,62 @@ TEST(FrameTranscript, DrawClaimsOnlyForARealRepetitionOrFiftyMoves) {
         EXPECT_EQ(count_of(decision, "RESULT 1/2 1/2 {Draw by repetition}"), repetition ? 1 : 0) << c.name;
     }
     quit(e);
+}
+
+// The claims come whatever brings the engine its move: a ponder hit, which
+// turns the ponder search into the engine's own, or a book move.
+TEST(FrameTranscript, DrawClaimsAfterAPonderHitAndBeforeABookMove) {
+    {
+        // Black checks for ever; each of White's replies is forced and predicted.
+        const std::string fen = "6k1/RR3ppp/8/PPP5/8/8/6PK/4q3 b - - 0 1";
+        EngineProcess e;
+        for (const char* line : {"xboard", "new", "force", "level 40 5 0", "hard", "post"}) e.send(line);
+        e.send("setboard " + fen);
+        e.send("go");
+        std::vector<std::string> moves;
+        bool claimed = false;
+        ASSERT_TRUE(e.expect("\nmove ", 20000)) << e.output();
+        for (int ply = 0; ply < 12 && !claimed; ply += 2) {
+            const std::size_t at = e.output().size() - e.unread().size();
+            ASSERT_TRUE(e.expect(") ", 5000)) << e.output();  // the reply it ponders on
+            moves.push_back(e.output().substr(at, 4));
+            const std::size_t open = e.output().rfind('(');
+            std::string reply = e.output().substr(open + 1, 5);
+            reply.erase(2, 1);
+            moves.push_back(reply);
+            const std::size_t from = e.output().size();
+            e.send(reply);
+            ASSERT_TRUE(e.expect("\nmove ", 20000)) << e.output();
+            const std::string decision = e.output().substr(from);
+            claimed = decision.find("RESULT 1/2 1/2 {Draw by repetition}\n") != std::string::npos;
+            EXPECT_EQ(claimed, claim_facts(fen, moves).threefold()) << decision;
+        }
+        EXPECT_TRUE(claimed) << e.output();
+        quit(e);
+    }
+    // The initial position for the third time, with a book that knows it.
+    EngineProcess owner;
+    MakebookOptions options;
+    MakebookStats stats;
+    std::string error;
+    owner.write_file("games.pgn", "1. e4 e5 1-0\n");
+    ASSERT_EQ(build_book(owner.dir() + "/games.pgn", owner.dir() + "/book.dat", options, &stats, nullptr, &error), 0)
+        << error;
+    {
+        EngineProcess e(SameDirectoryAs{owner});
+        for (const char* line :
+             {"xboard", "new", "force", "g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8", "level 40 5 0"})
+            e.send(line);
+        sync(e);
+        const std::size_t from = e.output().size();
+        e.send("go");
+        ASSERT_TRUE(e.expect("move e2e4", 20000)) << e.output();
+        const std::string decision = e.output().substr(from);
+        EXPECT_NE(decision.find("Bookmove gefunden"), std::string::npos) << decision;
+        EXPECT_NE(decision.find("RESULT 1/2 1/2 {Draw by repetition}\n"), std::string::npos) << decision;
+        quit(e);
+    }
+    quit(owner);
 }
 
 TEST(FrameTranscript, EditAndFenposPositions) {

@@ -274,6 +274,39 @@ TEST(Uci, PonderhitTurnsThePonderSearchIntoTheMove) {
     u.quit();
 }
 
+// Every search names the reply it expects, so that a GUI can ponder on it:
+// the played line's second move, or the table's move after the played one.
+TEST(Uci, BestmoveNamesTheExpectedReply) {
+    const char* const sicilian = "position startpos moves e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6";
+    const char* const italian = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    const struct {
+        const char* option;  // set before the search, "" for none
+        const char* position;
+        const char* go;
+    } cases[] = {
+        {"", sicilian, "go depth 6"},
+        {"", sicilian, "go wtime 3000 btime 3000 winc 30 binc 30"},
+        {"", italian, "go movetime 300"},
+        {"", italian, "go nodes 20000"},
+        {"MultiPV value 3", sicilian, "go depth 5"},
+        {"Threads value 2", italian, "go depth 6"},
+    };
+    UciEngine u;
+    for (const auto& c : cases) {
+        if (*c.option) u.e.send(std::string("setoption name ") + c.option);
+        u.e.send(c.position);
+        const std::size_t from = u.e.output().size();
+        u.e.send(c.go);
+        const std::string line = u.line_after("bestmove ");
+        EXPECT_NE(line.find(" ponder "), std::string::npos) << c.option << " " << c.go << "\n"
+                                                            << u.e.output().substr(from);
+        EXPECT_EQ(search_faults(u.e, c.position, from), "") << c.option << " " << c.go;  // the ponder move is legal
+        u.e.send("setoption name MultiPV value 1");
+        u.e.send("setoption name Threads value 1");
+    }
+    u.quit();
+}
+
 TEST(Uci, MateAndStalemateRoots) {
     UciEngine u;
     u.e.send("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
