@@ -33,7 +33,7 @@ bool Position::set_position_from_full_fen(Game& game, const std::string& fen, st
     in >> castling >> ep;
     if (!(in >> halfmove)) halfmove = 0;
     if (!(in >> fullmove)) fullmove = 1;
-    if (halfmove < 0 || halfmove > 10000) return fail(error, "bad half-move clock");
+    if (halfmove < 0 || halfmove > MAX_FEN_HALFMOVE_CLOCK) return fail(error, "bad half-move clock");
 
     int8_t cells[120];
     for (int s = 0; s < 120; ++s) cells[s] = (s / 10 < 2 || s / 10 > 9 || s % 10 == 0 || s % 10 == 9) ? OFF_BOARD : 0;

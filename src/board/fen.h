@@ -6,7 +6,8 @@
 
 #include "board/position.h"
 
-constexpr int MAX_FIRST_MOVE_NUMBER = 9999;  // a FEN's move number is taken at most this large
+constexpr int MAX_FIRST_MOVE_NUMBER = 9999;    // a FEN's move number is taken at most this large
+constexpr int MAX_FEN_HALFMOVE_CLOCK = 10000;  // a larger half-move clock is refused
 
 // ---- the Position members it defines (fen.cpp) --------------------------------
 // set_position_from_full_fen(game, fen, error):

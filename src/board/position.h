@@ -18,7 +18,11 @@
 
 // ---- constants ------------------------------------------------------------
 constexpr int8_t OFF_BOARD = 100;
-constexpr int MAX_PLY = 50;  // per-ply stack size
+// The deepest iteration a search starts (UCI analysis; the xboard modes stop
+// at 25), and the per-ply stack size: the node search goes up to 10 plies
+// beyond the iteration (search/alphabeta.h), and a node writes the ply after it.
+constexpr int DEEPEST_ITERATION = 100;
+constexpr int MAX_PLY = DEEPEST_ITERATION + 12;
 // The game record holds the longest game the fifty-move rule allows: 5,949
 // moves, after which a game cannot go on without a claimable draw.
 constexpr int MAX_GAME_PLIES = 2 * 5949;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "board/notation.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "frame/console.h"
@@ -72,12 +74,14 @@ int32_t read_digits(int* pos) {
     return static_cast<int32_t>(v);
 }
 
-void read_line() {
+// Reads one line into input_line and raw_line: from `held` when given (a
+// line held back, without its end), else from the input.
+void read_line(const std::string* held = nullptr) {
     std::memset(input_line, ' ', INPUT_LINE_SIZE);
     input_line[INPUT_LINE_SIZE] = 0;
     int i = 0, raw = 0;
-    for (;;) {
-        int c = read_char();
+    for (std::size_t k = 0;; ++k) {
+        int c = held ? (k < held->size() ? static_cast<unsigned char>((*held)[k]) : 10) : read_char();
         if (c == 10 || c == 13) break;
         if (c == 9 && i > 0) break;
         if (raw < RAW_LINE_SIZE && c != 9) raw_line[raw++] = static_cast<char>(c);
@@ -89,6 +93,19 @@ void read_line() {
     }
     raw_line[raw] = 0;
 }
+
+// The engine thinks on its own move: only a few lines act at once.
+bool thinks_on_own_move(const Settings& s) { return s.ponder_search == 0 && s.force_mode == 0 && s.analyze_mode == 0; }
+
+// Lines that act while the engine thinks on its own move.
+bool acts_while_thinking() {
+    return starts("@@") || starts("RESUL") || starts("?") || starts("WHIS") || starts("NEW") || starts("Q") ||
+           starts("END") || starts("FORC") || starts(".");
+}
+
+// A line that names squares: a move.  One typed while the engine thinks on
+// its own move is out of turn and lost.
+bool names_squares() { return text_square(input_line) >= 0 || (input_line[0] == '0' && input_line[1] == '0'); }
 
 // The engine plays the side to move (used by undo in analysis, GO and ANALYZE).
 void engine_takes_side_to_move(const Game& game, Settings& s) {
@@ -221,11 +238,24 @@ int32_t entered_move(Worker& worker) {
     return ABORT_SCORE;
 }
 
+int32_t run_line(Worker& worker);
+
 }  // namespace
 
-unsigned XboardHost::input_available(Worker&) { return ::input_available(); }
+// Lines held back during the engine's own thinking wait before the input.
+unsigned XboardHost::input_available(Worker& w) {
+    if (held_line_waiting() && !thinks_on_own_move(w.settings())) return 1;
+    return ::input_available();
+}
 void XboardHost::wait_for_input(int ms) { ::wait_for_input(ms); }
-int32_t XboardHost::interpret(Worker& w) { return command_interpreter(w); }
+// The interpreter reads one line a poll: when more wait (typed, or held
+// back), the next node polls again, so that a "?" behind a few other lines
+// still acts at once.
+int32_t XboardHost::interpret(Worker& w) {
+    const int32_t r = command_interpreter(w);
+    if (r == 0 && input_available(w)) w.poll_countdown = 1;
+    return r;
+}
 
 int read_file_name(char* name) {
     std::memset(name, ' ', 8);
@@ -249,7 +279,12 @@ int read_file_name(char* name) {
 int32_t command_interpreter(Worker& worker) {
     static bool first_line = true;
     worker.decision.move_entered = 0;
-    read_line();
+    // A line held back comes first once the engine no longer thinks on its
+    // own move; it was echoed and logged when it came.
+    std::string held;
+    const bool replayed = !thinks_on_own_move(worker.settings()) && take_held_line(&held);
+    read_line(replayed ? &held : nullptr);
+    if (replayed) return run_line(worker);
     if (worker.settings().frit_mode) std::printf("echo %s\n", input_line);
     const bool enters_uci = first_line && std::strncmp(raw_line, "uci", 3) == 0 &&
                             std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3);
@@ -262,15 +297,27 @@ int32_t command_interpreter(Worker& worker) {
     }
     if (enters_uci) return result(worker, ENTER_UCI, true);
 
-    // While the engine thinks on its own move only a few lines get through.
-    if (worker.settings().ponder_search == 0 && worker.settings().force_mode == 0 &&
-        worker.settings().analyze_mode == 0) {
-        if (hold_ping(input_line)) return result(worker, ABORT_NONE, false);
-        if (!(starts("@@") || starts("RESUL") || starts("?") || starts("WHIS") || starts("NEW") || starts("Q") ||
-              starts("END") || starts("FORC") || starts(".")))
-            return result(worker, ABORT_NONE, false);
+    // While the engine thinks on its own move only a few lines act; the
+    // thinking output is switched at once, and every other command waits
+    // for the move (a ping then answers after what came before it).
+    if (thinks_on_own_move(worker.settings()) && !acts_while_thinking()) {
+        if (starts("POST")) {
+            worker.settings().post_mode = 1;
+        } else if (starts("NOPOST")) {
+            worker.settings().post_mode = 0;
+        } else if (!names_squares() && std::strspn(raw_line, " \t") < std::strlen(raw_line)) {
+            hold_line(raw_line);
+        }
+        return result(worker, ABORT_NONE, false);
     }
+    return run_line(worker);
+}
 
+namespace {
+
+// Runs the first matching row of the command table on the line read, or
+// takes it as a move.
+int32_t run_line(Worker& worker) {
     if (starts("PONDE")) return result(worker, ABORT_NONE, false);
     if ((starts("-") || starts("UNDO")) && worker.game().move_count > 0) {
         take_back_game_move(worker);
@@ -328,6 +375,9 @@ int32_t command_interpreter(Worker& worker) {
         color_request = 1;
         return result(worker, ABORT_NONE, false);
     }
+    // xboard's "include" (of moves excluded from the analysis) is none of
+    // the console's IN; it has nothing to do here.
+    if (starts("INCLUDE")) return result(worker, ABORT_NONE, false);
     if (starts("IN")) {
         worker.settings().post_mode = !worker.settings().post_mode;
         confirmation_pause();
@@ -468,3 +518,5 @@ int32_t command_interpreter(Worker& worker) {
     answer_refused_line(input_line, raw_line);
     return result(worker, ABORT_NONE, false);
 }
+
+}  // namespace

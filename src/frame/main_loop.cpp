@@ -141,7 +141,6 @@ int main_loop(Engine& engine) {
             worker.root_ep_square = worker.game().ep_square;
             const int32_t r = worker.computer_denken();
             if (r == ABORT_SCORE) {
-                answer_pending_pings();
                 switch (worker.decision.abort_reason) {
                 case ABORT_QUIT:
                     if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings());
@@ -188,13 +187,9 @@ int main_loop(Engine& engine) {
                 // A lost king at the root (mated, or an illegal position) ends
                 // the game before a move; a move that mates ends it after.
                 if (std::abs(r) < mate_in(0) && worker.decision.no_move_flag != 1) {
-                    if (play_game_move(worker, 0)) {
-                        answer_pending_pings();
-                        if (std::abs(r) < mate_in(1)) continue;
-                    }
+                    if (play_game_move(worker, 0) && std::abs(r) < mate_in(1)) continue;
                 }
             }
-            answer_pending_pings();
             // Game over.
             save_pgn(worker.game(), worker.settings());
             worker.set_initial_position(worker.game());

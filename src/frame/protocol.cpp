@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "board/fen.h"
 #include "board/position.h"
@@ -21,9 +23,7 @@ int32_t xboard_mode;
 
 namespace {
 
-constexpr int PENDING_PING_LIMIT = 8;
-long pending_pings[PENDING_PING_LIMIT];
-int pending_ping_count;
+std::deque<std::string> held_lines;  // lines held back while the engine thinks on its own move, in order
 std::string setboard_fen;
 
 inline bool starts(const char* line, const char* keyword) {
@@ -158,19 +158,17 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
     return -1;
 }
 
-bool hold_ping(const char* line) {
-    if (!starts(line, "PING")) return false;
-    if (pending_ping_count == PENDING_PING_LIMIT) {
-        std::memmove(pending_pings, pending_pings + 1, sizeof(long) * (PENDING_PING_LIMIT - 1));
-        --pending_ping_count;
-    }
-    pending_pings[pending_ping_count++] = number_after(line, 4);
-    return true;
-}
+void hold_line(const char* raw) { held_lines.emplace_back(raw); }
 
-void answer_pending_pings() {
-    for (int k = 0; k < pending_ping_count; ++k) std::printf("pong %ld\n", pending_pings[k]);
-    pending_ping_count = 0;
+bool held_line_waiting() { return !held_lines.empty(); }
+
+void forget_held_lines() { held_lines.clear(); }
+
+bool take_held_line(std::string* raw) {
+    if (held_lines.empty()) return false;
+    *raw = std::move(held_lines.front());
+    held_lines.pop_front();
+    return true;
 }
 
 bool place_fen(Worker& worker, const std::string& fen, std::string* error) {

@@ -24,11 +24,15 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw);
 void answer_refused_line(const char* line, const char* raw);
 // After "xboard", answers a move that was read but not played: "Illegal move: <word>".
 void answer_refused_move(const char* raw);
-// While the engine thinks on its own move: true when the line is a ping,
-// which is then answered after the move has been announced.
-bool hold_ping(const char* line);
-// Answers the pings held back while the engine was thinking.
-void answer_pending_pings();
+// Lines that come while the engine thinks on its own move and cannot act
+// then are held back (`raw`, as typed) and run after the move, in the order
+// they came: held_line_waiting tells whether one waits, take_held_line takes
+// the oldest (false when none waits).
+// forget_held_lines empties the queue (the run's start).
+void hold_line(const char* raw);
+bool held_line_waiting();
+bool take_held_line(std::string* raw);
+void forget_held_lines();
 // Places the FEN of the last setboard on the game board with its castling
 // rights, en-passant square and half-move clock.  A malformed FEN is refused
 // with "Error (bad FEN): <text>" and changes nothing (false).

@@ -205,6 +205,7 @@ void reset_engine_settings() {
     side_on_first_move = 0;
     debug_enabled = 1;
     level_increment_ms = 0;
+    forget_held_lines();
 }
 
 int engine_main(int argc, char** argv) {

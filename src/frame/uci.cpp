@@ -1,5 +1,6 @@
 #include "frame/uci.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +41,6 @@ constexpr std::size_t LINE_LIMIT = 1 << 16;    // characters kept of one input l
 constexpr int LOGGED_LINE_LIMIT = 1000;        // characters of a line written to the debug log
 constexpr int32_t NO_CLOCK_SECONDS = 1000000;  // clock of a search without one: ends by depth, nodes, movetime or stop
 constexpr int32_t LIMIT_POLL_NODES = 2000;     // poll interval while a limit or a short clock runs
-constexpr int64_t MAX_FIXED_DEPTH = 99;
 constexpr std::size_t UCI_PROMOTION_LENGTH = 5;  // "e7e8q": squares and the promotion letter
 constexpr int64_t NOT_GIVEN = INT64_MIN;
 constexpr int32_t LEAVE_SEARCH = ABORT_MAIN_LOOP;  // leaves the decision to this front end
@@ -164,16 +164,19 @@ int find_legal_move(Worker& worker, const std::string& text) {
 
 // Plays move_list[index] on the game board without announcing it.  A full
 // game record starts again from the position reached (earlier positions then
-// no longer count for repetitions).
+// no longer count for repetitions; a half-move clock beyond what a FEN holds
+// is cut to it, far past the fifty moves either way).
 void play_silently(Worker& worker, int index) {
-    worker.move_list[ENTERED_MOVE_INDEX] = worker.move_list[index];
-    if (!record_game_move(worker, ENTERED_MOVE_INDEX) && worker.game().move_count >= MAX_GAME_PLIES) {
+    const MoveEntry move = worker.move_list[index];
+    if (worker.game().move_count >= MAX_GAME_PLIES) {
         worker.setup_search_position(worker.game());
+        const int32_t clock = std::min<int32_t>(worker.game().fifty_move_count, MAX_FEN_HALFMOVE_CLOCK);
         std::string error;
-        place_fen(worker, worker.position_to_fen(worker.game().fifty_move_count), &error);
+        place_fen(worker, worker.position_to_fen(clock), &error);
         clear_game_record(worker.game());
-        record_game_move(worker, ENTERED_MOVE_INDEX);
     }
+    worker.move_list[ENTERED_MOVE_INDEX] = move;
+    record_game_move(worker, ENTERED_MOVE_INDEX);
 }
 
 // Puts `p` with its first `count` moves on the game board.  False with the
@@ -537,7 +540,8 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
     DecisionRequest request;
     request.purpose =
         search_.infinite || (g.ponder && !search_.predicted) ? DecisionRequest::ANALYSE : DecisionRequest::PLAY;
-    request.depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < MAX_FIXED_DEPTH ? g.depth : MAX_FIXED_DEPTH) : 0);
+    request.depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < DEEPEST_ITERATION ? g.depth : DEEPEST_ITERATION) : 0);
+    request.depth_ceiling = DEEPEST_ITERATION;  // endgame analysis in a UCI GUI goes on past 25 plies
     request.ponder = search_.predicted;
     int64_t tb_hits = 0;
     const int32_t book_setting = worker.book().mode;

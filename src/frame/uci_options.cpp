@@ -62,7 +62,7 @@ std::string string_value(const std::string& value) { return value == "<empty>" ?
 // Copies an option's path into a fixed settings buffer; a path too long for it is refused
 // with an info string and leaves the buffer as it was.
 template <std::size_t N>
-bool copy_path(const char* option, const std::string& value, char (&target)[N], Say say) {
+bool copy_path(const char* option, const std::string& value, char (&target)[N], const Say& say) {
     const std::string path = string_value(value);
     if (path.size() >= N) {
         say(std::string(option) + " is longer than " + std::to_string(N - 1) + " characters");
@@ -75,7 +75,7 @@ bool copy_path(const char* option, const std::string& value, char (&target)[N], 
 // A spin value: a whole number from `min` to `max`; otherwise `option` is
 // refused (its range in `unit`) and false.
 bool parse_spin(const char* option, const std::string& value, long min, long max, const char* unit, long* number,
-                Say say) {
+                const Say& say) {
     char* end = nullptr;
     *number = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != 0 || *number < min || *number > max) {
@@ -86,7 +86,7 @@ bool parse_spin(const char* option, const std::string& value, long min, long max
     return true;
 }
 
-void set_hash(Worker& worker, const std::string& value, Say say) {
+void set_hash(Worker& worker, const std::string& value, const Say& say) {
     long mb = 0;
     if (!parse_spin("Hash", value, HASH_MIN_MB, HASH_MAX_MB, " MB", &mb, say)) return;
     uint32_t main_entries, second_entries, pawn_entries;
@@ -109,7 +109,7 @@ void set_hash(Worker& worker, const std::string& value, Say say) {
 }
 
 // Move Overhead in whole milliseconds; anything else is refused with its range.
-void set_move_overhead(Settings& s, const std::string& value, Say say) {
+void set_move_overhead(Settings& s, const std::string& value, const Say& say) {
     char* end = nullptr;
     const long long ms = std::strtoll(value.c_str(), &end, 10);
     if (value.empty() || *end != 0 || ms < MOVE_OVERHEAD_MIN_MS || ms > MOVE_OVERHEAD_MAX_MS) {
@@ -120,7 +120,7 @@ void set_move_overhead(Settings& s, const std::string& value, Say say) {
     s.move_overhead.ms = ms;
 }
 
-void set_book_path(Book& book, const std::string& value, Say say) {
+void set_book_path(Book& book, const std::string& value, const Say& say) {
     if (!copy_path("BookPath", value, book.path, say)) return;
     if (book.configured_mode != 2) return;  // book.dat is read from the program's directory
     const int32_t mode = book.mode;
@@ -129,7 +129,7 @@ void set_book_path(Book& book, const std::string& value, Say say) {
     book.mode = mode;
 }
 
-void register_tablebases(Settings& s, TablebaseFiles& files, Say say) {
+void register_tablebases(Settings& s, TablebaseFiles& files, const Say& say) {
     if (s.tablebase.men == 0) {
         s.tablebase.tb_nalimov = 0;
         return;
@@ -140,12 +140,12 @@ void register_tablebases(Settings& s, TablebaseFiles& files, Say say) {
     if (found < s.tablebase.men) say("tablebases found for up to " + std::to_string(found) + " men");
 }
 
-void set_tablebase_path(Settings& s, TablebaseFiles& files, const std::string& value, Say say) {
+void set_tablebase_path(Settings& s, TablebaseFiles& files, const std::string& value, const Say& say) {
     if (!copy_path("TablebasePath", value, s.tablebase.tb_path, say)) return;
     register_tablebases(s, files, say);
 }
 
-void set_tablebase_men(Settings& s, TablebaseFiles& files, const std::string& value, Say say) {
+void set_tablebase_men(Settings& s, TablebaseFiles& files, const std::string& value, const Say& say) {
     if (value != "0" && value != "3" && value != "4" && value != "5") {
         say("TablebaseMen takes 0, 3, 4 or 5, not " + value);
         return;
@@ -154,24 +154,24 @@ void set_tablebase_men(Settings& s, TablebaseFiles& files, const std::string& va
     register_tablebases(s, files, say);
 }
 
-void set_syzygy_path(Settings& s, const std::string& value, Say say) {
+void set_syzygy_path(Settings& s, const std::string& value, const Say& say) {
     if (!copy_path("SyzygyPath", value, s.tablebase.syzygy_path, say)) return;
     load_syzygy_tables(s, say);
 }
 
 }  // namespace
 
-void load_syzygy_tables(Settings& s, Say say) {
+void load_syzygy_tables(Settings& s, const Say& say) {
     const SyzygyReport report = SyzygyTables::process().load(s.tablebase.syzygy_path);
     s.tablebase.syzygy_largest = SyzygyTables::process().largest();
-    if (say == nullptr) return;
+    if (!say) return;
     for (const std::string& problem : report.problems) say("Syzygy: " + problem);
     if (s.tablebase.syzygy_path[0] != 0) say(report.summary());
 }
 
 void say_info_string(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
 
-void set_hash_megabytes(Worker& worker, int megabytes, Say say) {
+void set_hash_megabytes(Worker& worker, int megabytes, const Say& say) {
     const int mb = megabytes < HASH_MIN_MB ? HASH_MIN_MB : megabytes > HASH_MAX_MB ? HASH_MAX_MB : megabytes;
     set_hash(worker, std::to_string(mb), say);
 }
@@ -223,7 +223,7 @@ void print_uci_options(Worker& worker) {
                 static_cast<long long>(MOVE_OVERHEAD_MIN_MS), static_cast<long long>(MOVE_OVERHEAD_MAX_MS));
 }
 
-void set_uci_option(Worker& worker, const std::string& name, const std::string& value, Say say) {
+void set_uci_option(Worker& worker, const std::string& name, const std::string& value, const Say& say) {
     const std::string key = lower(name);
     bool on = false;
     if (key == "hash") {

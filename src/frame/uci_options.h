@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct Worker;
@@ -14,8 +15,8 @@ struct Book;
 struct Settings;
 
 // How a setter answers a refused value: UCI says "info string ...", xboard
-// "telluser ...".
-using Say = void (*)(const std::string& text);
+// "telluser ..." with its own names of the settings.
+using Say = std::function<void(const std::string& text)>;
 void say_info_string(const std::string& text);
 
 // ---- functions ----------------------------------------------------------------
@@ -29,14 +30,15 @@ void print_uci_options(Worker& worker);
 // Applies "setoption name <name> [value <value>]"; the name is matched
 // without regard to case.  An unknown name or a value the option cannot take
 // is answered with an "info string" and changes nothing.
-void set_uci_option(Worker& worker, const std::string& name, const std::string& value, Say say = say_info_string);
+void set_uci_option(Worker& worker, const std::string& name, const std::string& value,
+                    const Say& say = say_info_string);
 // Loads the Syzygy tables of the settings' SyzygyPath (tablebase/syzygy.h)
 // and tells `say` what was found and what was left out (nothing when `say`
-// is null).  No search may run meanwhile.
-void load_syzygy_tables(Settings& s, Say say);
+// is empty).  No search may run meanwhile.
+void load_syzygy_tables(Settings& s, const Say& say);
 // Sizes the hash tables for `megabytes` (clamped to the Hash range) as the
 // Hash option does.
-void set_hash_megabytes(Worker& worker, int megabytes, Say say);
+void set_hash_megabytes(Worker& worker, int megabytes, const Say& say);
 // Main, second and pawn table entries for a Hash of `megabytes`: the three
 // keep the default proportion (4 : 4 : 1 in bytes), each rounded down to a
 // power of two.

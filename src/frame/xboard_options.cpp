@@ -13,6 +13,7 @@
 #include "search/multipv.h"
 #include "search/state.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "tablebase/syzygy.h"
 #include "tablebase/tablebase.h"  // tb_path
 
@@ -47,11 +48,19 @@ std::string resign_text(const Settings& s) {
     return text;
 }
 
+// Sets the UCI option `uci_name` to `value`; a refusal names the xboard
+// setting `xboard_name`, which is what the user sees in xboard's dialog.
+void set_as(Worker& worker, const std::string& uci_name, const std::string& xboard_name, const std::string& value) {
+    set_uci_option(worker, uci_name, value, [&](const std::string& text) {
+        tell_user(text.rfind(uci_name, 0) == 0 ? xboard_name + text.substr(uci_name.size()) : text);
+    });
+}
+
 void set_option(Worker& worker, const std::string& name, const std::string& value, bool has_value) {
     const std::string key = lower(name);
     bool on = false;
     if (key == "clear hash") {
-        set_uci_option(worker, "Clear Hash", "", tell_user);
+        set_as(worker, "Clear Hash", "Clear hash", "");
     } else if (!has_value) {
         tell_user("option " + name + " needs a value");
     } else if (key == "resign threshold") {
@@ -62,24 +71,24 @@ void set_option(Worker& worker, const std::string& name, const std::string& valu
             worker.settings().resign_threshold = resign_threshold_from(value.c_str());
     } else if (key == "own book") {
         if (parse_check(value, &on))
-            set_uci_option(worker, "OwnBook", on ? "true" : "false", tell_user);
+            set_as(worker, "OwnBook", "Own book", on ? "true" : "false");
         else
             tell_user("Own book takes 0 or 1, not " + value);
     } else if (key == "book path") {
-        set_uci_option(worker, "BookPath", value, tell_user);
+        set_as(worker, "BookPath", "Book path", value);
     } else if (key == "tablebase path") {
-        set_uci_option(worker, "TablebasePath", value, tell_user);
+        set_as(worker, "TablebasePath", "Tablebase path", value);
     } else if (key == "tablebase men") {
-        set_uci_option(worker, "TablebaseMen", value, tell_user);
+        set_as(worker, "TablebaseMen", "Tablebase men", value);
     } else if (key == "multipv") {
-        set_uci_option(worker, "MultiPV", value, tell_user);
+        set_as(worker, "MultiPV", "MultiPV", value);
     } else if (key == "limit strength") {
         if (parse_check(value, &on))
-            set_uci_option(worker, "UCI_LimitStrength", on ? "true" : "false", tell_user);
+            set_as(worker, "UCI_LimitStrength", "Limit strength", on ? "true" : "false");
         else
             tell_user("Limit strength takes 0 or 1, not " + value);
     } else if (key == "elo") {
-        set_uci_option(worker, "UCI_Elo", value, tell_user);
+        set_as(worker, "UCI_Elo", "Elo", value);
     } else if (key == "debug log") {
         if (parse_check(value, &on))
             debug_enabled = on ? 1 : 0;
@@ -131,8 +140,13 @@ bool xboard_option_command(Worker& worker, const char* raw) {
         return true;
     }
     if (word == "cores") {
-        // The number of search threads xboard allows (protocol 2, smp=1).
-        set_uci_option(worker, "Threads", trimmed(rest), tell_user);
+        // The number of search threads xboard allows (protocol 2, smp=1);
+        // more than the engine can run are taken as its largest number.
+        std::string value = trimmed(rest);
+        char* end = nullptr;
+        const long cores = std::strtol(value.c_str(), &end, 10);
+        if (!value.empty() && *end == 0 && cores > THREADS_MAX) value = std::to_string(THREADS_MAX);
+        set_as(worker, "Threads", "cores", value);
         return true;
     }
     if (word == "egtpath" && SyzygyTables::compiled_in()) {

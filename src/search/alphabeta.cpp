@@ -268,7 +268,7 @@ int32_t Worker::alpha_beta(int32_t alpha, int32_t beta, int32_t depth, int32_t e
     if (king_en_prise_at_entry(&own_check)) return MATE_SCORE - ply;
 
     // 4. Ply limit.
-    if (ply >= 35) return evaluate(alpha, beta);
+    if (ply >= ply_cap) return evaluate(alpha, beta);
     ZAZA_ASSERT(ply >= 1 && ply + 1 < MAX_PLY);  // the per-ply stacks below write ply - 1 .. ply + 1
 
     // 5. Bare minor pieces without pawns.

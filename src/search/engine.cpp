@@ -1,5 +1,8 @@
 #include "search/engine.h"
 
+#include <cstdio>
+#include <string>
+
 #include "search/hashtable.h"
 #include "search/strength.h"
 #include "search/timecontrol.h"
@@ -9,6 +12,7 @@ void stand_by(Settings& s) {
     s.analyze_mode = 0;
     s.computer_white = s.computer_black = 0;
     s.fixed_depth = 0;
+    s.depth_ceiling = 0;
 }
 
 int32_t decide(Worker& w, const DecisionRequest& request) {
@@ -20,6 +24,7 @@ int32_t decide(Worker& w, const DecisionRequest& request) {
     s.force_command = 0;
     s.analyze_mode = request.purpose == DecisionRequest::ANALYSE ? 1 : 0;
     s.fixed_depth = request.depth;
+    s.depth_ceiling = request.depth_ceiling;
     w.decision.move_entered = 0;
     w.reset_hash_stats();
     return w.computer_denken();
@@ -64,6 +69,12 @@ Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Wor
     worker_->tablebases = &tablebases_;
     worker_->decision.book = &book_;
     worker_->decision.settings = &settings_;
+    // A table file given up in the middle of a game: the user hears of it
+    // in the protocol's words, and the game goes on without that table.
+    tablebases_.set_failure_report([this](const std::string& text) {
+        std::printf(settings_.uci_mode ? "info string %s\n" : "telluser %s\n", text.c_str());
+        std::fflush(stdout);
+    });
 }
 
 Engine::~Engine() { free_hash(*worker_); }

@@ -29,10 +29,12 @@ struct DecisionRequest {
         ANALYSE,  // think on the side to move until stopped, and play nothing
     };
     Purpose purpose = PLAY;
-    int32_t depth = 0;    // deepest iteration; 0 = as the clock allows
-    bool ponder = false;  // the game stands before the opponent's predicted move (the worker's
-                          // decision.predicted_reply): the engine plays the side not to move and
-                          // thinks on its time
+    int32_t depth = 0;          // deepest iteration; 0 = as the clock allows
+    int32_t depth_ceiling = 0;  // how deep a fixed depth or an analysis may go (at most DEEPEST_ITERATION);
+                                // 0 = the xboard modes' bounds (25 plies)
+    bool ponder = false;        // the game stands before the opponent's predicted move (the worker's
+                                // decision.predicted_reply): the engine plays the side not to move and
+                                // thinks on its time
 };
 
 // The engine between decisions: it plays neither side, moves on its own in
@@ -97,5 +99,5 @@ class Engine {
     Book book_;                       // the opening book
     TablebaseFiles tablebases_;       // the registered table files and their read cache, shared by the workers
     std::unique_ptr<Game> game_;      // the game the engine plays or analyses (0.6 MB: on the heap)
-    std::unique_ptr<Worker> worker_;  // 2.4 MB: on the heap
+    std::unique_ptr<Worker> worker_;  // 5.4 MB: on the heap
 };

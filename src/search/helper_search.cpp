@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "search/alphabeta.h"
 #include "search/mate.h"
 #include "search/state.h"
 #include "search/worker.h"
@@ -74,6 +75,7 @@ void Worker::helper_search() {
         if (depth > 1 && skips_depth(helper_index, depth)) continue;
         iteration_depth = depth;
         extension_limit = depth + 9;
+        ply_cap = ply_cap_for(depth);
         int32_t alpha = scored ? previous - HELPER_WINDOW : -MATE_SCORE;
         int32_t beta = scored ? previous + HELPER_WINDOW : MATE_SCORE;
         for (;;) {

@@ -23,7 +23,7 @@ int32_t Worker::quiesce(int32_t alpha, int32_t beta, int32_t depth) {
 
     const int32_t stand = evaluate(alpha, beta);
     if (stand >= beta) return stand;
-    if (depth <= -12 || ply >= 35) return stand;
+    if (depth <= -12 || ply >= ply_cap) return stand;
 
     move_top = ply_list_start[ply];
     generate_captures(this, stand, beta);

@@ -347,6 +347,9 @@ void set_depth_limits(Worker& w, int32_t count) {
     if (w.decision.ponder_miss == 1) w.decision.maxtzeit = static_cast<int32_t>(w.decision.maxtzeit * 1.5);
     set_depth_bounds(w);
     if (w.settings().analyze_mode) w.max_depth = 25;
+    // A front end may let an analysis or a fixed depth go deeper (UCI).
+    if (w.settings().depth_ceiling > 0 && (w.settings().analyze_mode || w.settings().fixed_depth > 0))
+        w.max_depth = w.settings().depth_ceiling;
     if (!w.settings().ponder_search && !w.settings().analyze_mode && (count == 1 || legal_root_moves(w) == 1)) {
         w.min_depth = 4;
         w.max_depth = 6;
@@ -366,6 +369,7 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
         w.game().move_count + w.settings().ponder_search < 255 ? w.game().move_count + w.settings().ponder_search : 255;
     d.start_maxtzeit = w.decision.maxtzeit;
     d.first_move_depth = 0;
+    w.root_move_scored = false;
     // Several lines: those asked for, and those a limited strength chooses among.
     const int32_t shown = w.settings().multi_pv_settings.lines;
     const int32_t searched =
@@ -389,7 +393,8 @@ bool deepening_ends(Worker& w, const Decision& d) {
     if (iteration > w.max_depth && !w.settings().ponder_search) return true;
     if (iteration > w.max_depth + 3 && w.settings().ponder_search && w.settings().infinite_search == 0)
         w.settings().infinite_search = INFINITE_WAIT;
-    if (iteration > 29 && w.settings().infinite_search == 0) w.settings().infinite_search = INFINITE_WAIT;
+    const int32_t deepest = w.settings().depth_ceiling > 0 ? w.settings().depth_ceiling : 29;
+    if (iteration > deepest && w.settings().infinite_search == 0) w.settings().infinite_search = INFINITE_WAIT;
     if (w.settings().fixed_depth != 0 && iteration > w.settings().fixed_depth) return true;
     // The millisecond limit holds below the minimum depth and with a fixed depth too.
     if (w.settings().infinite_search == 0 && !w.settings().force_mode && !w.settings().ponder_search &&
@@ -422,6 +427,7 @@ void open_iteration(Worker& w, Decision& d, int32_t prev) {
         d.beta = prev + ASPIRATION;
     }
     w.extension_limit = d.iteration + 9;
+    w.ply_cap = ply_cap_for(d.iteration);
     if (w.settings().infinite_search == INFINITE_WAIT) w.poll_countdown = 0;
     w.root_fail_low = 0;
     w.new_best_count = 0;
@@ -510,6 +516,7 @@ void record_best(Worker& w, int i, int32_t score, Decision& d) {
     d.best = score;
     w.update_pv(i);
     w.best_move_backup = w.pv[0][0];
+    w.root_move_scored = true;
     if (w.settings().post_mode && root_lines_searched(w) == 1) w.print_pv(d.best);
     note_root_score(w.settings().mate_goal, score);
 }
@@ -616,7 +623,13 @@ Next deepen(Worker& w, Decision& d) {
         w.iteration_depth = d.iteration;
         w.root_move_index = -1;
         d.inside_iteration = false;
-        if (deepening_ends(w, d)) return Next::finish;
+        // A depth that never runs is reported by nobody: not when the
+        // deepening ends before it, nor when it only waits for input.
+        if (deepening_ends(w, d)) {
+            w.iteration_depth = d.iteration - 1;
+            return Next::finish;
+        }
+        if (w.settings().infinite_search == INFINITE_WAIT) w.iteration_depth = d.iteration - 1;
         open_iteration(w, d, prev);
         const Next next = root_lines_searched(w) > 1 ? search_lines(w, d) : search_iteration(w, d);
         if (next != Next::go_on) return next;

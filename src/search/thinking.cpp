@@ -21,9 +21,11 @@ constexpr int MAX_LINE_MOVES = 22;
 constexpr int32_t SHOWN_MATE = 31900;    // scores beyond +-31900 are shown as mates
 constexpr int32_t MATE_SHIFT = 767;      // moves a mate at ply p to 32766 - p, the top of a 16-bit score
 constexpr int32_t XBOARD_MATE = 100000;  // protocol 2: mate in N moves is 100000 + N, mated in N -100000 - N
-// Centipawns shown for a mate bound of the tables: a mate at a distance the
-// search did not find, below every mate score and above every evaluation.
-constexpr int32_t UNKNOWN_MATE_CENTIPAWNS = 30000;
+// The largest centipawns shown, above every evaluation and below every mate
+// score: a bound of the tables beyond it shows as it.  (A mate bound pulled
+// toward zero can be stored and pulled again, and then lies anywhere between
+// the two.)
+constexpr int32_t LARGEST_CENTIPAWNS = 30000;
 
 std::string move_pair(const MoveEntry& m, const char* separator) {
     char from[3], to[3];
@@ -67,8 +69,8 @@ bool mate_moves(int32_t score, int32_t* moves) {
 
 // A score that is no mate with its distance, in centipawns.
 int32_t centipawns(int32_t score) {
-    if (score > MATE_THRESHOLD) return UNKNOWN_MATE_CENTIPAWNS;
-    if (score < -MATE_THRESHOLD) return -UNKNOWN_MATE_CENTIPAWNS;
+    if (score > LARGEST_CENTIPAWNS) return LARGEST_CENTIPAWNS;
+    if (score < -LARGEST_CENTIPAWNS) return -LARGEST_CENTIPAWNS;
     return score;
 }
 

@@ -218,7 +218,7 @@ void set_move_limit_ms(TimeControl& tc, int32_t ms) { tc.limit_ms = ms > 0 ? ms 
 
 bool move_limit_reached(const Worker& w, int32_t elapsed_ms) {
     const int32_t limit_ms = w.settings().time_control.limit_ms;
-    return limit_ms > 0 && w.iteration_depth > 1 && elapsed_ms >= limit_ms;
+    return limit_ms > 0 && (w.iteration_depth > 1 || w.root_move_scored) && elapsed_ms >= limit_ms;
 }
 
 bool move_limit_half_used(const Worker& w) {

@@ -64,8 +64,9 @@ void charge_time_left(Settings& s);
 // ---- millisecond limit ----------------------------------------------------------
 // The whole-second rules above cannot hold a fast clock, so a decision may also
 // carry a hard limit in milliseconds of move_timer.  Once the search knows a
-// move (the first iteration is complete) it stops at the limit whatever the
-// minimum depth says, and it starts no iteration after half of it is used.
+// move (a root move has a score) it stops at the limit whatever the minimum
+// depth says, in the first iteration too, and it starts no iteration after
+// half of it is used.
 // A front end either reports the engine's clock (the limit then guards every
 // move played with less than CLOCK_LIMIT_THRESHOLD_MS left) or fixes a time per
 // move; allocate_time and arm_clock_limit turn that into the limit.
@@ -90,7 +91,8 @@ void arm_clock_limit(Settings& s);
 // The armed limit in milliseconds (0 = none); set_move_limit_ms arms one directly.
 int32_t move_limit_ms(const TimeControl& tc);
 void set_move_limit_ms(TimeControl& tc, int32_t ms);
-// True when a move is known and `elapsed_ms` has reached the limit (in-search test).
+// True when a move is known (a root move has a score, in the first iteration
+// too) and `elapsed_ms` has reached the limit (in-search test).
 bool move_limit_reached(const Worker& w, int32_t elapsed_ms);
 // True when a move is known and half of the limit is used (test before an iteration).
 bool move_limit_half_used(const Worker& w);

@@ -79,6 +79,8 @@ struct Worker : Evaluation, OrderingHints {
     int32_t null_move_allowed = 0;          // both sides have pieces at the root
     int32_t min_depth = 0, max_depth = 0;
     int32_t extension_limit = 9;      // deepest ply (ply + depth) that extensions reach
+    int32_t ply_cap = 35;             // the node search evaluates from this ply on (ply_cap_for the iteration)
+    bool root_move_scored = false;    // a root move of this deepening has a score: the clock may end it
     int32_t ponder_move_pending = 0;  // the root's ponder move is made and its moved_count not yet undone
 
     // ---- the node search ----

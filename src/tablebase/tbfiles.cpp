@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "log/debug_log.h"
 
@@ -30,14 +31,13 @@ static_assert(DATA_OFFSET + TB_BLOCK_BYTES <= TB_CACHE_ENTRY_BYTES, "entry holds
     std::exit(1);
 }
 
-// Reads `length` bytes at `offset` of an open file, or ends the program.
-void read_bytes(std::FILE* file, const std::string& path, uint64_t offset, unsigned char* out, std::size_t length) {
-    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) fail("*** Seek in %s failed\n", path.c_str());
-    std::size_t got = std::fread(out, 1, length, file);
-    if (got != length) {
-        if (std::ferror(file)) fail("*** Unable to read %s - ", path.c_str(), "read error\n");
-        fail("*** Unable to read %s - ", path.c_str(), "file broken\n");
-    }
+// Reads `length` bytes at `offset` of an open file: "" when they were read,
+// else what went wrong.
+std::string read_bytes(std::FILE* file, uint64_t offset, unsigned char* out, std::size_t length) {
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return "seek failed";
+    const std::size_t got = std::fread(out, 1, length, file);
+    if (got == length) return "";
+    return std::ferror(file) ? "read error" : "file broken";
 }
 
 bool regular_file(const std::string& path) {
@@ -183,7 +183,8 @@ int8_t TablebaseFiles::read_value(int table, int side, uint64_t index) {
     const TableFile& tf = files_[table][side];
     if (cache_count_ == 0) {
         unsigned char byte = 0;
-        read_bytes(tf.file, tf.path, index, &byte, 1);
+        const std::string fault = read_bytes(tf.file, index, &byte, 1);
+        if (!fault.empty()) return give_up(table, side, fault);
         return static_cast<int8_t>(byte);
     }
     const int key = table * 2 + side;
@@ -211,7 +212,8 @@ int8_t TablebaseFiles::read_value(int table, int side, uint64_t index) {
     uint64_t start = static_cast<uint64_t>(block) * TB_BLOCK_BYTES;
     uint64_t left = tb_combinations[table].size - start;
     int length = left < TB_BLOCK_BYTES ? static_cast<int>(left) : TB_BLOCK_BYTES;
-    read_bytes(tf.file, tf.path, start, data_of(victim), static_cast<std::size_t>(length));
+    const std::string fault = read_bytes(tf.file, start, data_of(victim), static_cast<std::size_t>(length));
+    if (!fault.empty()) return give_up(table, side, fault);  // the victim stays free
     EntryHead* h = head_of(victim);
     h->key = key;
     h->block = block;
@@ -220,6 +222,25 @@ int8_t TablebaseFiles::read_value(int table, int side, uint64_t index) {
     h->next = hash_head_[slot];
     hash_head_[slot] = victim;
     return static_cast<int8_t>(data_of(victim)[offset]);
+}
+
+int8_t TablebaseFiles::give_up(int table, int side, const std::string& fault) {
+    TableFile& tf = files_[table][side];
+    const std::string text = "table " + tf.path + " cannot be read (" + fault + "); the engine plays on without it";
+    std::fclose(tf.file);
+    tf.file = nullptr;
+    tf.path.clear();
+    const int key = table * 2 + side;
+    for (int e = 0; e < cache_count_; ++e)
+        if (head_of(e)->key == key) unlink_entry(e);
+    debug_log("TB: %s\n", text.c_str());
+    if (report_) report_(text);
+    return TB_VALUE_BROKEN;
+}
+
+void TablebaseFiles::set_failure_report(std::function<void(const std::string&)> report) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    report_ = std::move(report);
 }
 
 int TablebaseFiles::use_cache(void* buffer, int32_t size) {

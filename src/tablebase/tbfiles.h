@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,8 +49,15 @@ class TablebaseFiles {
     // Path of a registered file ("" when none).
     std::string registered_path(int table, int side) const;
     // Stored value at `index`; TB_VALUE_BROKEN for an unregistered file or
-    // an index outside it.  A read failure ends the program with status 1.
+    // an index outside it.  A file that fails to read (truncated, replaced
+    // or gone since it was registered) is given up: it is closed and no
+    // longer registered, the debug log and the failure report (below) say
+    // so, and the read answers TB_VALUE_BROKEN, so that the probe misses and
+    // the game goes on.
     int8_t read_value(int table, int side, uint64_t index);
+    // Where the text about a table given up goes (the front end's user);
+    // called with the files' mutex held, on the thread that read.
+    void set_failure_report(std::function<void(const std::string&)> report);
     // Uses `buffer` (`size` bytes, at least 32) as the read cache, divided
     // into entries of TB_CACHE_ENTRY_BYTES; returns 0 when the size is too
     // small.  A null buffer or size below 32 leaves the files uncached.
@@ -78,6 +86,7 @@ class TablebaseFiles {
     void clear_cache();
     void unlink_entry(int entry);
     static int hash_slot(int key, uint32_t block);
+    int8_t give_up(int table, int side, const std::string& fault);
 
     mutable std::mutex mutex_;
     TableFile files_[TB_COMBINATIONS][2];
@@ -86,5 +95,6 @@ class TablebaseFiles {
     int cache_count_ = 0;                     // entries in it
     uint32_t cache_clock_ = 0;                // stamp of the last use
     uint64_t cache_hit_count_ = 0;
-    int32_t hash_head_[HASH_SLOTS];  // first entry of each chain, -1 when empty
+    int32_t hash_head_[HASH_SLOTS];                   // first entry of each chain, -1 when empty
+    std::function<void(const std::string&)> report_;  // tells the user about a table given up
 };

@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "frame/frame_fixture.h"
+#include "frame/protocol.h"
 #include "frame/startup.h"
 #include "frame/stdin_feed.h"
 #include "records/game_moves.h"
@@ -166,24 +167,41 @@ TEST_F(FrameInterpreter, LineKeepsEighteenCharactersAndTheLastAsNineteenth) {
     worker.settings().frit_mode = 0;
 }
 
-TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveDropsAllButAFewLines) {
+// While the engine thinks on its own move a few lines act, post and nopost
+// switch the output at once, a move is lost and every other line is held
+// back for after the move.
+TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveHoldsBackAllButAFewLines) {
     const struct {
         const char* line;
         bool passes;
+        int post_after;
+        const char* held;  // the line held back ("" for none)
     } cases[] = {
-        {"post", false}, {"time 100", false}, {"e2e4", false}, {"level 40 5 0", false},
-        {"force", true}, {"?", true},         {"new", true},   {"quit", true},
+        {"post", false, 1, ""},
+        {"nopost", false, 0, ""},
+        {"time 100", false, 0, "time 100"},
+        {"e2e4", false, 0, ""},
+        {"level 40 5 0", false, 0, "level 40 5 0"},
+        {"ping 3", false, 0, "ping 3"},
+        {"force", true, 0, ""},
+        {"?", true, 0, ""},
+        {"new", true, 0, ""},
+        {"quit", true, 0, ""},
     };
     for (const auto& c : cases) {
         SetUp();
         worker.settings().force_mode = 0;
         worker.settings().ponder_search = 0;
         worker.settings().computer_white = 1;
-        worker.settings().post_mode = 0;
+        worker.settings().post_mode = c.line == std::string("nopost") ? 1 : 0;
         const Outcome o = interpret(worker, std::string(c.line) + "\n");
         EXPECT_EQ(o.result == ABORT_SCORE, c.passes) << c.line;
-        EXPECT_EQ(worker.settings().post_mode, 0) << c.line;
+        EXPECT_EQ(worker.settings().post_mode, c.post_after) << c.line;
         EXPECT_EQ(worker.game().move_count, 0) << c.line;
+        std::string held;
+        EXPECT_EQ(take_held_line(&held), *c.held != 0) << c.line;
+        EXPECT_EQ(held, c.held) << c.line;
+        EXPECT_FALSE(take_held_line(&held)) << c.line;
     }
 }
 

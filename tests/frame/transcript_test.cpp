@@ -355,6 +355,64 @@ TEST(FrameTranscript, PingWhileThinkingIsAnsweredAfterTheMove) {
     quit(e);
 }
 
+// Commands that come while the engine thinks on its own move: the thinking
+// output is switched at once, the rest acts after the move in the order it
+// came (every ping answered, after what came before it), and xboard's
+// "include" is not the console's IN.
+TEST(FrameTranscript, CommandsWhileThinkingOnTheOwnMoveActInTheirOrder) {
+    EngineProcess e;
+    e.send("xboard\nprotover 2\nnew\npost");
+    e.send(LONG_THINK);
+    e.send("e2e4");
+    e.drain(300);
+    e.send("option MultiPV=3\nnopost");
+    const int pings = 12;
+    for (int n = 1; n <= pings; ++n) e.send("ping " + std::to_string(n));
+    e.drain(300);
+    const std::size_t after_nopost = e.output().size();
+    e.drain(300);
+    EXPECT_EQ(e.output().find("pong"), std::string::npos) << e.output();
+    e.send("?");
+    ASSERT_TRUE(e.expect("move ", 3000)) << e.output();
+    for (int n = 1; n <= pings; ++n) EXPECT_TRUE(e.expect("pong " + std::to_string(n) + "\n")) << e.output();
+    const std::string before_move =
+        e.output().substr(after_nopost, e.output().find("move ", after_nopost) - after_nopost);
+    EXPECT_EQ(count_of(before_move, "\n"), 0) << before_move;  // no thinking line once nopost came
+
+    // Posting stays off after the move.
+    e.send("force");
+    sync(e, 20);
+    std::size_t from = e.output().size();
+    e.send("sd 3\ngo");
+    ASSERT_TRUE(e.expect("move ")) << e.output();
+    EXPECT_EQ(e.output().substr(from).find("\n 2 "), std::string::npos) << e.output().substr(from);
+
+    // The held MultiPV is in force, and "include all" leaves posting on.
+    e.send("force\npost\ninclude all");
+    sync(e, 21);
+    from = e.output().size();
+    e.send("go");
+    ASSERT_TRUE(e.expect("move ")) << e.output();
+    EXPECT_EQ(count_of(e.output().substr(from), "\n 2 "), 3) << e.output().substr(from);
+    quit(e);
+}
+
+// xboard's settings are named as xboard names them, and more cores than the
+// engine runs are its largest number, not a refusal.
+TEST(FrameTranscript, XboardSettingsAnswerInTheirOwnNames) {
+    EngineProcess e;
+    e.send("xboard\nprotover 2\ncores 300\noption Elo=1000\ncores 0\noption Tablebase men=7");
+    sync(e);
+    const std::string out = e.output();
+    EXPECT_NE(out.find("telluser Elo takes 1350 to 1950, not 1000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("telluser cores takes 1 to 256, not 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("telluser Tablebase men takes 0, 3, 4 or 5, not 7\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not 300"), std::string::npos) << out;
+    for (const char* uci_name : {"Threads", "UCI_Elo", "TablebaseMen"})
+        EXPECT_EQ(out.find(uci_name), std::string::npos) << out;
+    quit(e);
+}
+
 TEST(FrameTranscript, SetboardCastlingRightsEnPassantAndLegality) {
     const struct {
         const char* fen;

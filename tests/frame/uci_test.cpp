@@ -1,6 +1,7 @@
 // The UCI mode through the real binary: one transcript per behaviour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -561,6 +562,105 @@ TEST(Uci, MoveOverheadIsKeptOffTheClock) {
             EXPECT_GT(s.depth, 1) << c.overhead << " " << c.go << "\n" << u.e.output().substr(from);
         EXPECT_EQ(search_faults(u.e, position, from), "") << c.go;
     }
+    u.quit();
+}
+
+// A mate bound the tables give without its distance shows as no score between
+// the largest centipawns and the mates: the second search of the same
+// position meets the first one's bounds.
+TEST(Uci, MateBoundsShowNoScoreInTheMateBand) {
+    UciEngine u;
+    const std::string position = "position fen 1k6/8/2K5/8/8/8/8/7R w - - 0 1";
+    u.e.send(position);
+    for (int round = 0; round < 3; ++round) {
+        const std::size_t from = u.e.output().size();
+        u.e.send("go depth 5");
+        ASSERT_FALSE(u.bestmove().empty()) << u.e.output();
+        EXPECT_EQ(search_faults(u.e, position, from), "") << round << "\n" << u.e.output().substr(from);
+    }
+    u.quit();
+}
+
+// The clock ends the first iteration too once a root move has a score: the
+// 48 lines of Kiwipete at depth 1 take some 750,000 nodes, far more than a
+// 50 ms clock allows (the first line takes some 12,000).
+TEST(Uci, TheClockEndsTheFirstIteration) {
+    UciEngine u;
+    const std::string position = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    u.e.send("setoption name MultiPV value 256");
+    u.e.send(position);
+    const std::size_t from = u.e.output().size();
+    u.e.send("go wtime 50 btime 50");
+    ASSERT_FALSE(u.bestmove(60000).empty()) << u.e.output();
+    u.sync();
+    const std::string out = u.e.output().substr(from);
+    const Summary summary = last_summary(out);
+    EXPECT_EQ(summary.depth, 1) << out;
+    EXPECT_LT(summary.nodes, 200000) << out;
+    EXPECT_EQ(search_faults(u.e, position, from), "");
+    u.quit();
+}
+
+// The depth of a line is one that ran: go depth and go infinite go on past
+// 25 plies, and at stop no line speaks of a depth that never started.
+TEST(Uci, DepthsGoOnPastTwentyFiveAndEveryDepthShownRan) {
+    // Bare kings: every depth is quick.
+    const std::string position = "position fen 8/8/8/8/8/2k5/8/K7 w - - 0 1";
+    // The deepest depth of the info lines with a score, and of all info lines.
+    const auto depths = [](const std::string& out, long* scored, long* any) {
+        *scored = *any = 0;
+        const std::regex depth("info depth (\\d+) seldepth \\d+ (score)?");
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), depth); it != std::sregex_iterator(); ++it) {
+            const long d = std::atol((*it)[1].str().c_str());
+            *any = std::max(*any, d);
+            if ((*it)[2].matched) *scored = std::max(*scored, d);
+        }
+    };
+    UciEngine u;
+    u.e.send(position);
+    long scored = 0, any = 0;
+    for (const int depth : {30, 100}) {
+        const std::size_t from = u.e.output().size();
+        u.e.send("go depth " + std::to_string(depth));
+        ASSERT_FALSE(u.bestmove(120000).empty()) << u.e.output();
+        depths(u.e.output().substr(from), &scored, &any);
+        EXPECT_EQ(scored, depth) << u.e.output().substr(from);
+        EXPECT_EQ(any, depth) << u.e.output().substr(from);
+        EXPECT_EQ(search_faults(u.e, position, from), "");
+    }
+
+    // An analysis goes on to the deepest depth and then waits for stop,
+    // after which no line speaks of a depth that never started.
+    const std::size_t from = u.e.output().size();
+    u.e.send("go infinite");
+    ASSERT_TRUE(u.e.expect("info depth 100 ", 120000)) << u.e.output().substr(from);
+    u.e.drain(300);
+    u.sync();
+    EXPECT_EQ(u.e.output().find("bestmove", from), std::string::npos) << u.e.output().substr(from);
+    u.e.send("stop");
+    ASSERT_FALSE(u.bestmove().empty()) << u.e.output();
+    depths(u.e.output().substr(from), &scored, &any);
+    EXPECT_EQ(scored, 100) << u.e.output().substr(from);
+    EXPECT_EQ(any, 100) << u.e.output().substr(from);
+    EXPECT_EQ(search_faults(u.e, position, from), "");
+    u.quit();
+}
+
+// A move list longer than the game record holds: the record starts again from
+// the position reached, without a word that is no UCI and without refusing a move.
+TEST(Uci, AMoveListBeyondTheRecordStartsItAgain) {
+    UciEngine u;
+    std::string moves = "position startpos moves";
+    for (int k = 0; k < 2980; ++k) moves += " g1f3 g8f6 f3g1 f6g8";
+    moves += " e2e4 e7e5 g1f3";
+    EXPECT_TRUE(u.accepts(moves)) << u.e.output().substr(u.e.output().size() > 2000 ? u.e.output().size() - 2000 : 0);
+    const std::size_t from = u.e.output().size();
+    u.e.send("go depth 3");
+    const std::string best = u.bestmove();
+    ASSERT_FALSE(best.empty()) << u.e.output().substr(from);
+    EXPECT_EQ(search_faults(u.e, "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2", from),
+              "");
+    EXPECT_EQ(u.e.output().find("telluser"), std::string::npos);
     u.quit();
 }
 

@@ -1,8 +1,10 @@
 // The engine with its tables on, through the real binary (UCI).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "frame/engine_process.h"
 #include "tablebase/tbindex.h"
 #include "tb_fixture.h"
 
@@ -48,5 +50,50 @@ TEST(TablebaseSearch, ADoubleStepPastAPawnIsJudgedWithItsCaptureEnPassant) {
         if (*c.not_played) {
             EXPECT_EQ(out.find(std::string("bestmove ") + c.not_played), std::string::npos) << c.fen << "\n" << out;
         }
+    }
+}
+
+// A table that fails to read in the middle of a game (truncated, replaced, its
+// disk gone) is given up with a word to the user; the engine plays on without
+// it, in both protocols.
+TEST(TablebaseSearch, ATableThatFailsToReadIsGivenUpAndThePlayGoesOn) {
+    const char* const fen = "8/8/8/4k3/8/8/8/R3K3 w - - 0 1";
+    for (const bool uci : {true, false}) {
+        const std::string dir = fresh_temp_dir();
+        for (const char* side : {"nbw", "nbb"})
+            std::filesystem::copy_file(generated_table_dir() + "/krk." + side, dir + "/krk." + side);
+        EngineProcess e;
+        if (uci) {
+            e.send("uci");
+            e.send("setoption name TablebasePath value " + dir);
+            e.send("setoption name TablebaseMen value 3");
+            e.send("isready");
+            ASSERT_TRUE(e.expect("readyok\n")) << e.output();
+        } else {
+            e.send("xboard");
+            e.send("protover 2");
+            e.send("option Tablebase path=" + dir);
+            e.send("option Tablebase men=3");
+            sync(e);
+        }
+        // Registered, then cut short.
+        for (const char* side : {"nbw", "nbb"}) std::filesystem::resize_file(dir + "/krk." + side, 100);
+        if (uci) {
+            e.send(std::string("position fen ") + fen);
+            e.send("go depth 6");
+            ASSERT_TRUE(e.expect("bestmove ", 60000)) << e.output();
+        } else {
+            e.send("new");
+            e.send("force");
+            e.send(std::string("setboard ") + fen);
+            e.send("sd 6");
+            e.send("go");
+            ASSERT_TRUE(e.expect("move ", 60000)) << e.output();
+        }
+        const std::string said = uci ? "info string table " : "telluser table ";
+        EXPECT_NE(e.output().find(said + dir + "/krk.nb"), std::string::npos) << e.output();
+        EXPECT_NE(e.output().find("cannot be read (file broken); the engine plays on without it\n"), std::string::npos)
+            << e.output();
+        quit(e);
     }
 }

@@ -187,21 +187,23 @@ TEST(TablebaseProbeDeathTest, WrongLengthEndsTheRunWithStatusOne) {
     }
 }
 
-TEST(TablebaseProbeDeathTest, FileShortenedAfterRegistrationEndsTheRunOnRead) {
+// A file cut short after its registration fails to read: it is given up
+// with a report, and the probe misses.
+TEST(TablebaseProbe, FileShortenedAfterRegistrationIsGivenUpOnRead) {
     TestWorker own;
     Worker& worker = *own;
     const std::string dir = fresh_temp_dir();
     copy_tables(dir, {"krk"});
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);
-            tb_init(*worker.tablebases, dir.c_str());
-            fs::resize_file(dir + "/krk.nbw", 0);
-            worker.set_position_from_full_fen(worker.game(), "8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
-            int32_t score;
-            tb_probe(*worker.tablebases, worker, 0, &score);
-        },
-        testing::ExitedWithCode(1), "\\*\\*\\* Unable to read .*/krk.nbw - file broken");
+    std::string reported;
+    worker.tablebases->set_failure_report([&reported](const std::string& text) { reported += text + "\n"; });
+    ASSERT_EQ(tb_init(*worker.tablebases, dir.c_str()), 3);
+    fs::resize_file(dir + "/krk.nbw", 0);
+    worker.set_position_from_full_fen(worker.game(), "8/8/8/8/8/8/7R/K1k5 w - - 0 1", nullptr);
+    int32_t score = 0;
+    EXPECT_EQ(tb_probe(*worker.tablebases, worker, 0, &score), 0);
+    EXPECT_EQ(reported, "table " + dir + "/krk.nbw cannot be read (file broken); the engine plays on without it\n");
+    EXPECT_EQ(tb_probe(*worker.tablebases, worker, 0, &score), 0);  // given up: no second report
+    EXPECT_EQ(reported.find('\n'), reported.size() - 1) << reported;
 }
 
 TEST(TablebaseProbe, ScoresFromTheViewOfTheSideThatMoved) {
