@@ -75,7 +75,7 @@ void read_line() {
     input_line[INPUT_LINE_SIZE] = 0;
     int i = 0, raw = 0;
     for (;;) {
-        int c = read_char();
+        int c = read_command_char();
         if (c == 10 || c == 13) break;
         if (c == 9 && i > 0) break;
         if (raw < RAW_LINE_SIZE && c != 9) raw_line[raw++] = static_cast<char>(c);
