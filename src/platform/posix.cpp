@@ -1,6 +1,7 @@
 // Linux and other POSIX systems.
 #ifndef _WIN32
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -93,6 +94,31 @@ std::string program_path(const char* argv0) {
 bool is_path_separator(char c) { return c == '/'; }
 
 char path_separator() { return '/'; }
+
+char path_list_separator() { return ':'; }
+
+void* symbol_in_library_of(const void* address, const char* name) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return nullptr;
+    void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    return library ? dlsym(library, name) : nullptr;
+}
+
+QuietStandardError::QuietStandardError() {
+    std::fflush(stderr);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved_ = dup(2);
+    if (saved_ >= 0) dup2(null, 2);
+    close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+}
 
 std::FILE* create_exclusive(const char* name, bool* exists) {
     *exists = false;

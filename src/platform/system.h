@@ -16,6 +16,8 @@ std::string program_path(const char* argv0);
 bool is_path_separator(char c);
 // The separator the system writes between directories in a path.
 char path_separator();
+// The separator between the directories of a list (':', ';' on Windows).
+char path_list_separator();
 // Creates `name` for binary writing, only if no file of that name exists.
 // nullptr when it cannot; *exists is set when the name was taken.
 std::FILE* create_exclusive(const char* name, bool* exists);
@@ -27,6 +29,22 @@ bool directory_writable(const std::string& dir);
 // ($XDG_CONFIG_HOME, else ~/.config/ on Linux; %APPDATA%\ on Windows);
 // "" when unknown.
 std::string user_config_dir();
+
+// The function `name` of the shared library (DLL) that holds `address`;
+// nullptr when there is none.  For a name two loaded libraries both export.
+void* symbol_in_library_of(const void* address, const char* name);
+
+// Keeps standard error quiet while it lives (a library's own messages).
+class QuietStandardError {
+  public:
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_ = -1;
+};
 
 // A zeroed block of `bytes` for a large table, aligned for huge pages where
 // the system offers them; nullptr when there is no memory.  Released with

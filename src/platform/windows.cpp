@@ -60,6 +60,32 @@ bool is_path_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 char path_separator() { return '\\'; }
 
+char path_list_separator() { return ';'; }
+
+void* symbol_in_library_of(const void* address, const char* name) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCSTR>(address), &module))
+        return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(module, name));
+}
+
+QuietStandardError::QuietStandardError() {
+    std::fflush(stderr);
+    const int null = _open("NUL", _O_WRONLY);
+    if (null < 0) return;
+    saved_ = _dup(2);
+    if (saved_ >= 0) _dup2(null, 2);
+    _close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    _dup2(saved_, 2);
+    _close(saved_);
+}
+
 std::FILE* create_exclusive(const char* name, bool* exists) {
     *exists = false;
     const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
