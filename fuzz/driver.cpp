@@ -16,6 +16,7 @@
 #include "book/book.h"
 #include "book/book_bin.h"
 #include "eval/evaluate.h"
+#include "frame/console.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "log/debug_log.h"
@@ -106,12 +107,14 @@ FuzzStdio::FuzzStdio(const void* bytes, std::size_t size) {
     saved_out_ = dup(1);
     dup2(in, 0);
     close(in);
+    reset_console_input();
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     close(null);
 }
 
 FuzzStdio::~FuzzStdio() {
+    reset_console_input();
     std::fflush(stdout);
     dup2(saved_in_, 0);
     dup2(saved_out_, 1);

@@ -1,109 +1,74 @@
 #include "frame/console.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <string>
 
 #include "frame/main_loop.h"
+#include "platform/input.h"
 #include "search/timecontrol.h"
-
-int32_t pipe_input = -1;
 
 namespace {
 
-volatile sig_atomic_t terminate_requested = 0;
-int wake_pipe[2] = {-1, -1};  // the SIGTERM handler writes here to wake a blocked reader
+// The line being read, with its '\n', and how far the readers got; one per
+// process, as standard input is.
+struct ConsoleLine {
+    std::string text;
+    std::size_t pos = 0;
+    bool quit_given = false;  // the end of input was handed over as "quit"
+} current;
 
-void on_sigterm(int) {
-    terminate_requested = 1;
-    if (wake_pipe[1] >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] ssize_t ignored = write(wake_pipe[1], &byte, 1);
+// Makes a byte available in current.text; false at the end of input.
+bool fill_line() {
+    if (current.pos < current.text.size()) return true;
+    if (!platform::next_input_line(current.text)) {
+        current.text.clear();
+        current.pos = 0;
+        return false;
     }
+    current.text += '\n';
+    current.pos = 0;
+    return true;
 }
 
-void find_input_kind() {
-    if (pipe_input < 0) pipe_input = isatty(0) ? 0 : 1;
-}
+int next_byte() { return static_cast<int8_t>(static_cast<unsigned char>(current.text[current.pos++])); }
 
 }  // namespace
 
-void init_console() {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
-    signal(SIGINT, SIG_IGN);
-    signal(SIGPIPE, SIG_IGN);
-    if (pipe(wake_pipe) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-    struct sigaction action {};
-    action.sa_handler = on_sigterm;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocked read returns
-    sigaction(SIGTERM, &action, nullptr);
-    find_input_kind();
-}
+void init_console() { platform::init_process(); }
 
 unsigned input_available() {
-    find_input_kind();
-    if (terminate_requested) return 1;
-    struct pollfd p {
-        0, POLLIN, 0
-    };
-    if (poll(&p, 1, 0) <= 0) return 0;
-    if (!(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return 0;
-    int waiting = 0;
-    if (ioctl(0, FIONREAD, &waiting) != 0 || waiting <= 0) return 1;  // end of input: let the reader see it
-    return static_cast<unsigned>(waiting);
+    const std::size_t left = current.text.size() - current.pos;
+    const std::size_t waiting = left > 0 ? left : platform::input_waiting();
+    return waiting > 0xffffff ? 0xffffffu : static_cast<unsigned>(waiting);
 }
 
 void wait_for_input(int ms) {
-    if (terminate_requested) return;
-    struct pollfd p[2] = {{0, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    poll(p, wake_pipe[0] >= 0 ? 2 : 1, ms);
+    if (current.pos < current.text.size()) return;
+    platform::wait_for_input(ms);
 }
 
 int read_char() {
-    for (;;) {
-        if (terminate_requested) end_of_input();
-        struct pollfd p[2] = {{0, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-        const int ready = poll(p, wake_pipe[0] >= 0 ? 2 : 1, -1);
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            end_of_input();
-        }
-        if (terminate_requested) end_of_input();
-        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
-        unsigned char byte = 0;
-        const ssize_t got = read(0, &byte, 1);
-        if (got == 1) return static_cast<int8_t>(byte);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        end_of_input();
+    if (!fill_line()) end_of_input();
+    return next_byte();
+}
+
+int read_command_char() {
+    if (!fill_line()) {
+        if (current.quit_given) end_of_input();
+        current.quit_given = true;
+        current.text = "quit\n";
+        current.pos = 0;
     }
+    return next_byte();
 }
 
 void drain_console() {
-    find_input_kind();
-    if (pipe_input == 0) tcflush(0, TCIFLUSH);
+    if (!platform::input_is_terminal()) return;
+    current.text.clear();
+    current.pos = 0;
+    platform::discard_typed_ahead();
 }
 
-void wait_for_key() {
-    find_input_kind();
-    if (pipe_input != 0) return;
-    struct termios old_mode;
-    if (tcgetattr(0, &old_mode) != 0) return;
-    struct termios raw = old_mode;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(0, TCSANOW, &raw);
-    unsigned char byte;
-    [[maybe_unused]] ssize_t ignored = read(0, &byte, 1);
-    tcsetattr(0, TCSANOW, &old_mode);
-}
+void wait_for_key() { platform::wait_for_key(); }
 
 void confirmation_pause() {
     drain_console();
@@ -114,4 +79,11 @@ void confirmation_pause() {
         sleep_ms(20);
         wall_clock(&now, &millis);
     } while (now - start < 2);
+}
+
+void reset_console_input() {
+    platform::reset_input();
+    current.text.clear();
+    current.pos = 0;
+    current.quit_given = false;
 }

@@ -1,34 +1,41 @@
 // The input/output channel on standard input and output.
 //
-// Input is never read ahead: the search asks input_available() and the
-// interpreter then reads a whole line with read_char(), which blocks.  End of
-// input and SIGTERM end the engine the way the quit command does.
+// The platform's reader thread reads standard input line by line; the
+// readers here take the current line byte by byte (each line ends in '\n',
+// whatever ended it in the input), so that the interpreter, the edit mode
+// and the FEN and file-name dialogues read as on a terminal.  The search asks
+// input_available() whether a line waits and waits for one on the reader's
+// condition, never on a file descriptor.
 #pragma once
 
 #include <cstdint>
 
-// ---- globals --------------------------------------------------------------------
-extern int32_t pipe_input;  // 1 when standard input is a pipe or a file, 0 for a terminal
-
 // ---- functions ----------------------------------------------------------------
-// Unbuffered standard streams, SIGINT and SIGPIPE ignored, SIGTERM noted for
-// a clean end.  Called once at start-up.
+// Unbuffered standard output, SIGINT and SIGPIPE ignored, SIGTERM noted as
+// the end of input.  Called once at start-up.
 void init_console();
-// Number of bytes waiting on standard input, 0 when none; nothing is read.
-// At end of input, or after SIGTERM, it reports 1 so that the reader runs
-// and ends the engine.
+// Number of bytes waiting (the rest of the current line, then whole lines),
+// 0 when none; nothing is read.  At the end of input it reports 1 so that
+// the reader runs and meets it.
 unsigned input_available();
-// Waits until standard input has something to read (or ends, or SIGTERM came),
-// at most `ms` milliseconds; nothing is read.
+// Waits until a line waits (or the input ends), at most `ms` milliseconds.
 void wait_for_input(int ms);
-// Reads one byte (blocking, never spinning) as a signed value (128..255
-// become negative).  At end of input or after SIGTERM it does not return:
-// the engine ends as after the quit command, with exit status 0.
+// The next byte of the current line, waiting for a line when none is left,
+// as a signed value (128..255 become negative).  At the end of input it does
+// not return: the engine ends as after the quit command, with exit status 0
+// (a dialogue that reads on to the end, such as the edit mode).
 int read_char();
-// Discards keys typed ahead on a terminal; nothing on a pipe or a file.
+// The same for a front end reading its commands: when the input ends, it
+// first hands over the line "quit", so that the front end ends the way the
+// command ends it; read again after that, the end acts as for read_char.
+int read_command_char();
+// Discards lines typed ahead at a terminal; nothing on a pipe or a file.
 void drain_console();
-// Waits for one key press on a terminal (unechoed); returns at once on a pipe.
+// Waits for one key press at a terminal; returns at once on a pipe.
 void wait_for_key();
 // drain_console, then waits until the wall clock's whole seconds have
 // advanced by two.  Prints nothing.
 void confirmation_pause();
+// For in-process drivers that put another input on standard input: forgets
+// the current line and the reader of the input before.
+void reset_console_input();

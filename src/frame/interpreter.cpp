@@ -81,7 +81,7 @@ void read_line(const std::string* held = nullptr) {
     input_line[INPUT_LINE_SIZE] = 0;
     int i = 0, raw = 0;
     for (std::size_t k = 0;; ++k) {
-        int c = held ? (k < held->size() ? static_cast<unsigned char>((*held)[k]) : 10) : read_char();
+        int c = held ? (k < held->size() ? static_cast<unsigned char>((*held)[k]) : 10) : read_command_char();
         if (c == 10 || c == 13) break;
         if (c == 9 && i > 0) break;
         if (raw < RAW_LINE_SIZE && c != 9) raw_line[raw++] = static_cast<char>(c);

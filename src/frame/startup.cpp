@@ -1,10 +1,9 @@
 #include "frame/startup.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "board/ordering.h"
@@ -17,6 +16,7 @@
 #include "frame/interpreter.h"
 #include "frame/main_loop.h"
 #include "frame/protocol.h"
+#include "platform/system.h"
 #include "records/pgn.h"
 #include "search/engine.h"
 #include "search/hashtable.h"
@@ -36,14 +36,15 @@ constexpr int KEY_LIMIT = 15;
 constexpr int BLANK_SKIP_END = 25;
 constexpr int VALUE_END = 40;
 
-// The directory part of `path` with its trailing '/', if it fits program_dir.
-void set_dir_from(const char* path) {
-    const char* slash = std::strrchr(path, '/');
+// The directory part of `path` with its trailing separator, if it fits program_dir.
+void set_dir_from(const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 0 && !platform::is_path_separator(path[end - 1])) --end;
     program_dir[0] = 0;
-    if (!slash) return;
-    const std::size_t length = static_cast<std::size_t>(slash - path) + 1;
+    if (end == 0) return;
+    const std::size_t length = end;
     if (length >= sizeof program_dir) return;  // too long to keep: use the current directory
-    std::memcpy(program_dir, path, length);
+    std::memcpy(program_dir, path.data(), length);
     program_dir[length] = 0;
 }
 
@@ -57,10 +58,11 @@ void copy_text(char* target, std::size_t size, const char* value) { std::snprint
 
 // A path value (TB_PATH, SYZYGY_PATH): from `start` to the " ;" that ends its line, or to the
 // line end; it may hold blanks and the ',' and ';' between directories.
-std::string path_value(const char* bytes, int start, int count) {
+// BOOK_PATH (`one_directory`) names one directory and ends at any ';'.
+std::string path_value(const char* bytes, int start, int count, bool one_directory = false) {
     int end = start;
     for (; end < count && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != 0; ++end)
-        if (bytes[end] == ';' && (end == start || bytes[end - 1] == ' ')) break;
+        if (bytes[end] == ';' && (one_directory || end == start || bytes[end - 1] == ' ')) break;
     while (end > start && bytes[end - 1] == ' ') --end;
     return std::string(bytes + start, bytes + end);
 }
@@ -80,8 +82,6 @@ void apply_setting(Worker& worker, const char* key, const char* value) {
         worker.settings().ponder_enabled = number;
     else if (std::strcmp(key, "OPENBOOK") == 0)
         worker.book().mode = number;
-    else if (std::strcmp(key, "BOOK_PATH") == 0)
-        copy_text(worker.book().path, sizeof worker.book().path, value);
     else if (std::strcmp(key, "DEBUG") == 0) {
         debug_enabled = number;
         debug_configured = true;
@@ -118,16 +118,7 @@ int32_t resign_threshold_from(const char* text) {
     return v >= 2147483647.0 ? INT32_MAX : (v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v));
 }
 
-void find_program_dir(const char* argv0) {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n > 0) {
-        path[n] = 0;
-        set_dir_from(path);
-    } else {
-        set_dir_from(argv0 ? argv0 : "");
-    }
-}
+void find_program_dir(const char* argv0) { set_dir_from(platform::program_path(argv0)); }
 
 void parse_config(Worker& worker, const char* bytes, int count) {
     const int scan_end = count < CONFIG_SCAN_LIMIT ? count : CONFIG_SCAN_LIMIT;
@@ -144,13 +135,9 @@ void parse_config(Worker& worker, const char* bytes, int count) {
         }
         while (line[i] == ' ' && i < BLANK_SKIP_END) ++i;
         const int value_start = i;
-        // BOOK_PATH keeps '/' in its value: directory paths on this platform
-        // are written with it.
-        const bool text_key = std::strcmp(key, "BOOK_PATH") == 0;
         char value[VALUE_END + 1] = {};
         int v = 0;
-        while (i < VALUE_END && line[i] != 0 && line[i] != ' ' && line[i] != '@' && line[i] != ';' &&
-               (line[i] != '/' || text_key))
+        while (i < VALUE_END && line[i] != 0 && line[i] != ' ' && line[i] != '@' && line[i] != ';' && line[i] != '/')
             value[v++] = line[i++];
         if (std::strcmp(key, "TB_PATH") == 0)
             copy_text(worker.settings().tablebase.tb_path, sizeof worker.settings().tablebase.tb_path,
@@ -158,14 +145,29 @@ void parse_config(Worker& worker, const char* bytes, int count) {
         else if (std::strcmp(key, "SYZYGY_PATH") == 0)
             copy_text(worker.settings().tablebase.syzygy_path, sizeof worker.settings().tablebase.syzygy_path,
                       path_value(bytes, p + 1 + value_start, count).c_str());
+        else if (std::strcmp(key, "BOOK_PATH") == 0)  // blanks and backslashes kept: C:\Books\Main Line
+            copy_text(worker.book().path, sizeof worker.book().path,
+                      path_value(bytes, p + 1 + value_start, count, true).c_str());
         else
             apply_setting(worker, key, value);
         if (std::strcmp(key, "X") == 0) break;
     }
 }
 
+std::string config_path() {
+    const std::string beside = std::string(program_dir) + "velkch.ini";
+    std::error_code error;
+    if (std::filesystem::exists(beside, error) && platform::directory_writable(program_dir)) return beside;
+    const std::string user_dir = platform::user_config_dir();
+    if (!user_dir.empty()) {
+        const std::string user = user_dir + "zazadiziv" + platform::path_separator() + "velkch.ini";
+        if (std::filesystem::exists(user, error)) return user;
+    }
+    return beside;
+}
+
 void read_config(Worker& worker) {
-    const std::string path = std::string(program_dir) + "velkch.ini";
+    const std::string path = config_path();
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
         set_status("VELKCH.INI konnte nicht geladen werden!\n");
@@ -216,7 +218,8 @@ int engine_main(int argc, char** argv) {
     if (tool >= 0) return tool;
     // Any other argument ("xboard", adapters' own words) is ignored: the engine starts.
     find_program_dir(argc > 0 ? argv[0] : nullptr);
-    open_debug_log(program_dir);
+    // An installed program's directory is read-only: the log goes to the working directory then.
+    open_debug_log(platform::directory_writable(program_dir) ? program_dir : "");
     init_console();  // unbuffered streams, signals
     set_status("ZAZADIZIV %s geladen\n", version_text);
     seed_random(worker.book());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "log/debug_log.h"  // program_dir, status_message
 
@@ -21,11 +22,16 @@ extern bool debug_configured;           // velkch.ini sets DEBUG: the UCI mode k
 // engine's start-up, game loop and shutdown.  Returns the exit status.
 int engine_main(int argc, char** argv);
 // program_dir from the running executable (argv0 as fallback): its directory
-// with the trailing '/'; empty (the current directory) when there is none or
+// with its trailing separator; empty (the current directory) when there is none or
 // it does not fit the buffer.
 void find_program_dir(const char* argv0);
-// Reads program_dir + "velkch.ini" and sets the settings it names; a missing
-// file keeps every default and leaves its message in status_message.
+// The configuration file: program_dir + "velkch.ini" when it is there and the
+// directory is writable; else the user's own ($XDG_CONFIG_HOME or ~/.config,
+// %APPDATA% on Windows, + "zazadiziv/velkch.ini") when it exists; else the one
+// next to the program (which may be missing).
+std::string config_path();
+// Reads config_path() and sets the settings it names; a missing file keeps
+// every default and leaves its message in status_message.
 void read_config(Worker& worker);
 // Parses configuration text (what read_config read from the file).
 void parse_config(Worker& worker, const char* bytes, int count);

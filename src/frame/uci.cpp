@@ -130,7 +130,7 @@ void info(const std::string& text) { std::printf("info string %s\n", text.c_str(
 std::string read_line() {
     std::string line;
     for (;;) {
-        const int c = read_char();
+        const int c = read_command_char();
         if (c == '\n' || c == '\r') break;
         if (line.size() < LINE_LIMIT) line += static_cast<char>(c == '\t' ? ' ' : c);
     }

@@ -8,6 +8,7 @@
 
 #include "book/book.h"
 #include "eval/evaluate.h"
+#include "platform/system.h"
 #include "search/hashtable.h"
 #include "search/move_overhead.h"
 #include "search/multipv.h"
@@ -89,6 +90,14 @@ bool parse_spin(const char* option, const std::string& value, long min, long max
 void set_hash(Worker& worker, const std::string& value, const Say& say) {
     long mb = 0;
     if (!parse_spin("Hash", value, HASH_MIN_MB, HASH_MAX_MB, " MB", &mb, say)) return;
+    // A 32-bit program cannot address what a 64-bit one can: the largest
+    // request it can hold is used instead, and the GUI told so.
+    const long cap_mb = static_cast<long>(platform::table_memory_limit() / MEGABYTE);
+    if (cap_mb > 0 && mb > cap_mb) {
+        say("Hash " + value + " MB is more than this 32-bit program can hold; it uses " + std::to_string(cap_mb) +
+            " MB");
+        mb = cap_mb;
+    }
     uint32_t main_entries, second_entries, pawn_entries;
     hash_entries_for(static_cast<int>(mb), &main_entries, &second_entries, &pawn_entries);
     HashTables& t = *worker.tables;

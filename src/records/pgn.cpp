@@ -1,8 +1,5 @@
 #include "records/pgn.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include "book/pgn.h"
 #include "book/san.h"
 #include "log/debug_log.h"
+#include "platform/system.h"
 #include "records/game_moves.h"
 #include "records/game_result.h"
 #include "search/hashtable.h"
@@ -41,14 +39,9 @@ std::FILE* create_record_file() {
     char name[32];
     for (int n = 1; n <= MAX_RECORD_NUMBER; ++n) {
         std::snprintf(name, sizeof name, "%4i.pgn", n);
-        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (std::FILE* f = fdopen(fd, "wb")) return f;
-            close(fd);
-            unlink(name);
-            return nullptr;
-        }
-        if (errno != EEXIST) return nullptr;  // the directory takes no file
+        bool taken = false;
+        if (std::FILE* f = platform::create_exclusive(name, &taken)) return f;
+        if (!taken) return nullptr;  // the directory takes no file
     }
     std::printf("telluser game record not saved: all %d record numbers are taken\n", MAX_RECORD_NUMBER);
     std::fflush(stdout);
@@ -60,7 +53,7 @@ std::string pgn_date() {
     char date[16] = "????.??.??";
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y.%m.%d", &local);
+    if (platform::local_time(now, &local)) std::strftime(date, sizeof date, "%Y.%m.%d", &local);
     return date;
 }
 

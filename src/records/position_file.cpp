@@ -1,9 +1,8 @@
 #include "records/position_file.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "board/position.h"
 #include "search/worker.h"
@@ -39,7 +38,8 @@ void position_file_path(const char* name, char* path, int size) {
 int save_position(const Game& game, const char* name) {
     char path[32];
     position_file_path(name, path, sizeof path);
-    mkdir("./sav", 0777);  // no harm when it exists
+    std::error_code ignored;
+    std::filesystem::create_directory("sav", ignored);  // no harm when it exists
     std::FILE* f = std::fopen(path, "wb");
     if (!f) return -1;
     char bytes[PAR_FILE_SIZE];

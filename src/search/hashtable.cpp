@@ -1,7 +1,5 @@
 #include "search/hashtable.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "board/debug_assert.h"
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
+#include "platform/system.h"
 #include "search/mate.h"
 #include "search/state.h"
 
@@ -57,30 +56,19 @@ void rebuild_in_use(bool shared_writers, uint64_t* bits, const HashSlot* table, 
 // within 2^26 entries (1 GiB of main table).
 uint32_t sound_mask(uint32_t mask, uint32_t fallback) {
     if (mask >= (1u << 31)) return fallback;
-    if (mask > (1u << 26) - 1) mask = (1u << 26) - 1;
+    // A 32-bit program holds both tables within its share of the address space.
+    uint32_t most = 1u << 26;
+    const size_t limit = platform::table_memory_limit();
+    while (limit > 0 && most > 1 && size_t{most} * sizeof(HashSlot) * 2 > limit / 2) most /= 2;
+    if (mask > most - 1) mask = most - 1;
     uint32_t m = 1;
-    while (m * 2 - 1 <= mask && m < (1u << 26)) m *= 2;
+    while (m * 2 - 1 <= mask && m < most) m *= 2;
     return m - 1;
 }
 
-// A zeroed table of `count` entries of `size` bytes. Large tables are
-// aligned to 2 MiB and offered to the kernel as huge pages: probes land on
-// random entries, and on the development machine random reads spread over
-// 8 MiB took 156 ns each with 4 KiB pages and 32 ns with huge pages. The
-// contents are the same as calloc's, so nothing else changes.
-void* allocate_table(size_t count, size_t size) {
-    constexpr size_t HUGE_PAGE = size_t{2} << 20;
-    const size_t bytes = count * size;
-    if (bytes < HUGE_PAGE / 2) return std::calloc(count, size);
-    const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    void* p = nullptr;
-    if (posix_memalign(&p, HUGE_PAGE, rounded) != 0) return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-    std::memset(p, 0, bytes);
-    return p;
-}
+// A zeroed table of `count` entries of `size` bytes (on huge pages where
+// the system has them), released with platform::free_large.
+void* allocate_table(size_t count, size_t size) { return platform::allocate_large(count * size); }
 
 inline int32_t to_stored(Worker& w, int32_t score) {
     if (score > MATE_THRESHOLD) return score + w.ply;
@@ -185,7 +173,7 @@ void free_hash(Worker& main) {
 }
 
 void free_pawn_table(Worker& w) {
-    std::free(w.pawn_table);
+    platform::free_large(w.pawn_table);
     w.pawn_table = nullptr;
 }
 
@@ -193,8 +181,8 @@ void free_shared_hash(HashTables& t) {
     std::free(t.main_in_use);
     std::free(t.second_in_use);
     t.main_in_use = t.second_in_use = nullptr;
-    std::free(t.hash_table);
-    std::free(t.second_table);
+    platform::free_large(t.hash_table);
+    platform::free_large(t.second_table);
     t.hash_table = nullptr;
     t.second_table = nullptr;
 }

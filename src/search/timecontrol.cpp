@@ -1,9 +1,9 @@
 #include "search/timecontrol.h"
 
-#include <sys/time.h>
-
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
@@ -38,10 +38,11 @@ void wall_clock(int64_t* seconds, int32_t* millis) {
         *millis = static_cast<int32_t>(virtual_millis % 1000);
         return;
     }
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    *seconds = tv.tv_sec;
-    *millis = static_cast<int32_t>(tv.tv_usec / 1000);
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    *seconds = ms / 1000;
+    *millis = static_cast<int32_t>(ms % 1000);
 }
 
 void sleep_ms(int ms) {
@@ -49,11 +50,7 @@ void sleep_ms(int ms) {
         virtual_millis += ms;
         return;
     }
-    struct timespec ts;
-    ts.tv_sec = ms / 1000;
-    ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-    while (nanosleep(&ts, &ts) != 0) {
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int32_t timer(TimeControl& tc, int slot, int mode) {

@@ -1,9 +1,8 @@
 #include "tablebase/devtool.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,8 +52,8 @@ int tbgen_tool(int argc, char** argv) {
             return 2;
         }
     }
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 && ::mkdir(dir.c_str(), 0777) != 0) {
+    std::error_code dir_error;
+    if (!std::filesystem::is_directory(dir, dir_error) && !std::filesystem::create_directory(dir, dir_error)) {
         std::fprintf(stderr, "tbgen: cannot create directory %s\n", dir.c_str());
         return 1;
     }

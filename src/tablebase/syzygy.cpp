@@ -6,23 +6,15 @@
 #include <system_error>
 
 #include "board/geometry.h"
+#include "platform/system.h"
 
 #ifdef ZAZA_HAVE_FATHOM
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <tbprobe.h>
-#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef _WIN32
-constexpr char PATH_SEPARATOR = ';';
-#else
-constexpr char PATH_SEPARATOR = ':';
-#endif
 
 constexpr int MAX_MEN = 7;
 
@@ -86,7 +78,7 @@ std::vector<std::string> split_path(const std::string& path) {
     std::vector<std::string> dirs;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = path.find(PATH_SEPARATOR, start);
+        const std::size_t end = path.find(platform::path_list_separator(), start);
         std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         while (!dir.empty() && dir.back() == ' ') dir.pop_back();
         while (!dir.empty() && dir.front() == ' ') dir.erase(0, 1);
@@ -104,10 +96,8 @@ std::vector<std::string> split_path(const std::string& path) {
 using FathomInit = bool (*)(const char*);
 bool fathom_init(const char* path) {
     static const FathomInit init = [] {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&tb_probe_wdl_impl), &info) != 0 && info.dli_fname != nullptr)
-            if (void* library = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD))
-                if (void* function = dlsym(library, "tb_init")) return reinterpret_cast<FathomInit>(function);
+        if (void* function = platform::symbol_in_library_of(reinterpret_cast<void*>(&tb_probe_wdl_impl), "tb_init"))
+            return reinterpret_cast<FathomInit>(function);
         return &tb_init;
     }();
     return init(path);
@@ -117,14 +107,8 @@ bool fathom_init(const char* path) {
 // it holds.  It reports the tables it never mapped as failed unmappings on
 // standard error, which is kept quiet meanwhile (no search runs).
 void drop_fathom_tables(const std::string& empty) {
-    std::fflush(stderr);
-    const int saved = dup(2);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null >= 0) dup2(null, 2);
+    platform::QuietStandardError quiet;
     fathom_init(empty.c_str());
-    if (saved >= 0 && null >= 0) dup2(saved, 2);
-    if (null >= 0) close(null);
-    if (saved >= 0) close(saved);
 }
 
 // The en-passant target of `p` as a bit number, 0 when there is none.

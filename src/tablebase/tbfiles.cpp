@@ -1,10 +1,9 @@
 #include "tablebase/tbfiles.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <utility>
 
@@ -41,8 +40,8 @@ std::string read_bytes(std::FILE* file, uint64_t offset, unsigned char* out, std
 }
 
 bool regular_file(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 std::string trimmed(const char* begin, const char* end) {

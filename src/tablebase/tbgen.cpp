@@ -1,10 +1,9 @@
 #include "tablebase/tbgen.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -266,10 +265,13 @@ std::string file_path(const std::string& dir, int table, int side) {
     return p + tb_combinations[table].name + (side ? ".nbb" : ".nbw");
 }
 
+bool regular_file_of_size(const std::string& path, uint64_t size) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == size && !error;
+}
+
 bool read_file(const std::string& path, std::vector<int8_t>* out, uint64_t size) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != size)
-        return false;
+    if (!regular_file_of_size(path, size)) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out->resize(size);
@@ -281,9 +283,7 @@ bool read_file(const std::string& path, std::vector<int8_t>* out, uint64_t size)
 // Counts the bytes of the file at `path` that differ from `data`; false when
 // there is no regular file of that length to compare with.
 bool count_changes(const std::string& path, const std::vector<int8_t>& data, uint64_t* changed) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != data.size())
-        return false;
+    if (!regular_file_of_size(path, data.size())) return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     constexpr std::size_t CHUNK = 1 << 20;

@@ -1,7 +1,10 @@
 // velkch.ini: keys, values, quirks and hostile files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"
+#include "frame/stdin_feed.h"
 #include "records/pgn.h"
 #include "search/hashtable.h"
 #include "search/state.h"
@@ -56,6 +60,13 @@ TEST(FrameConfig, SettingsTable) {
         {"@TB_PATH ;", [&worker] { return worker.settings().tablebase.tb_path[0] == 0; }},
         {"@TB_PATH /var/tb/ ;", [&worker] { return std::string(worker.settings().tablebase.tb_path) == "/var/tb/"; }},
         {"@BOOK_PATH /opt/books;", [&worker] { return std::string(worker.book().path) == "/opt/books"; }},
+        {"@BOOK_PATH C:\\Program Files (x86)\\Arena\\Books ;\r\n@PONDER 0 ;",
+         [&worker] {
+             return std::string(worker.book().path) == "C:\\Program Files (x86)\\Arena\\Books" &&
+                    worker.settings().ponder_enabled == 0;
+         }},
+        {"@BOOK_PATH /home/me/my books\r\n",
+         [&worker] { return std::string(worker.book().path) == "/home/me/my books"; }},
         {"@PONDER 0/comment", [&worker] { return worker.settings().ponder_enabled == 0; }},
         {"@hash 1024 ;", [&worker] { return worker.tables->hash_mask == DEFAULT_HASH_MASK; }},
         {"@HASH 1024 ;\n@HASH 2048 ;", [&worker] { return worker.tables->hash_mask == 2047; }},
@@ -96,6 +107,39 @@ TEST(FrameConfig, ProgramDirectoryFromTheExecutable) {
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
     EXPECT_NE(dir.find('/'), std::string::npos);
+}
+
+// Next to the program when it is there and the directory writable; else the
+// user's configuration directory's when that exists; else next to the program.
+TEST(FrameConfig, ConfigurationFileLookupOrder) {
+    TempWorkDir program;
+    TempWorkDir config_home;
+    const std::string saved_dir = program_dir;
+    const char* saved_xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string xdg_before = saved_xdg ? saved_xdg : "";
+    setenv("XDG_CONFIG_HOME", config_home.path().c_str(), 1);
+    std::snprintf(program_dir, sizeof program_dir, "%s/", program.path().c_str());
+    const std::string beside = program.path() + "/velkch.ini";
+    const std::string user = config_home.path() + "/zazadiziv/velkch.ini";
+
+    EXPECT_EQ(config_path(), beside);  // neither exists: the one next to the program, missing
+    std::filesystem::create_directories(config_home.path() + "/zazadiziv");
+    config_home.write("zazadiziv/velkch.ini", "@PONDER 0 ;\n");
+    EXPECT_EQ(config_path(), user);
+    program.write("velkch.ini", "@PONDER 1 ;\n");
+    EXPECT_EQ(config_path(), beside);
+    if (geteuid() != 0) {  // root writes into any directory
+        std::filesystem::permissions(program.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        EXPECT_EQ(config_path(), user);  // an installed program's read-only directory
+        std::filesystem::permissions(program.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+    if (saved_xdg)
+        setenv("XDG_CONFIG_HOME", xdg_before.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    std::snprintf(program_dir, sizeof program_dir, "%s", saved_dir.c_str());
 }
 
 }  // namespace

@@ -21,6 +21,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The program the tests start: ZAZA_ENGINE_EXE when set (the Windows
+// build, say), else the engine built with the tests.  It is copied under
+// its own file name; ZAZA_ENGINE_WRAPPER, when set, is the command that runs
+// it (a script doing `exec wine "$@"`).
+std::string engine_file() {
+    const char* exe = std::getenv("ZAZA_ENGINE_EXE");
+    return exe && exe[0] ? exe : ZAZA_BINARY;
+}
+
+std::string engine_name() { return fs::path(engine_file()).filename().string(); }
+
+// Windows programs end their lines with "\r\n": the tests read "\n".
+void drop_carriage_returns(std::string& text, std::size_t from) {
+    std::size_t to = from;
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[to++] = text[i];
+    text.resize(to);
+}
+
 long long now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -33,8 +52,8 @@ EngineProcess::EngineProcess(const std::string& config, const std::vector<std::s
     char pattern[] = "/tmp/zaza-frame-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
     dir_ = pattern;
-    fs::copy_file(ZAZA_BINARY, dir_ + "/zazadiziv");
-    fs::permissions(dir_ + "/zazadiziv", fs::perms::owner_all);
+    fs::copy_file(engine_file(), dir_ + "/" + engine_name());
+    fs::permissions(dir_ + "/" + engine_name(), fs::perms::owner_all);
     if (!config.empty()) write_file("velkch.ini", config);
     start(args, address_space_bytes);
 }
@@ -42,7 +61,11 @@ EngineProcess::EngineProcess(const std::string& config, const std::vector<std::s
 EngineProcess::EngineProcess(SameDirectoryAs shared) : dir_(shared.owner.dir()), owns_dir_(false) { start({}, 0); }
 
 void EngineProcess::start(const std::vector<std::string>& args, unsigned long long address_space_bytes) {
-    std::vector<std::string> words{"zazadiziv"};
+    const char* wrapper = std::getenv("ZAZA_ENGINE_WRAPPER");
+    const std::string program = "./" + engine_name();
+    std::vector<std::string> words;
+    if (wrapper && wrapper[0]) words.push_back(wrapper);
+    words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
@@ -60,7 +83,7 @@ void EngineProcess::start(const std::vector<std::string>& args, unsigned long lo
         if (chdir(dir_.c_str()) != 0) _exit(127);
         const struct rlimit limit = {address_space_bytes, address_space_bytes};
         if (address_space_bytes > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-        execv("./zazadiziv", argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(to_engine[0]);
@@ -108,7 +131,11 @@ void EngineProcess::read_some(int timeout_ms) {
     if (poll(&p, 1, timeout_ms) <= 0) return;
     char buffer[4096];
     const ssize_t n = read(out_, buffer, sizeof buffer);
-    if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+    if (n > 0) {
+        const std::size_t from = output_.empty() ? 0 : output_.size() - 1;
+        output_.append(buffer, static_cast<std::size_t>(n));
+        drop_carriage_returns(output_, from);
+    }
     if (n == 0) {
         close(out_);
         out_ = -1;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "frame/console.h"
 #include "support/pgn_check.h"
 
 StdinFeed::StdinFeed(const std::string& bytes) {
@@ -21,9 +22,11 @@ StdinFeed::StdinFeed(const std::string& bytes) {
     saved_ = dup(0);
     dup2(p[0], 0);
     close(p[0]);
+    reset_console_input();  // the next read starts a reader on the feed
 }
 
 StdinFeed::~StdinFeed() {
+    reset_console_input();  // the feed's reader has met its end before the descriptor goes back
     dup2(saved_, 0);
     close(saved_);
 }

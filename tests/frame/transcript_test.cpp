@@ -566,6 +566,54 @@ TEST(FrameTranscript, EndOfInputActsLikeQuit) {
     EXPECT_NE(e.file("   1.pgn").find("1. e4 "), std::string::npos);
 }
 
+// The end of input during a search: the record is kept and the process ends
+// with status 0.
+TEST(FrameTranscript, EndOfInputDuringASearch) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        bool record;
+    } cases[] = {
+        {"xboard search", {"e2e4", LONG_THINK, "go"}, true},
+        {"uci infinite search", {"uci", "position startpos moves e2e4", "go infinite"}, false},
+    };
+    for (const auto& c : cases) {
+        EngineProcess e;
+        for (const auto& line : c.lines) e.send(line);
+        e.drain(300);
+        e.close_input();
+        EXPECT_EQ(e.wait_exit(), 0) << c.name << "\n" << e.output();
+        if (c.record) {
+            EXPECT_NE(e.file("   1.pgn").find("1. e4 "), std::string::npos) << c.name;
+        }
+    }
+}
+
+// A Windows GUI ends its lines with "\r\n": read like "\n" in both
+// protocols, with no empty command between them.
+TEST(FrameTranscript, WindowsLineEndsInBothProtocols) {
+    {
+        EngineProcess e;
+        e.send_raw("xboard\r\nprotover 2\r\nping 4\r\nnew\r\nsd 2\r\ne2e4\r\n");
+        ASSERT_TRUE(e.expect("pong 4\n")) << e.output();
+        ASSERT_TRUE(e.expect("move ")) << e.output();
+        EXPECT_EQ(search_faults(e, "position startpos moves e2e4", 0, true), "") << e.output();
+        EXPECT_EQ(e.output().find("Error"), std::string::npos) << e.output();
+        quit(e);
+    }
+    {
+        EngineProcess e;
+        e.send_raw("uci\r\nisready\r\nposition startpos moves e2e4\r\ngo depth 3\r\n");
+        ASSERT_TRUE(e.expect("readyok\n")) << e.output();
+        ASSERT_TRUE(e.expect("bestmove ")) << e.output();
+        RuleBoard board;
+        ASSERT_TRUE(uci_position("position startpos moves e2e4", &board));
+        EXPECT_EQ(uci_output_faults(board, e.output()), "") << e.output();
+        EXPECT_EQ(e.output().find("unknown command"), std::string::npos) << e.output();
+        quit(e);
+    }
+}
+
 TEST(FrameTranscript, SignalsKeepTheRecord) {
     {
         EngineProcess e;  // SIGINT is ignored, SIGTERM ends the engine like quit
