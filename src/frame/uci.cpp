@@ -31,6 +31,7 @@
 #include "search/move_overhead.h"
 #include "search/root.h"
 #include "search/state.h"
+#include "search/thinking.h"
 #include "search/threads.h"
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
@@ -455,8 +456,8 @@ void UciFrontEnd::wait_for_release() {
 
 // The closing info line of a search: how deep, how many nodes, how long.
 void print_search_summary(Worker& worker) {
-    const int32_t ms = timer(worker.settings().time_control, MOVE_TIMER, 2);
-    const int64_t nodes = search_nodes(worker);
+    const int32_t ms = thinking_ms(worker);
+    const int64_t nodes = thinking_nodes(worker);
     const int64_t nps = nodes * 1000 / (ms > 0 ? ms : 1);
     std::printf("info depth %d seldepth %d nodes %lld nps %lld time %d hashfull %d\n", worker.iteration_depth,
                 worker.sel_depth > worker.iteration_depth ? worker.sel_depth : worker.iteration_depth,
@@ -491,7 +492,8 @@ void UciFrontEnd::print_bestmove(Worker& worker, const MoveEntry& chosen, const 
 // go: one search, ended by exactly one bestmove (none after quit).
 void UciFrontEnd::command_go(Worker& worker, const Words& w) {
     timer(worker.settings().time_control, MOVE_TIMER,
-          0);  // the GUI's clock runs from the go command: setting up the position counts
+          0);                        // the GUI's clock runs from the go command: setting up the position counts
+    start_thinking_figures(worker);  // time and nodes shown count from go, pondering included
     const GoCommand g = parse_go(w);
     restore_current(worker);
     const int legal = generate_legal_root_moves(worker, &worker);

@@ -161,6 +161,7 @@ void set_up_search_board(Worker& w) {
     std::memcpy(w.board, w.game().board, sizeof w.board);
     w.copy_game_state(w.game());
     w.rebuild_bitboards();
+    w.decision.nodes_retired += w.node_count;  // the thinking figures keep them
     w.node_count = 0;
     w.sel_depth = 0;
     w.decision.no_move_flag = 0;
@@ -702,6 +703,8 @@ int32_t Worker::computer_denken() {
     allocate_time(decision);
     Decision d;
     for (;;) {  // the restart point: new input or a ponder miss decides again from here
+        // The xboard mode's figures start with each search; UCI's run from go.
+        if (!settings().uci_mode) start_thinking_figures(*this);
         reset_for_decision(*this);
         set_up_search_board(*this);
         if (!one_king_each(*this)) {

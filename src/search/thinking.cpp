@@ -97,7 +97,7 @@ int32_t xboard_score(const Settings& s, int32_t score) {
 void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
     std::string line;
     for (int k = 0; k < moves; ++k) line += " " + uci_move_text(w.pv[0][k]);
-    const long nodes = static_cast<long>(search_nodes(w));
+    const long nodes = static_cast<long>(thinking_nodes(w));
     const long nps = static_cast<long>(static_cast<int64_t>(nodes) * 1000 / (ms > 0 ? ms : 1));
     // One of several lines: its number comes first.
     const std::string head = root_line_tag(w) > 0 ? "info multipv " + std::to_string(root_line_tag(w)) : "info";
@@ -114,20 +114,23 @@ void emit_uci(Worker& w, int32_t score, int32_t ms, int moves) {
 // The thinking line of `text` (the xboard form) or of the first `moves`
 // moves of the PV (the UCI form).
 void emit(Worker& w, int32_t score, const std::string& text, int moves) {
-    const int32_t ms = timer(w.settings().time_control, MOVE_TIMER, TIMER_READ);
+    const int32_t ms = thinking_ms(w);
     if (w.settings().uci_mode) {
         emit_uci(w, score, ms, moves);
     } else {
         std::printf("%2ld %7ld %7ld %7ld %s\n", static_cast<long>(w.iteration_depth),
                     static_cast<long>(xboard_score(w.settings(), score)), static_cast<long>(ms / 10),
-                    static_cast<long>(search_nodes(w)), text.c_str());
+                    static_cast<long>(thinking_nodes(w)), text.c_str());
     }
     std::fflush(stdout);
     if (debug_enabled)
         debug_log("%2ld %7ld %7.1f %7ld %s\n", static_cast<long>(w.iteration_depth),
                   static_cast<long>(xboard_score(w.settings(), score)), static_cast<double>(ms / 100),
-                  static_cast<long>(search_nodes(w)), text.c_str());
+                  static_cast<long>(thinking_nodes(w)), text.c_str());
 }
+
+// Every node count the counters held: those reset already and those now.
+int64_t node_total(const Worker& w) { return w.decision.nodes_retired + search_nodes(w); }
 
 // A root move that leaves the king en prise scores mated_in(0) (the first
 // one tried can be such, and every one when the root has no legal move): it
@@ -135,6 +138,15 @@ void emit(Worker& w, int32_t score, const std::string& text, int moves) {
 bool lets_king_be_taken(int32_t score) { return score <= mated_in(0); }
 
 }  // namespace
+
+void start_thinking_figures(Worker& w) {
+    timer(w.settings().time_control, FIGURES_TIMER, TIMER_START);
+    w.decision.figures_start = node_total(w);
+}
+
+int64_t thinking_nodes(const Worker& w) { return node_total(w) - w.decision.figures_start; }
+
+int32_t thinking_ms(Worker& w) { return timer(w.settings().time_control, FIGURES_TIMER, TIMER_READ); }
 
 int32_t shown_score(int32_t score) {
     if (score >= SHOWN_MATE) return score + MATE_SHIFT;

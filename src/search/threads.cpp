@@ -85,6 +85,7 @@ int32_t thread_limit() {
 void start_helpers(Worker& root) {
     HelperPool& pool = root.root_state.get().helpers;
     stop_helpers(root);
+    root.decision.nodes_retired += helper_nodes(root);  // the thinking figures keep them
     pool.counted = 0;
     const int32_t wanted = std::min(root.settings().thread_settings.threads, thread_limit()) - 1;
     int32_t n = wanted;

@@ -9,6 +9,9 @@ struct Settings;
 
 constexpr int MOVE_TIMER = 5;
 constexpr int OPPONENT_TIMER = 4;
+// The thinking output's clock: it runs from the start its node count shares
+// (search/thinking.h), which a ponder hit does not move.
+constexpr int FIGURES_TIMER = 6;
 
 // Stopwatch modes of timer().
 constexpr int TIMER_START = 0;   // start and zero the reading

@@ -54,6 +54,8 @@ struct DecisionState {
     int32_t last_clear_length = 99;      // game length at the last table clear
     int32_t previous_score = -1;         // remembered score of the previous search (-1 = none)
     int32_t previous_endgame_mode = -1;  // endgame_mode of the last decision
+    int64_t nodes_retired = 0;           // nodes counted before the counters were last reset
+    int64_t figures_start = 0;           // the node total when the thinking figures started
     Game* game = nullptr;                // the game the decisions are made in (its owner's)
     Book* book = nullptr;                // the opening book the decisions consult (its owner's)
     Settings* settings = nullptr;        // the modes and options they follow (its owner's; helpers read it)

@@ -2,6 +2,7 @@
 // up with setboard, clocks reported in centiseconds, analysis, pondering.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,53 @@ TEST(ClientFlow, EasyAndHardWhilePonderingKeepTheSearchWhole) {
     EXPECT_FALSE(next_move(e).empty()) << e.output();
     EXPECT_EQ(e.unread().find("Fehlerzug"), std::string::npos) << e.output();
     EXPECT_FALSE(shows_abort_score(e.output())) << e.output();
+    quit(e);
+}
+
+// The reply the engine ponders on is the one it expects (the second move of
+// its last line), and a ponder hit keeps the thinking figures of the
+// pondering: time and nodes count on from its start and never fall.
+TEST(ClientFlow, APonderHitKeepsCountingTimeAndNodes) {
+    EngineProcess e;
+    e.send("level 40 1 0");
+    e.send("hard");
+    e.send("post");
+    e.send("e2e4");
+    ASSERT_FALSE(next_move(e).empty()) << e.output();
+    ASSERT_TRUE(e.expect(") ", 5000)) << e.output();
+    const std::string& out = e.output();
+    const std::size_t open = out.rfind('(');
+    const std::size_t pondering = out.rfind('\n', open) + 1;
+    std::string predicted = out.substr(open + 1, 5);
+    predicted.erase(2, 1);  // "g1-f3" -> "g1f3"
+    // The last line of the move's search, "depth score time nodes move reply ...",
+    // names the reply when it shows one.
+    std::istringstream before(out.substr(0, out.rfind("\nmove ")));
+    std::string last;
+    for (std::string text; std::getline(before, text);)
+        if (!text.empty()) last = text;
+    std::istringstream words(last);
+    std::vector<std::string> last_words;
+    for (std::string word; words >> word;) last_words.push_back(word);
+    if (last_words.size() > 5) {
+        EXPECT_EQ(predicted, last_words[5]) << out;
+    }
+    e.drain(800);
+    e.send(predicted);
+    ASSERT_FALSE(next_move(e).empty()) << e.output();
+    std::istringstream lines(e.output().substr(pondering));
+    long time = 0, nodes = 0;
+    int shown = 0;
+    for (std::string line; std::getline(lines, line) && line.rfind("move ", 0) != 0;) {
+        std::istringstream fields(line);
+        long depth = 0, score = 0, t = 0, n = 0;
+        if (!(fields >> depth >> score >> t >> n)) continue;
+        EXPECT_GE(t, time) << line << "\n" << e.output().substr(pondering);
+        EXPECT_GE(n, nodes) << line << "\n" << e.output().substr(pondering);
+        time = t, nodes = n;
+        ++shown;
+    }
+    EXPECT_GT(shown, 1) << e.output().substr(pondering);
     quit(e);
 }
 

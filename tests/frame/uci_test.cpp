@@ -308,6 +308,33 @@ TEST(Uci, BestmoveNamesTheExpectedReply) {
     u.quit();
 }
 
+// After ponderhit the figures go on from go: the time never runs back, the
+// nodes of the pondering stay counted, and so nps is the real rate.
+TEST(Uci, PonderhitCountsTimeAndNodesFromGo) {
+    UciEngine u;
+    u.e.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+    const std::size_t from = u.e.output().size();
+    u.e.send("go ponder wtime 20000 btime 20000");
+    u.e.drain(800);
+    u.e.send("ponderhit");
+    ASSERT_FALSE(u.bestmove().empty()) << u.e.output();
+    const std::string out = u.e.output().substr(from);
+    const std::regex figures(" nodes (\\d+) nps (\\d+) time (\\d+) ");
+    long nodes = 0, nps = 0, ms = 0;
+    int lines = 0;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), figures); it != std::sregex_iterator(); ++it) {
+        const long n = std::atol((*it)[1].str().c_str()), t = std::atol((*it)[3].str().c_str());
+        EXPECT_GE(n, nodes) << out;
+        EXPECT_GE(t, ms) << out;
+        nodes = n, ms = t, nps = std::atol((*it)[2].str().c_str());
+        ++lines;
+    }
+    ASSERT_GT(lines, 1) << out;
+    EXPECT_GE(ms, 800) << out;  // the pondering is part of the search
+    EXPECT_EQ(nps, nodes * 1000 / ms) << out;
+    u.quit();
+}
+
 TEST(Uci, MateAndStalemateRoots) {
     UciEngine u;
     u.e.send("position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1");
