@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,14 @@
 #include "tb_fixture.h"
 
 namespace {
+
+// The text after the first `key` in `out` up to the next blank or line end ("" when absent).
+std::string word_after(const std::string& out, const std::string& key) {
+    const std::size_t at = out.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + key.size();
+    return out.substr(from, out.find_first_of(" \r\n", from) - from);
+}
 
 // KQvK, KRvK, KBvK, KNvK, KPvK, KQvKR and KRvKR, each with its DTZ file.
 const std::string SYZYGY_DIR = std::string(ZAZA_TESTDATA_DIR) + "/syzygy";
@@ -63,8 +70,8 @@ std::string fathom_wdl(const std::string& fen) {
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
     pclose(pipe);
-    std::smatch m;
-    return std::regex_search(out, m, std::regex("\\[WDL \"([A-Za-z]+)\"\\]")) ? m[1].str() : "";
+    const std::string value = word_after(out, "[WDL \"");
+    return value.substr(0, value.find('"'));
 }
 
 // The Syzygy tables of SYZYGY_DIR for an engine of the test's own, which plays.
@@ -74,17 +81,14 @@ void load_test_tables(Worker& w) {
     w.settings().force_mode = 0;
 }
 
-std::string bestmove_of(const std::string& out) {
-    std::smatch m;
-    return std::regex_search(out, m, std::regex("bestmove (\\S+)")) ? m[1].str() : "";
-}
+std::string bestmove_of(const std::string& out) { return word_after(out, "bestmove "); }
 
-// The score of the last info line with a score ("" when none).
+// The score of the last info line with a score, as "cp N" or "mate N" ("" when none).
 std::string last_score(const std::string& out) {
-    std::string score;
-    const std::regex pattern(" score ((cp|mate) -?[0-9]+)");
-    for (std::sregex_iterator it(out.begin(), out.end(), pattern), end; it != end; ++it) score = (*it)[1].str();
-    return score;
+    const std::size_t at = out.rfind(" score ");
+    if (at == std::string::npos) return "";
+    const std::string kind = word_after(out.substr(at), " score ");
+    return kind + " " + word_after(out.substr(at), " score " + kind + " ");
 }
 
 }  // namespace
@@ -227,9 +231,9 @@ TEST(SyzygySearch, TableHitsShowCentipawnsAndSyzygyComesBeforeTheOwnTables) {
     const std::string syzygy = "setoption name SyzygyPath value " + SYZYGY_DIR;
     const std::string men = "setoption name TablebaseMen value 3";
     const std::string with_syzygy = uci_output(ONE_WINNING_MOVE, "go depth 5", {syzygy});
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(with_syzygy, m, std::regex(" tbhits ([0-9]+) "))) << with_syzygy;
-    EXPECT_GT(std::stoll(m[1].str()), 0);
+    const std::string hits = word_after(with_syzygy, " tbhits ");
+    ASSERT_FALSE(hits.empty()) << with_syzygy;
+    EXPECT_GT(std::stoll(hits), 0);
     EXPECT_EQ(last_score(with_syzygy).substr(0, 5), "cp 24") << with_syzygy;
     EXPECT_EQ(last_score(uci_output(ONE_WINNING_MOVE, "go depth 5", {own, men})).substr(0, 5), "mate ");
     EXPECT_EQ(last_score(uci_output(ONE_WINNING_MOVE, "go depth 5", {own, men, syzygy})).substr(0, 5), "cp 24");
