@@ -17,7 +17,6 @@
 #include "book/book_bin.h"
 #include "eval/evaluate.h"
 #include "frame/console.h"
-#include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
@@ -27,10 +26,6 @@
 namespace {
 
 std::string work_dir;
-
-struct InputEnded {};
-
-[[noreturn]] void leave_at_end_of_input() { throw InputEnded{}; }
 
 void remove_work_dir() {
     std::error_code ignored;
@@ -131,15 +126,7 @@ FuzzInDirectory::~FuzzInDirectory() {
     std::filesystem::current_path(previous_, ignored);
 }
 
-bool fuzz_run_reading(const void* bytes, std::size_t size, void (*body)()) {
+void fuzz_run_reading(const void* bytes, std::size_t size, void (*body)()) {
     FuzzStdio io(bytes, size);
-    end_of_input_hook = leave_at_end_of_input;
-    bool finished = true;
-    try {
-        body();
-    } catch (const InputEnded&) {
-        finished = false;
-    }
-    end_of_input_hook = nullptr;
-    return finished;
+    body();
 }

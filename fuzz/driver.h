@@ -42,10 +42,9 @@ class FuzzInDirectory {
     std::string previous_;
 };
 
-// Runs `body` with standard input reading `bytes`; when a reader meets the
-// end of the input the run leaves `body` there (instead of ending the
-// process as the engine does).  True when `body` returned on its own.
-bool fuzz_run_reading(const void* bytes, std::size_t size, void (*body)());
+// Runs `body` with standard input reading `bytes`, then the end of input
+// (which the readers hand over as "quit", or which ends a dialogue).
+void fuzz_run_reading(const void* bytes, std::size_t size, void (*body)());
 
 // While alive: standard input reads `bytes` (then end of input) and standard
 // output goes nowhere.

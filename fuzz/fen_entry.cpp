@@ -31,12 +31,14 @@ int fuzz_fen(const uint8_t* data, std::size_t size) {
 
     fuzz_fresh_engine();
     const std::string fenpos = line + "\r";
-    if (fuzz_run_reading(fenpos.data(), fenpos.size(), read_fenpos)) fuzz_exercise_game_position();
+    fuzz_run_reading(fenpos.data(), fenpos.size(), read_fenpos);
+    fuzz_exercise_game_position();
 
     fuzz_fresh_engine();
     const std::string setboard = "setboard " + line + "\n";
     setboard_pending = 0;
-    if (fuzz_run_reading(setboard.data(), setboard.size(), interpret_line) && setboard_pending) {
+    fuzz_run_reading(setboard.data(), setboard.size(), interpret_line);
+    if (setboard_pending) {
         FuzzStdio quiet(nullptr, 0);
         if (apply_setboard(fuzz_worker())) fuzz_exercise_game_position();
     }

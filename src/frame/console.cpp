@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "frame/main_loop.h"
 #include "platform/input.h"
 #include "search/timecontrol.h"
 
@@ -13,7 +12,6 @@ namespace {
 struct ConsoleLine {
     std::string text;
     std::size_t pos = 0;
-    bool quit_given = false;  // the end of input was handed over as "quit"
 } current;
 
 // Makes a byte available in current.text; false at the end of input.
@@ -46,15 +44,10 @@ void wait_for_input(int ms) {
     platform::wait_for_input(ms);
 }
 
-int read_char() {
-    if (!fill_line()) end_of_input();
-    return next_byte();
-}
+int read_char() { return fill_line() ? next_byte() : INPUT_ENDED; }
 
 int read_command_char() {
     if (!fill_line()) {
-        if (current.quit_given) end_of_input();
-        current.quit_given = true;
         current.text = "quit\n";
         current.pos = 0;
     }
@@ -85,5 +78,4 @@ void reset_console_input() {
     platform::reset_input();
     current.text.clear();
     current.pos = 0;
-    current.quit_given = false;
 }

@@ -20,14 +20,17 @@ void init_console();
 unsigned input_available();
 // Waits until a line waits (or the input ends), at most `ms` milliseconds.
 void wait_for_input(int ms);
+// What read_char gives at the end of input (no byte has this value).
+constexpr int INPUT_ENDED = 256;
 // The next byte of the current line, waiting for a line when none is left,
-// as a signed value (128..255 become negative).  At the end of input it does
-// not return: the engine ends as after the quit command, with exit status 0
-// (a dialogue that reads on to the end, such as the edit mode).
+// as a signed value (128..255 become negative); INPUT_ENDED, at every call,
+// once the input has ended.  The dialogues that read this way (the edit mode,
+// a FEN, a file name) end there, and the front end's next command is "quit".
 int read_char();
 // The same for a front end reading its commands: when the input ends, it
-// first hands over the line "quit", so that the front end ends the way the
-// command ends it; read again after that, the end acts as for read_char.
+// hands over the line "quit" (again at every read), so that the front end
+// ends the way the command ends it: the game is saved, the process ends
+// with status 0.
 int read_command_char();
 // Discards lines typed ahead at a terminal; nothing on a pipe or a file.
 void drain_console();

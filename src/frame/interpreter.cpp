@@ -263,6 +263,7 @@ int read_file_name(char* name) {
     int i = 0, stored = 0;
     for (;;) {
         int c = read_char();
+        if (c == INPUT_ENDED) return 27;  // cancelled, as by Escape
         if (c == 13 || c == 27) return c;
         if (c == 10) {
             if (stored > 0) return 13;  // a line feed alone ends the name too, once it holds something

@@ -30,9 +30,6 @@ std::FILE* pending_game_file = nullptr;
 int32_t pending_game_force;
 
 namespace {
-// The worker whose game the quit path saves and whose tables it releases:
-// the one main_loop runs (a process reads one standard input for one engine).
-Worker* worker_at_end_of_input = nullptr;
 
 void register_tablebases(Settings& s, TablebaseFiles& files) {
     if (s.tablebase.tb_nalimov != 1) return;
@@ -85,24 +82,8 @@ void quit_tables(Worker& worker) { free_shared_hash(*worker.tables); }
 
 }  // namespace
 
-void (*end_of_input_hook)() = nullptr;
-
-void end_of_input() {
-    if (end_of_input_hook) end_of_input_hook();
-    if (worker_at_end_of_input) {
-        Worker& worker = *worker_at_end_of_input;
-        worker.settings().force_mode = 0;
-        if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings());
-        quit_tables(worker);
-        worker.book().close_book();
-    }
-    shutdown_engine();
-    std::exit(0);
-}
-
 int main_loop(Engine& engine) {
     Worker& worker = engine.worker();
-    worker_at_end_of_input = &worker;
     reset_engine_state(worker);
     worker.reset_search_state();
     read_config(worker);

@@ -25,6 +25,10 @@ void read_edit_line(char* line) {
     int i = 0;
     for (;;) {
         int c = read_char();
+        if (c == INPUT_ENDED) {  // ends the edit, as "." does
+            line[0] = '.';
+            break;
+        }
         if (c == 10 || c == 13) break;
         if (c == 9 && i > 0) break;
         if (c > 96) c -= 32;
@@ -86,6 +90,7 @@ bool read_fen_line() {
     bool too_long = false;
     for (;;) {
         const int c = read_char();
+        if (c == INPUT_ENDED) return false;  // no position: the front end quits next
         if (c == 13 || c == 27) break;
         if (c == 10) {
             if (length > 0 || too_long) break;  // a line feed alone ends a line too, once it holds something

@@ -6,13 +6,9 @@
 #include <string>
 
 #include "frame/console.h"
-#include "frame/main_loop.h"
 #include "frame/stdin_feed.h"
 
 namespace {
-
-struct InputEnded {};
-[[noreturn]] void leave() { throw InputEnded{}; }
 
 // Reads bytes with `reader` up to and including `count` line feeds.
 std::string read_lines(int (*reader)(), int count) {
@@ -45,19 +41,17 @@ TEST(ConsoleInput, EveryLineEndsInALineFeedWhateverEndedIt) {
     }
 }
 
-TEST(ConsoleInput, TheEndOfInputIsAQuitForTheFrontEndOnce) {
-    end_of_input_hook = leave;
+TEST(ConsoleInput, TheEndOfInputIsAQuitForTheFrontEndAtEveryRead) {
     {
         StdinFeed feed("force\n");
-        EXPECT_EQ(read_lines(read_command_char, 2), "force\nquit\n");
+        EXPECT_EQ(read_lines(read_command_char, 3), "force\nquit\nquit\n");
         EXPECT_GT(input_available(), 0u);  // the end: a reader must run and meet it
-        EXPECT_THROW(read_command_char(), InputEnded);
     }
     {
         StdinFeed feed("");  // a dialogue reading on (edit mode, a FEN) meets the end itself
-        EXPECT_THROW(read_char(), InputEnded);
+        EXPECT_EQ(read_char(), INPUT_ENDED);
+        EXPECT_EQ(read_char(), INPUT_ENDED);
     }
-    end_of_input_hook = nullptr;
 }
 
 TEST(ConsoleInput, ThePollSeesTheRestOfALineAndWhatWaits) {

@@ -556,14 +556,26 @@ TEST(FrameTranscript, FailedTableAllocationEndsTheRunWithStatusOne) {
     EXPECT_EQ(e.output(), "");
 }
 
+// The end of input acts like quit, also inside a dialogue that reads on
+// (a FEN, a file name, the edit mode): the dialogue ends, the game is saved,
+// the process ends with status 0.
 TEST(FrameTranscript, EndOfInputActsLikeQuit) {
-    EngineProcess e;
-    e.send("force");
-    e.send("e2e4");
-    sync(e);
-    e.close_input();
-    EXPECT_EQ(e.wait_exit(), 0);
-    EXPECT_NE(e.file("   1.pgn").find("1. e4 "), std::string::npos);
+    const struct {
+        const char* dialogue;
+        bool record;  // the edit mode starts a new game: nothing to save
+    } cases[] = {{"", true}, {"FENPOS", true}, {"LP", true}, {"LG", true}, {"EDIT", false}};
+    for (const auto& c : cases) {
+        EngineProcess e;
+        e.send("force");
+        e.send("e2e4");
+        sync(e);
+        if (c.dialogue[0]) e.send(c.dialogue);  // the dialogue then waits for its line
+        e.close_input();
+        EXPECT_EQ(e.wait_exit(), 0) << c.dialogue << "\n" << e.output();
+        if (c.record) {
+            EXPECT_NE(e.file("   1.pgn").find("1. e4 "), std::string::npos) << c.dialogue;
+        }
+    }
 }
 
 // The end of input during a search: the record is kept and the process ends
