@@ -36,6 +36,16 @@ class BookMakebook : public BookFixture {
     void write_text(const char* name, const std::string& text) {
         write_file(name, std::vector<unsigned char>(text.begin(), text.end()));
     }
+    // Builds book.dat from games.pgn with its progress lines thrown away;
+    // the error text is added to a failure.
+    ::testing::AssertionResult make_book(const MakebookOptions& options, MakebookStats* stats) {
+        std::string error;
+        std::FILE* quiet = std::fopen("/dev/null", "w");
+        const int status = build_book(path("games.pgn"), path("book.dat"), options, stats, quiet, &error);
+        if (quiet) std::fclose(quiet);
+        if (status == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "build_book returned " << status << ": " << error;
+    }
     std::vector<BookRecord> read_book(const char* name) {
         std::vector<BookRecord> records;
         std::FILE* f = std::fopen(path(name).c_str(), "rb");
@@ -169,10 +179,7 @@ TEST_F(BookMakebook, BuildsASortedBookTheReaderPlays) {
     MakebookOptions options;
     options.plies = 2;
     MakebookStats stats;
-    std::string error;
-    std::FILE* quiet = std::fopen("/dev/null", "w");
-    ASSERT_EQ(build_book(path("games.pgn"), path("book.dat"), options, &stats, quiet, &error), 0) << error;
-    std::fclose(quiet);
+    ASSERT_TRUE(make_book(options, &stats));
     EXPECT_EQ(stats.games, 6);
     EXPECT_EQ(stats.used, 3);
     EXPECT_EQ(stats.malformed, 2);
@@ -212,10 +219,7 @@ TEST_F(BookMakebook, WholeGameCastlingAndPromotions) {
     MakebookOptions options;
     options.plies = 200;
     MakebookStats stats;
-    std::string error;
-    std::FILE* quiet = std::fopen("/dev/null", "w");
-    ASSERT_EQ(build_book(path("games.pgn"), path("book.dat"), options, &stats, quiet, &error), 0) << error;
-    std::fclose(quiet);
+    ASSERT_TRUE(make_book(options, &stats));
     EXPECT_EQ(stats.used, 3);
     EXPECT_EQ(stats.malformed, 1);     // the bad FEN
     EXPECT_EQ(stats.records, 33 + 1);  // every ply of the game, the queen promotion, not the knight one
@@ -240,8 +244,7 @@ TEST_F(BookMakebook, ARepeatedPositionCountsOnceForTheGame) {
     MakebookOptions options;
     options.max_loss = 100;
     MakebookStats stats;
-    std::string error;
-    ASSERT_EQ(build_book(path("games.pgn"), path("book.dat"), options, &stats, nullptr, &error), 0) << error;
+    ASSERT_TRUE(make_book(options, &stats));
     EXPECT_EQ(stats.records, 4);
     for (const BookRecord& r : read_book("book.dat")) EXPECT_EQ(r.book_weight, r.book_side == 1 ? 4 : 0);
 }
@@ -265,10 +268,7 @@ TEST_F(BookMakebook, ReplaysTheRightsTheMovesChange) {
         MakebookOptions options;
         options.plies = 200;
         MakebookStats stats;
-        std::string error;
-        std::FILE* quiet = std::fopen("/dev/null", "w");
-        ASSERT_EQ(build_book(path("games.pgn"), path("book.dat"), options, &stats, quiet, &error), 0) << error;
-        std::fclose(quiet);
+        ASSERT_TRUE(make_book(options, &stats));
         EXPECT_EQ(stats.used, c.used ? 1 : 0) << c.name;
         EXPECT_EQ(stats.malformed, c.used ? 0 : 1) << c.name;
     }
@@ -288,10 +288,7 @@ TEST_F(BookMakebook, GarbageInputNeverCrashes) {
     for (const std::string& text : texts) {
         write_text("games.pgn", text);
         MakebookStats stats;
-        std::string error;
-        std::FILE* quiet = std::fopen("/dev/null", "w");
-        EXPECT_EQ(build_book(path("games.pgn"), path("book.dat"), MakebookOptions{}, &stats, quiet, &error), 0);
-        std::fclose(quiet);
+        EXPECT_TRUE(make_book(MakebookOptions{}, &stats));
         EXPECT_EQ(stats.games, stats.used + stats.malformed + stats.no_result);
         EXPECT_EQ(static_cast<int64_t>(read_book("book.dat").size()), stats.records);
     }

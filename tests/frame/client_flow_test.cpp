@@ -26,6 +26,12 @@ std::string next_move(EngineProcess& e, int timeout_ms = 10000) {
 }
 
 // Thinking lines must never show the abort marker as a score.
+// A game at 40 moves in 1 minute with pondering and thinking output, where
+// White plays e2e4.
+void play_e4_pondering(EngineProcess& e) {
+    for (const char* line : {"level 40 1 0", "hard", "post", "e2e4"}) e.send(line);
+}
+
 bool shows_abort_score(const std::string& out) { return out.find("32878") != std::string::npos; }
 
 // The faults of the thinking lines and the move printed in output[from, to)
@@ -67,10 +73,7 @@ TEST(ClientFlow, MovesAfterSetboardOnlyUpdateTheGameUntilGo) {
 
 TEST(ClientFlow, EasyAndHardWhilePonderingKeepTheSearchWhole) {
     EngineProcess e;
-    e.send("level 40 1 0");
-    e.send("hard");
-    e.send("post");
-    e.send("e2e4");
+    play_e4_pondering(e);
     ASSERT_FALSE(next_move(e).empty()) << e.output();
     e.drain(300);  // pondering on White's predicted reply
     for (const char* line : {"easy", "hard", "easy", "hard"}) {
@@ -95,10 +98,7 @@ TEST(ClientFlow, EasyAndHardWhilePonderingKeepTheSearchWhole) {
 // pondering: time and nodes count on from its start and never fall.
 TEST(ClientFlow, APonderHitKeepsCountingTimeAndNodes) {
     EngineProcess e;
-    e.send("level 40 1 0");
-    e.send("hard");
-    e.send("post");
-    e.send("e2e4");
+    play_e4_pondering(e);
     ASSERT_FALSE(next_move(e).empty()) << e.output();
     ASSERT_TRUE(e.expect(") ", 5000)) << e.output();
     const std::string& out = e.output();
