@@ -23,13 +23,6 @@ namespace {
 constexpr int DATA_OFFSET = 64;
 static_assert(DATA_OFFSET + TB_BLOCK_BYTES <= TB_CACHE_ENTRY_BYTES, "entry holds a block");
 
-[[noreturn]] void fail(const char* fmt, const char* name, const char* detail = "") {
-    std::printf(fmt, name);
-    std::printf("%s", detail);
-    std::fflush(stdout);
-    std::exit(1);
-}
-
 // Reads `length` bytes at `offset` of an open file: "" when they were read,
 // else what went wrong.
 std::string read_bytes(std::FILE* file, uint64_t offset, unsigned char* out, std::size_t length) {
@@ -112,14 +105,17 @@ bool TablebaseFiles::register_one(const std::string& dir, int table, int side) {
         debug_log("TB: %s cannot be opened (%s) - skipped\n", plain.c_str(), std::strerror(errno));
         return false;
     }
-    if (std::fseek(f, 0, SEEK_END) != 0) {
-        std::fclose(f);
-        fail("*** Seek in %s failed\n", plain.c_str());
-    }
-    long length = std::ftell(f);
+    // A file of another length is no table of this name (cut short, or
+    // another format): it is left out, and the engine plays on without it.
+    const long length = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
     if (length < 0 || static_cast<uint64_t>(length) != c.size) {
         std::fclose(f);
-        fail("*** %s corrupted\n", plain.c_str());
+        const std::string text = "table " + plain + (length < 0 ? " cannot be read" : " corrupted") + " (" +
+                                 std::to_string(length) + " bytes, " + std::to_string(c.size) +
+                                 " expected); the engine plays on without it";
+        debug_log("TB: %s\n", text.c_str());
+        if (report_) report_(text);
+        return false;
     }
     files_[table][side].file = f;
     files_[table][side].path = plain;

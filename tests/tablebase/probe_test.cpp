@@ -172,18 +172,21 @@ TEST(TablebaseProbe, APresentFileThatCannotBeOpenedIsLoggedOnce) {
     EXPECT_EQ(log.find("kqk"), std::string::npos) << log;
 }
 
-TEST(TablebaseProbeDeathTest, WrongLengthEndsTheRunWithStatusOne) {
+// A file of the wrong length (cut short, or another format under the name)
+// is left out with a report; the table's other side is still used.
+TEST(TablebaseProbe, WrongLengthLeavesTheFileOut) {
     for (long delta : {-1L, 1L}) {
         const std::string dir = fresh_temp_dir();
         copy_tables(dir, {"krk"});
-        fs::resize_file(dir + "/krk.nbb", static_cast<uintmax_t>(static_cast<long>(tb_combinations[4].size) + delta));
-        EXPECT_EXIT(
-            {
-                dup2(2, 1);
-                TablebaseFiles files;
-                tb_init(files, dir.c_str());
-            },
-            testing::ExitedWithCode(1), "\\*\\*\\* .*/krk.nbb corrupted");
+        fs::resize_file(dir + "/krk.nbb",
+                        static_cast<uintmax_t>(static_cast<long>(tb_combinations[tb_find_name("krk")].size) + delta));
+        TablebaseFiles files;
+        std::string report;
+        files.set_failure_report([&report](const std::string& text) { report += text + "\n"; });
+        EXPECT_EQ(tb_init(files, dir.c_str()), 3);
+        EXPECT_FALSE(files.registered(tb_find_name("krk"), 1));
+        EXPECT_TRUE(files.registered(tb_find_name("krk"), 0));
+        EXPECT_NE(report.find("/krk.nbb corrupted"), std::string::npos) << report;
     }
 }
 
