@@ -247,6 +247,7 @@ unsigned XboardHost::input_available(Worker& w) {
     if (held_line_waiting() && !thinks_on_own_move(w.settings())) return 1;
     return ::input_available();
 }
+bool XboardHost::line_waiting() { return ::input_available() > 0; }
 void XboardHost::wait_for_input(int ms) { ::wait_for_input(ms); }
 // The interpreter reads one line a poll: when more wait (typed, or held
 // back), the next node polls again, so that a "?" behind a few other lines

@@ -34,6 +34,7 @@ int32_t command_interpreter(Worker& worker);
 class XboardHost final : public SearchHost {
   public:
     unsigned input_available(Worker& w) override;
+    bool line_waiting() override;
     void wait_for_input(int ms) override;
     int32_t interpret(Worker& w) override;
 };

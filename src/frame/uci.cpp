@@ -89,6 +89,7 @@ class UciFrontEnd final : public SearchHost {
     void run();
 
     unsigned input_available(Worker& worker) override;
+    bool line_waiting() override { return ::input_available() > 0; }
     void wait_for_input(int ms) override;
     int32_t interpret(Worker& worker) override;
 

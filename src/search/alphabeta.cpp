@@ -27,6 +27,18 @@ namespace {
 
 inline unsigned input_waiting(Worker& w) { return w.decision.host ? w.decision.host->input_available(w) : 0; }
 
+// Between two polls the search asks every LINE_CHECK_NODES nodes whether a
+// line has come: the polls are hundreds of thousands of nodes apart at long
+// clocks, which on a slow machine (or an emulator) is most of a second.
+constexpr int32_t LINE_CHECK_NODES = 1024;
+
+// Counts a node towards the next poll: true when the poll is due, or early
+// when a line of input waits.
+inline bool poll_due(Worker& w) {
+    if (--w.poll_countdown <= 0) return true;
+    return (w.poll_countdown & (LINE_CHECK_NODES - 1)) == 0 && w.decision.host && w.decision.host->line_waiting();
+}
+
 // The pause of a search that only waits: it ends early when a line arrives,
 // so a waiting engine reacts at once (the clock of a fast game runs meanwhile).
 inline void pause_for_input(Worker& w, int ms) {
@@ -58,7 +70,7 @@ inline int32_t ponder_abort(Worker& w) {
 }
 
 int32_t poll_normal(Worker& w) {
-    if (--w.poll_countdown > 0) return 0;
+    if (!poll_due(w)) return 0;
     w.poll_countdown = w.settings().infinite_search == INFINITE_WAIT
                            ? 0
                            : (w.decision.hard_limit < 2 || move_limit_ms(w.settings().time_control) > 0 ? 6000 : 50000);
@@ -97,7 +109,7 @@ int32_t poll_normal(Worker& w) {
 
 int32_t poll_ponder(Worker& w) {
     if (w.settings().infinite_search == 0) {
-        if (--w.poll_countdown > 0) return 0;
+        if (!poll_due(w)) return 0;
         // A limited strength ponders no further than its own move may search.
         if (w.iteration_depth > 1 && strength_budget_used(w.settings(), w.node_count, 2)) {
             w.decision.abort_reason = ABORT_MOVE_NOW;

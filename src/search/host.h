@@ -14,6 +14,11 @@ class SearchHost {
     // Number of waiting input bytes (0 = none), or nonzero when the front
     // end wants the search suspended for another reason (a limit it keeps).
     virtual unsigned input_available(Worker& w) = 0;
+    // Whether a line of input waits, and nothing else (no limit is checked,
+    // nothing changes): cheap enough to ask every LINE_CHECK_NODES nodes
+    // between the polls, so that a command is answered at once on a slow
+    // machine too.  A host without input says no.
+    virtual bool line_waiting() { return false; }
     // Waits up to `ms` milliseconds for input to arrive (returns at once
     // when some waits).
     virtual void wait_for_input(int ms) = 0;
