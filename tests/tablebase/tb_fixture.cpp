@@ -1,6 +1,8 @@
 #include "tb_fixture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -57,14 +59,53 @@ const TbGenReport& generated_report(const char* name) {
     return reports.at(name);
 }
 
+namespace {
+
+// ZAZA_TB_CACHE, when set, names a directory that keeps the tables made here
+// for the other test processes of the same run (CI sets it, so that the
+// sanitizer builds use the tables the Debug build made instead of making the
+// large ones again).  Each table is made once, under a lock, in a directory of
+// its own and then moved in, so that a reader never sees half a table.
+struct CacheLock {
+    int fd = -1;
+    explicit CacheLock(const std::string& dir) {
+        fd = ::open((dir + "/.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        if (fd >= 0) ::flock(fd, LOCK_EX);
+    }
+    ~CacheLock() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool has_table(const std::string& dir, int t) {
+    const std::string base = dir + "/" + tb_combinations[t].name;
+    return std::filesystem::exists(base + ".nbw") && std::filesystem::exists(base + ".nbb");
+}
+
+}  // namespace
+
 const std::string& table_dir_with(const std::vector<int>& tables) {
-    static const std::string dir = fresh_temp_dir();
+    static const std::string dir = [] {
+        const char* cache = std::getenv("ZAZA_TB_CACHE");
+        if (!cache || !*cache) return fresh_temp_dir();
+        std::filesystem::create_directories(cache);
+        return std::string(cache);
+    }();
+    const bool shared = std::getenv("ZAZA_TB_CACHE") != nullptr;
     bool generated = false;
     for (int t : tables) {
-        const std::string base = dir + "/" + tb_combinations[t].name;
-        if (std::filesystem::exists(base + ".nbw") && std::filesystem::exists(base + ".nbb")) continue;
+        if (has_table(dir, t)) continue;
+        const CacheLock lock(dir);
+        if (has_table(dir, t)) continue;  // another process made it meanwhile
+        const std::string made = shared ? dir + "/making-" + std::to_string(::getpid()) : dir;
+        std::filesystem::create_directories(made);
         std::string error;
-        EXPECT_TRUE(tb_generate(dir, t, nullptr, nullptr, &error)) << tb_combinations[t].name << ": " << error;
+        EXPECT_TRUE(tb_generate(made, t, nullptr, nullptr, &error)) << tb_combinations[t].name << ": " << error;
+        if (shared) {  // the table and the ones it was made from
+            for (const auto& file : std::filesystem::directory_iterator(made))
+                std::filesystem::rename(file.path(), dir + "/" + file.path().filename().string());
+            std::filesystem::remove_all(made);
+        }
         generated = true;
     }
     if (generated) tb_generator_forget();

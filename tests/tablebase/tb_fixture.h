@@ -13,7 +13,8 @@ const std::string& generated_table_dir();
 const TbGenReport& generated_report(const char* name);
 // One directory per test process that holds the tables numbered in
 // `tables`, each generated there on its first need together with the tables
-// it depends on (removed at exit).
+// it depends on (removed at exit); with ZAZA_TB_CACHE set, that directory,
+// shared by the test processes of a run and kept.
 const std::string& table_dir_with(const std::vector<int>& tables);
 // A fresh empty temporary directory (removed at exit).
 std::string fresh_temp_dir();
