@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "support/pgn_check.h"
+#include "tablebase/syzygy.h"
 
 namespace fs = std::filesystem;
 
@@ -191,6 +192,11 @@ void EngineProcess::write_file(const std::string& name, const std::string& conte
 }
 
 bool EngineProcess::exists(const std::string& name) const { return fs::exists(dir_ + "/" + name); }
+
+bool engine_offers_syzygy() {
+    const char* exe = std::getenv("ZAZA_ENGINE_EXE");
+    return SyzygyTables::compiled_in() && !(exe && exe[0]);
+}
 
 void sync(EngineProcess& e, int n) {
     e.send("ping " + std::to_string(n));

@@ -72,5 +72,9 @@ class EngineProcess {
 // Sends "ping n" and waits for its pong (a test failure when it never comes):
 // everything sent before it has been read.
 void sync(EngineProcess& e, int n = 1);
+// Whether the program under test offers Syzygy tables: the build made with
+// the tests when it has Fathom; a program named by ZAZA_ENGINE_EXE (the
+// Windows builds, which go without it) does not.
+bool engine_offers_syzygy();
 // Sends quit and expects the engine to end with status 0.
 void quit(EngineProcess& e);

@@ -11,7 +11,6 @@
 #include "frame/frame_fixture.h"
 #include "support/claim_check.h"
 #include "support/line_check.h"
-#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -333,8 +332,7 @@ TEST(FrameTranscript, ProtocolTwoHandshakeAndPing) {
     // A build with Syzygy tables says so (egt).
     EXPECT_TRUE(e.expect(std::string("feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 "
                                      "analyze=1 colors=1 memory=1 smp=1 ") +
-                         (SyzygyTables::compiled_in() ? "egt=\"syzygy\" " : "") +
-                         "myname=\"ZazaDiziv V03.05w\" done=1\n"));
+                         (engine_offers_syzygy() ? "egt=\"syzygy\" " : "") + "myname=\"ZazaDiziv V03.05w\" done=1\n"));
     e.send("accepted ping");
     e.send("ping 7");
     EXPECT_TRUE(e.expect("pong 7\n"));
