@@ -26,14 +26,14 @@ constexpr int32_t kDepthLimit = 2;  // each search a few milliseconds at most
 // Small tables, so that every run allocates and clears them quickly.
 constexpr const char* kConfig = "@HASH 1024 ;\n@HASHSECOND 1024 ;\n@HASHBAUER 256 ;\n@X\n";
 
-void run_main_loop() { main_loop(fuzz_engine()); }
-
 // The interpreter as the search's host; its waits run on the virtual clock.
 class FuzzHost final : public SearchHost {
   public:
     unsigned input_available(Worker&) override { return ::input_available(); }
     void wait_for_input(int ms) override { sleep_ms(ms); }
-    int32_t interpret(Worker& w) override { return command_interpreter(w); }
+    int32_t interpret(Worker& w) override { return xboard.command_interpreter(w); }
+
+    XboardFrontEnd xboard;
 };
 
 // Removes what a run wrote (game records, position files), keeping the
@@ -67,7 +67,7 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
     use_virtual_clock(true);
     FuzzHost host;
     fuzz_worker().decision.host = &host;
-    fuzz_run_reading(data, size, run_main_loop);
+    fuzz_run_reading(data, size, [&host] { main_loop(fuzz_engine(), host.xboard); });
     fuzz_worker().decision.host = nullptr;
     if (pending_game_file) std::fclose(pending_game_file);
     pending_game_file = nullptr;

@@ -126,7 +126,7 @@ FuzzInDirectory::~FuzzInDirectory() {
     std::filesystem::current_path(previous_, ignored);
 }
 
-void fuzz_run_reading(const void* bytes, std::size_t size, void (*body)()) {
+void fuzz_run_reading(const void* bytes, std::size_t size, const std::function<void()>& body) {
     FuzzStdio io(bytes, size);
     body();
 }

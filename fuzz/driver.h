@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 constexpr uint32_t FUZZ_HASH_ENTRIES = 1024;  // main and second table of the runs
@@ -44,7 +45,7 @@ class FuzzInDirectory {
 
 // Runs `body` with standard input reading `bytes`, then the end of input
 // (which the readers hand over as "quit", or which ends a dialogue).
-void fuzz_run_reading(const void* bytes, std::size_t size, void (*body)());
+void fuzz_run_reading(const void* bytes, std::size_t size, const std::function<void()>& body);
 
 // While alive: standard input reads `bytes` (then end of input) and standard
 // output goes nowhere.

@@ -17,8 +17,6 @@ void read_fenpos() {
     set_position_from_fen(fuzz_worker(), fen_buffer, fen_length);
 }
 
-void interpret_line() { command_interpreter(fuzz_worker()); }
-
 }  // namespace
 
 int fuzz_fen(const uint8_t* data, std::size_t size) {
@@ -36,12 +34,11 @@ int fuzz_fen(const uint8_t* data, std::size_t size) {
 
     fuzz_fresh_engine();
     const std::string setboard = "setboard " + line + "\n";
-    setboard_pending = 0;
-    fuzz_run_reading(setboard.data(), setboard.size(), interpret_line);
-    if (setboard_pending) {
+    XboardFrontEnd xboard;
+    fuzz_run_reading(setboard.data(), setboard.size(), [&xboard] { xboard.command_interpreter(fuzz_worker()); });
+    if (xboard.setboard_pending) {
         FuzzStdio quiet(nullptr, 0);
-        if (apply_setboard(fuzz_worker())) fuzz_exercise_game_position();
+        if (apply_setboard(xboard, fuzz_worker())) fuzz_exercise_game_position();
     }
-    setboard_pending = 0;
     return 0;
 }

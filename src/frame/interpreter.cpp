@@ -25,15 +25,6 @@
 #include "search/state.h"
 #include "search/timecontrol.h"
 
-char input_line[INPUT_LINE_SIZE + 1];
-char raw_line[RAW_LINE_SIZE + 1];
-int32_t color_request;
-int32_t auto_side = 1;
-int32_t side_on_first_move;
-int32_t printer_mode;
-
-int64_t level_increment_ms;
-
 namespace {
 
 constexpr int LAST_STORED = 18;            // the 19th and later characters overwrite this position
@@ -47,7 +38,9 @@ void hand_move_to(Worker& worker, int32_t colour) {
     worker.game().side = colour;
 }
 
-inline bool starts(const char* keyword) { return std::strncmp(input_line, keyword, std::strlen(keyword)) == 0; }
+inline bool starts(const XboardFrontEnd& x, const char* keyword) {
+    return std::strncmp(x.input_line, keyword, std::strlen(keyword)) == 0;
+}
 
 inline int32_t result(Worker& worker, int32_t code, bool abort) {
     worker.decision.abort_reason = code;
@@ -55,19 +48,19 @@ inline int32_t result(Worker& worker, int32_t code, bool abort) {
 }
 
 // C's atoi over `count` characters of the line from `start` (blanks, sign, digits).
-int32_t value_of(int start, int count) {
+int32_t value_of(const XboardFrontEnd& x, int start, int count) {
     char field[8] = "";
-    std::memcpy(field, input_line + start, static_cast<std::size_t>(count));
+    std::memcpy(field, x.input_line + start, static_cast<std::size_t>(count));
     field[count] = 0;
     const long v = std::strtol(field, nullptr, 10);
     return static_cast<int32_t>(v);
 }
 
 // Digits from position *pos on (none: 0); *pos moves past them.
-int32_t read_digits(int* pos) {
+int32_t read_digits(const XboardFrontEnd& x, int* pos) {
     int64_t v = 0;
-    while (*pos < INPUT_LINE_SIZE && input_line[*pos] >= '0' && input_line[*pos] <= '9') {
-        v = v * 10 + (input_line[*pos] - '0');
+    while (*pos < INPUT_LINE_SIZE && x.input_line[*pos] >= '0' && x.input_line[*pos] <= '9') {
+        v = v * 10 + (x.input_line[*pos] - '0');
         if (v > NUMBER_LIMIT) v = NUMBER_LIMIT;
         ++*pos;
     }
@@ -76,7 +69,9 @@ int32_t read_digits(int* pos) {
 
 // Reads one line into input_line and raw_line: from `held` when given (a
 // line held back, without its end), else from the input.
-void read_line(const std::string* held = nullptr) {
+void read_line(XboardFrontEnd& x, const std::string* held = nullptr) {
+    char* const input_line = x.input_line;
+    char* const raw_line = x.raw_line;
     std::memset(input_line, ' ', INPUT_LINE_SIZE);
     input_line[INPUT_LINE_SIZE] = 0;
     int i = 0, raw = 0;
@@ -98,14 +93,16 @@ void read_line(const std::string* held = nullptr) {
 bool thinks_on_own_move(const Settings& s) { return s.ponder_search == 0 && s.force_mode == 0 && s.analyze_mode == 0; }
 
 // Lines that act while the engine thinks on its own move.
-bool acts_while_thinking() {
-    return starts("@@") || starts("RESUL") || starts("?") || starts("WHIS") || starts("NEW") || starts("Q") ||
-           starts("END") || starts("FORC") || starts(".");
+bool acts_while_thinking(const XboardFrontEnd& x) {
+    return starts(x, "@@") || starts(x, "RESUL") || starts(x, "?") || starts(x, "WHIS") || starts(x, "NEW") ||
+           starts(x, "Q") || starts(x, "END") || starts(x, "FORC") || starts(x, ".");
 }
 
 // A line that names squares: a move.  One typed while the engine thinks on
 // its own move is out of turn and lost.
-bool names_squares() { return text_square(input_line) >= 0 || (input_line[0] == '0' && input_line[1] == '0'); }
+bool names_squares(const XboardFrontEnd& x) {
+    return text_square(x.input_line) >= 0 || (x.input_line[0] == '0' && x.input_line[1] == '0');
+}
 
 // The engine plays the side to move (used by undo in analysis, GO and ANALYZE).
 void engine_takes_side_to_move(const Game& game, Settings& s) {
@@ -126,13 +123,13 @@ void take_side_to_move(Worker& worker) {
     }
 }
 
-void command_time(Settings& s) {
+void command_time(XboardFrontEnd& x, Settings& s) {
     s.engine_time_previous = s.engine_time;
     int pos = 5;
-    int32_t n = read_digits(&pos);
+    int32_t n = read_digits(x, &pos);
     if (n > 2000000) n = 2000000;
     s.engine_time = s.time_left = n / 100;
-    report_clock(s.time_control, int64_t{n} * 10, level_increment_ms);
+    report_clock(s.time_control, int64_t{n} * 10, x.level_increment_ms);
 }
 
 // The increment as typed, fraction included ("level 0 0:10 0.1").
@@ -142,23 +139,23 @@ int64_t increment_ms_of(const char* raw) {
     return inc > 20000 ? 20000000 : static_cast<int64_t>(inc * 1000 + 0.5);
 }
 
-void command_level(Settings& s) {
+void command_level(XboardFrontEnd& x, Settings& s) {
     int pos = 6;
-    const int32_t m = read_digits(&pos);
+    const int32_t m = read_digits(x, &pos);
     s.level_moves_given = m;
     ++pos;
-    const int32_t minutes = read_digits(&pos);
+    const int32_t minutes = read_digits(x, &pos);
     int64_t t = int64_t{minutes} * 60;
-    if (const char* colon = std::strchr(input_line, ':')) {
-        pos = static_cast<int>(colon - input_line) + 1;
-        t += read_digits(&pos);
+    if (const char* colon = std::strchr(x.input_line, ':')) {
+        pos = static_cast<int>(colon - x.input_line) + 1;
+        t += read_digits(x, &pos);
     }
     if (t > 20000) t = 20000;
     const int32_t total = static_cast<int32_t>(t);
     ++pos;
-    const int32_t inc = read_digits(&pos);
+    const int32_t inc = read_digits(x, &pos);
     s.level_increment = inc;
-    level_increment_ms = increment_ms_of(raw_line);
+    x.level_increment_ms = increment_ms_of(x.raw_line);
     set_time_per_move(s.time_control, 0);  // a clock control replaces a fixed time per move
     if (m > 0) {
         s.level_moves = m;
@@ -179,7 +176,7 @@ void command_level(Settings& s) {
 bool file_name_typed(char* name) { return read_file_name(name) != 27; }
 
 // The opponent's move was recognised and stands at ENTERED_MOVE_INDEX.
-int32_t entered_move(Worker& worker) {
+int32_t entered_move(XboardFrontEnd& x, Worker& worker) {
     worker.decision.move_entered = 1;
     // In force mode the stopwatch's last reading, by whoever read it, counts.
     const int32_t s =
@@ -189,7 +186,7 @@ int32_t entered_move(Worker& worker) {
     worker.settings().opponent_move_time = s;
     (worker.settings().computer_black == 1 ? worker.settings().white_clock : worker.settings().black_clock) -= s;
     if (!play_game_move(worker, ENTERED_MOVE_INDEX)) {
-        answer_refused_move(raw_line);
+        answer_refused_move(x, x.raw_line);
         return result(worker, ABORT_NONE, false);
     }
     if (!worker.settings().force_mode) timer(worker.settings().time_control, MOVE_TIMER, TIMER_START);
@@ -219,17 +216,17 @@ int32_t entered_move(Worker& worker) {
         print_draw_claims(worker.game(), worker.settings());
         return result(worker, ABORT_MOVE_NOW, true);
     }
-    if (worker.game().move_count == 1 && (side_on_first_move == 1 || auto_side == 1)) {
+    if (worker.game().move_count == 1 && (x.side_on_first_move == 1 || x.auto_side == 1)) {
         const int man = worker.game().board[worker.move_list[ENTERED_MOVE_INDEX].to];
         worker.game().side = man > 0 ? -1 : 1;
-        auto_side = 0;
+        x.auto_side = 0;
         worker.settings().force_command = 0;
         take_side_to_move(worker);
         return result(worker, ABORT_MAIN_LOOP, true);
     }
     if (!worker.settings().force_command) worker.settings().infinite_search = 0;
     worker.decision.abort_reason = ABORT_RESTART;
-    auto_side = 0;
+    x.auto_side = 0;
     if (worker.settings().analyze_mode) {
         engine_takes_side_to_move(worker.game(), worker.settings());
         worker.decision.abort_reason = ABORT_MAIN_LOOP;
@@ -238,24 +235,32 @@ int32_t entered_move(Worker& worker) {
     return ABORT_SCORE;
 }
 
-int32_t run_line(Worker& worker);
+int32_t run_line(XboardFrontEnd& x, Worker& worker);
 
 }  // namespace
 
 // Lines held back during the engine's own thinking wait before the input.
-unsigned XboardHost::input_available(Worker& w) {
+unsigned XboardFrontEnd::input_available(Worker& w) {
     if (held_line_waiting() && !thinks_on_own_move(w.settings())) return 1;
     return ::input_available();
 }
-bool XboardHost::line_waiting() { return ::input_available() > 0; }
-void XboardHost::wait_for_input(int ms) { ::wait_for_input(ms); }
+bool XboardFrontEnd::line_waiting() { return ::input_available() > 0; }
+void XboardFrontEnd::wait_for_input(int ms) { ::wait_for_input(ms); }
 // The interpreter reads one line a poll: when more wait (typed, or held
 // back), the next node polls again, so that a "?" behind a few other lines
 // still acts at once.
-int32_t XboardHost::interpret(Worker& w) {
+int32_t XboardFrontEnd::interpret(Worker& w) {
     const int32_t r = command_interpreter(w);
     if (r == 0 && input_available(w)) w.poll_countdown = 1;
     return r;
+}
+
+void XboardFrontEnd::reset() {
+    xboard_mode = 0;
+    printer_mode = 1;
+    side_on_first_move = 0;
+    level_increment_ms = 0;
+    held_lines.clear();
 }
 
 int read_file_name(char* name) {
@@ -278,15 +283,15 @@ int read_file_name(char* name) {
     }
 }
 
-int32_t command_interpreter(Worker& worker) {
-    static bool first_line = true;
+int32_t XboardFrontEnd::command_interpreter(Worker& worker) {
+    XboardFrontEnd& x = *this;
     worker.decision.move_entered = 0;
     // A line held back comes first once the engine no longer thinks on its
     // own move; it was echoed and logged when it came.
     std::string held;
     const bool replayed = !thinks_on_own_move(worker.settings()) && take_held_line(&held);
-    read_line(replayed ? &held : nullptr);
-    if (replayed) return run_line(worker);
+    read_line(x, replayed ? &held : nullptr);
+    if (replayed) return run_line(x, worker);
     if (worker.settings().frit_mode) std::printf("echo %s\n", input_line);
     const bool enters_uci = first_line && std::strncmp(raw_line, "uci", 3) == 0 &&
                             std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3);
@@ -302,26 +307,26 @@ int32_t command_interpreter(Worker& worker) {
     // While the engine thinks on its own move only a few lines act; the
     // thinking output is switched at once, and every other command waits
     // for the move (a ping then answers after what came before it).
-    if (thinks_on_own_move(worker.settings()) && !acts_while_thinking()) {
-        if (starts("POST")) {
+    if (thinks_on_own_move(worker.settings()) && !acts_while_thinking(x)) {
+        if (starts(x, "POST")) {
             worker.settings().post_mode = 1;
-        } else if (starts("NOPOST")) {
+        } else if (starts(x, "NOPOST")) {
             worker.settings().post_mode = 0;
-        } else if (!names_squares() && std::strspn(raw_line, " \t") < std::strlen(raw_line)) {
+        } else if (!names_squares(x) && std::strspn(raw_line, " \t") < std::strlen(raw_line)) {
             hold_line(raw_line);
         }
         return result(worker, ABORT_NONE, false);
     }
-    return run_line(worker);
+    return run_line(x, worker);
 }
 
 namespace {
 
 // Runs the first matching row of the command table on the line read, or
 // takes it as a move.
-int32_t run_line(Worker& worker) {
-    if (starts("PONDE")) return result(worker, ABORT_NONE, false);
-    if ((starts("-") || starts("UNDO")) && worker.game().move_count > 0) {
+int32_t run_line(XboardFrontEnd& x, Worker& worker) {
+    if (starts(x, "PONDE")) return result(worker, ABORT_NONE, false);
+    if ((starts(x, "-") || starts(x, "UNDO")) && worker.game().move_count > 0) {
         take_back_game_move(worker);
         if (worker.game().move_count < 20) worker.book().misses = 0;
         if (worker.settings().analyze_mode) {
@@ -332,13 +337,13 @@ int32_t run_line(Worker& worker) {
         }
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("REMOVE") && worker.game().move_count > 0) {
+    if (starts(x, "REMOVE") && worker.game().move_count > 0) {
         take_back_game_move(worker);
         if (worker.game().move_count > 0) take_back_game_move(worker);
         if (worker.game().move_count < 20) worker.book().misses = 0;
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("+") && worker.game().move_count < MAX_GAME_PLIES &&
+    if (starts(x, "+") && worker.game().move_count < MAX_GAME_PLIES &&
         worker.game().moves[worker.game().move_count].from > 0 &&
         worker.game().moves[worker.game().move_count].to > 0) {
         worker.move_list[REDO_MOVE_INDEX] = worker.game().moves[worker.game().move_count];
@@ -349,15 +354,15 @@ int32_t run_line(Worker& worker) {
             return result(worker, ABORT_MAIN_LOOP, true);
         }
     }
-    if (starts("BE")) {
+    if (starts(x, "BE")) {
         confirmation_pause();
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("WHISPER+")) {
+    if (starts(x, "WHISPER+")) {
         worker.settings().whisper_mode = 1;
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("WHISPER-")) {
+    if (starts(x, "WHISPER-")) {
         worker.settings().whisper_mode = 0;
         return result(worker, ABORT_NONE, false);
     }
@@ -365,90 +370,90 @@ int32_t run_line(Worker& worker) {
     // position, its side to move included, changes only with GO or ANALYZE.
     // xboard sends BLACK, TIME, OTIM, WHITE, GO before the engine's first
     // move as White, and an en-passant right must survive that.
-    if (starts("BLAC")) {
+    if (starts(x, "BLAC")) {
         worker.settings().computer_black = 1;
         worker.settings().computer_white = 0;
-        color_request = -1;
+        x.color_request = -1;
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("WHIT")) {
+    if (starts(x, "WHIT")) {
         worker.settings().computer_white = 1;
         worker.settings().computer_black = 0;
-        color_request = 1;
+        x.color_request = 1;
         return result(worker, ABORT_NONE, false);
     }
     // xboard's "include" (of moves excluded from the analysis) is none of
     // the console's IN; it has nothing to do here.
-    if (starts("INCLUDE")) return result(worker, ABORT_NONE, false);
-    if (starts("IN")) {
+    if (starts(x, "INCLUDE")) return result(worker, ABORT_NONE, false);
+    if (starts(x, "IN")) {
         worker.settings().post_mode = !worker.settings().post_mode;
         confirmation_pause();
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("POST")) {
+    if (starts(x, "POST")) {
         worker.settings().post_mode = 1;
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("NOPOST")) {
+    if (starts(x, "NOPOST")) {
         worker.settings().post_mode = 0;
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("HARD")) {
+    if (starts(x, "HARD")) {
         worker.settings().ponder_enabled = 1;
         return result(worker, ABORT_NONE, true);
     }
-    if (starts("FORC")) {
+    if (starts(x, "FORC")) {
         worker.settings().force_command = 1;
         worker.settings().force_mode = 1;
-        auto_side = 0;
+        x.auto_side = 0;
         worker.settings().computer_white = worker.settings().computer_black = 0;
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("EASY")) {
+    if (starts(x, "EASY")) {
         worker.settings().ponder_enabled = 0;
         return result(worker, ABORT_NONE, true);
     }
-    if (starts("DR")) {
-        printer_mode = !printer_mode;
-        if (printer_mode == 1) side_on_first_move = 1;
+    if (starts(x, "DR")) {
+        x.printer_mode = !x.printer_mode;
+        if (x.printer_mode == 1) x.side_on_first_move = 1;
         confirmation_pause();
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("Q") || starts("END")) {
+    if (starts(x, "Q") || starts(x, "END")) {
         worker.settings().force_mode = 0;
         return result(worker, ABORT_QUIT, true);
     }
-    if (starts("HEL")) {
+    if (starts(x, "HEL")) {
         drain_console();
         wait_for_key();
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("?") && worker.settings().ponder_search == 0) return result(worker, ABORT_MOVE_NOW, true);
-    if (starts(".") && worker.settings().frit_mode == 1) {
+    if (starts(x, "?") && worker.settings().ponder_search == 0) return result(worker, ABORT_MOVE_NOW, true);
+    if (starts(x, ".") && worker.settings().frit_mode == 1) {
         worker.settings().status_request = 1;
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("FT")) {
-        worker.settings().fixed_depth = value_of(2, 2);
+    if (starts(x, "FT")) {
+        worker.settings().fixed_depth = value_of(x, 2, 2);
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("EDIT")) return result(worker, ABORT_EDIT, true);
-    if (starts("FENPOS")) {
+    if (starts(x, "EDIT")) return result(worker, ABORT_EDIT, true);
+    if (starts(x, "FENPOS")) {
         if (!read_fen_line()) return result(worker, ABORT_NONE, false);  // refused: nothing changes
-        setboard_pending = 0;
+        x.setboard_pending = 0;
         return result(worker, ABORT_SET_POSITION, true);
     }
     char name[9];
-    if (starts("LP") && file_name_typed(name) && load_position(worker, name) == 0) {
-        auto_side = 0;
-        side_on_first_move = 0;
+    if (starts(x, "LP") && file_name_typed(name) && load_position(worker, name) == 0) {
+        x.auto_side = 0;
+        x.side_on_first_move = 0;
         return result(worker, ABORT_POSITION_LOADED, true);
     }
-    if (starts("SAVE")) {
+    if (starts(x, "SAVE")) {
         if (file_name_typed(name)) save_position(worker.game(), name);
         return result(worker, ABORT_NONE, false);
     }
-    if (starts("LG") && file_name_typed(name)) {
+    if (starts(x, "LG") && file_name_typed(name)) {
         // The replay rebuilds the search position, so the main loop runs it
         // once this search has unwound.
         if (std::FILE* file = open_game_file(name)) {
@@ -459,65 +464,65 @@ int32_t run_line(Worker& worker) {
             return result(worker, ABORT_MAIN_LOOP, true);
         }
     }
-    if (starts("TIME")) {
-        command_time(worker.settings());
+    if (starts(x, "TIME")) {
+        command_time(x, worker.settings());
         return result(worker, ABORT_NONE, false);
     }
-    if (input_line[0] == 'T' && input_line[1] != 'I') {
-        const int32_t value = value_of(1, 4);
+    if (x.input_line[0] == 'T' && x.input_line[1] != 'I') {
+        const int32_t value = value_of(x, 1, 4);
         if (value > 0) {
             worker.settings().seconds_per_move = value;
             return result(worker, ABORT_NEW_GAME_UNSAVED, true);
         }
     }
-    if (starts("LEVEL")) {
-        command_level(worker.settings());
+    if (starts(x, "LEVEL")) {
+        command_level(x, worker.settings());
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("SP")) {
+    if (starts(x, "SP")) {
         take_side_to_move(worker);
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("GO") || starts("ANALY")) {
-        if (starts("GO"))
+    if (starts(x, "GO") || starts(x, "ANALY")) {
+        if (starts(x, "GO"))
             worker.settings().force_command = 0;
         else
             worker.settings().analyze_mode = 1;
         worker.settings().force_mode = 0;
-        if (color_request != 0) hand_move_to(worker, color_request);
+        if (x.color_request != 0) hand_move_to(worker, x.color_request);
         engine_takes_side_to_move(worker.game(), worker.settings());
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("EXIT") && worker.settings().analyze_mode == 1) {
+    if (starts(x, "EXIT") && worker.settings().analyze_mode == 1) {
         worker.settings().analyze_mode = 0;
         worker.settings().force_mode = 1;
         worker.settings().computer_white = worker.settings().computer_black = 0;
-        color_request = 0;
+        x.color_request = 0;
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (starts("FRIT")) {
+    if (starts(x, "FRIT")) {
         worker.settings().frit_mode = 1;
         worker.settings().engine_time = worker.settings().engine_time_previous = 0;
         clear_hash(worker, -100);
     }
-    if (starts("AN")) {
-        side_on_first_move = 1;
+    if (starts(x, "AN")) {
+        x.side_on_first_move = 1;
         worker.settings().force_mode = 1;
         return result(worker, ABORT_NEW_GAME, true);
     }
-    if (starts("NEW")) {
+    if (starts(x, "NEW")) {
         worker.settings().force_mode = 1;
         return result(worker, ABORT_NEW_GAME, true);
     }
-    if (starts("RESET")) clear_hash(worker, -100);
-    if (starts("RESU")) {
-        note_result_command(worker.game(), raw_line);
+    if (starts(x, "RESET")) clear_hash(worker, -100);
+    if (starts(x, "RESU")) {
+        note_result_command(worker.game(), x.raw_line);
         worker.settings().force_mode = 1;
         return result(worker, ABORT_NEW_GAME, true);
     }
-    if (const int32_t r = protocol_command(worker, input_line, raw_line); r >= 0) return r;
-    if (parse_move(worker, input_line)) return entered_move(worker);
-    answer_refused_line(input_line, raw_line);
+    if (const int32_t r = protocol_command(x, worker, x.input_line, x.raw_line); r >= 0) return r;
+    if (parse_move(worker, x.input_line)) return entered_move(x, worker);
+    answer_refused_line(x, x.input_line, x.raw_line);
     return result(worker, ABORT_NONE, false);
 }
 

@@ -46,15 +46,15 @@ void load_configured_syzygy(Settings& s) {
 }
 
 // Game start: clocks, sides, record, search position, tables, greeting.
-void start_game(Worker& worker, bool keep_ep) {
+void start_game(XboardFrontEnd& xboard, Worker& worker, bool keep_ep) {
     if (!worker.settings().frit_mode) worker.settings().time_left = 0;
     report_clock(worker.settings().time_control, -1,
                  0);  // the GUI reports the new game's clock before the engine moves
     worker.settings().level_total = worker.settings().level_moves * worker.settings().seconds_per_move;
-    color_request = 0;
+    xboard.color_request = 0;
     worker.settings().computer_white = worker.settings().computer_black = 0;
     worker.book().misses = 0;
-    auto_side = 1;
+    xboard.auto_side = 1;
     clear_game_record(worker.game());
     drain_console();
     worker.setup_search_position(worker.game());
@@ -82,9 +82,10 @@ void quit_tables(Worker& worker) { free_shared_hash(*worker.tables); }
 
 }  // namespace
 
-int main_loop(Engine& engine) {
+int main_loop(Engine& engine, XboardFrontEnd& xboard) {
     Worker& worker = engine.worker();
     reset_engine_state(worker);
+    xboard.reset();
     worker.reset_search_state();
     read_config(worker);
     if (allocate_hash(worker) != 0) return -1;
@@ -98,10 +99,10 @@ int main_loop(Engine& engine) {
     bool keep_ep = false;
     bool moves_set_side = true;
     for (;;) {
-        start_game(worker, keep_ep);
+        start_game(xboard, worker, keep_ep);
         // After setboard the GUI enters the moves that lead to the engine's
         // turn and then sends go: the first move must not make it take a side.
-        if (!moves_set_side) auto_side = 0;
+        if (!moves_set_side) xboard.auto_side = 0;
         keep_ep = false;
         moves_set_side = true;
         bool game_over = false;
@@ -148,8 +149,8 @@ int main_loop(Engine& engine) {
                     game_over = true;
                     continue;
                 case ABORT_SET_POSITION:
-                    if (setboard_pending) {
-                        if (!apply_setboard(worker)) continue;  // refused: the game goes on unchanged
+                    if (xboard.setboard_pending) {
+                        if (!apply_setboard(xboard, worker)) continue;  // refused: the game goes on unchanged
                         keep_ep = true;
                         moves_set_side = false;
                     } else {

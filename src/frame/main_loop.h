@@ -5,6 +5,7 @@
 #include <cstdio>
 
 class Engine;
+class XboardFrontEnd;
 
 // ---- globals --------------------------------------------------------------------
 extern std::FILE* pending_game_file;  // LG: the opened record, replayed by the main loop
@@ -14,5 +15,7 @@ extern int32_t pending_game_force;    // force_mode at the time LG was typed (fo
 // Start-up steps inside the loop (settings, configuration, tables, book,
 // tablebases), then the games.  Returns 0 after quit, -1 when a table
 // allocation or the book opener fails (the process then exits with 1).
-// The end of input (and SIGTERM) reaches it as the command "quit".
-int main_loop(Engine& engine);
+// The end of input (and SIGTERM) reaches it as the command "quit".  `xboard`
+// is the front end whose commands it runs; it is also the decisions' host
+// unless the caller installed another.
+int main_loop(Engine& engine, XboardFrontEnd& xboard);

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "frame/interpreter.h"
 #include "frame/startup.h"
 #include "frame/xboard_options.h"
 #include "search/abort_reason.h"
@@ -18,13 +18,7 @@
 #include "search/timecontrol.h"
 #include "tablebase/syzygy.h"
 
-int32_t setboard_pending;
-int32_t xboard_mode;
-
 namespace {
-
-std::deque<std::string> held_lines;  // lines held back while the engine thinks on its own move, in order
-std::string setboard_fen;
 
 inline bool starts(const char* line, const char* keyword) {
     return std::strncmp(line, keyword, std::strlen(keyword)) == 0;
@@ -89,13 +83,13 @@ bool known_word(const std::string& word) {
 
 }  // namespace
 
-void answer_refused_line(const char* line, const char* raw) {
-    if (!xboard_mode) return;
+void answer_refused_line(const XboardFrontEnd& x, const char* line, const char* raw) {
+    if (!x.xboard_mode) return;
     const std::string word = first_word(raw);
     if (word.empty()) return;
     if (line[0] != ' ') {
         // Squares were read but name no move the position allows.
-        answer_refused_move(raw);
+        answer_refused_move(x, raw);
         return;
     }
     std::string upper = word;
@@ -103,11 +97,11 @@ void answer_refused_line(const char* line, const char* raw) {
     if (!known_word(upper)) std::printf("Error (unknown command): %s\n", word.c_str());
 }
 
-void answer_refused_move(const char* raw) {
-    if (xboard_mode) std::printf("Illegal move: %s\n", first_word(raw).c_str());
+void answer_refused_move(const XboardFrontEnd& x, const char* raw) {
+    if (x.xboard_mode) std::printf("Illegal move: %s\n", first_word(raw).c_str());
 }
 
-int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
+int32_t protocol_command(XboardFrontEnd& x, Worker& worker, const char* line, const char* raw) {
     if (xboard_option_command(worker, raw)) {
         worker.decision.abort_reason = ABORT_NONE;
         return 0;
@@ -125,7 +119,7 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
         return 0;
     }
     if (starts(line, "XBOARD")) {
-        xboard_mode = 1;
+        x.xboard_mode = 1;
         worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }
@@ -135,8 +129,8 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
         return 0;
     }
     if (starts(line, "SETBOARD")) {
-        setboard_fen = rest_of_raw(raw);
-        setboard_pending = 1;
+        x.setboard_fen = rest_of_raw(raw);
+        x.setboard_pending = 1;
         worker.decision.abort_reason = ABORT_SET_POSITION;
         return ABORT_SCORE;
     }
@@ -158,13 +152,11 @@ int32_t protocol_command(Worker& worker, const char* line, const char* raw) {
     return -1;
 }
 
-void hold_line(const char* raw) { held_lines.emplace_back(raw); }
+void XboardFrontEnd::hold_line(const char* raw) { held_lines.emplace_back(raw); }
 
-bool held_line_waiting() { return !held_lines.empty(); }
+bool XboardFrontEnd::held_line_waiting() const { return !held_lines.empty(); }
 
-void forget_held_lines() { held_lines.clear(); }
-
-bool take_held_line(std::string* raw) {
+bool XboardFrontEnd::take_held_line(std::string* raw) {
     if (held_lines.empty()) return false;
     *raw = std::move(held_lines.front());
     held_lines.pop_front();
@@ -177,11 +169,11 @@ bool place_fen(Worker& worker, const std::string& fen, std::string* error) {
     return true;
 }
 
-bool apply_setboard(Worker& worker) {
-    setboard_pending = 0;
+bool apply_setboard(XboardFrontEnd& x, Worker& worker) {
+    x.setboard_pending = 0;
     std::string error;
-    if (!place_fen(worker, setboard_fen, &error)) {
-        std::printf("Error (bad FEN): %s\n", setboard_fen.c_str());
+    if (!place_fen(worker, x.setboard_fen, &error)) {
+        std::printf("Error (bad FEN): %s\n", x.setboard_fen.c_str());
         return false;
     }
     return true;

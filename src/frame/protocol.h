@@ -7,36 +7,24 @@
 #include <string>
 
 struct Worker;
-
-// ---- globals --------------------------------------------------------------------
-extern int32_t setboard_pending;  // a setboard FEN waits for the main loop
-extern int32_t xboard_mode;       // "xboard" was read: refused moves and unknown words are answered
+class XboardFrontEnd;
 
 // ---- functions ----------------------------------------------------------------
 // Handles `line` (the 21-character upper-cased input line; `raw` is the whole
 // line as typed) when it is one of the additions.  Returns -1 when it is not;
 // otherwise the interpreter's result (0, or ABORT_SCORE with abort_reason set).
-int32_t protocol_command(Worker& worker, const char* line, const char* raw);
+int32_t protocol_command(XboardFrontEnd& x, Worker& worker, const char* line, const char* raw);
 // After "xboard", answers a line that the move row refused: "Illegal move:
 // <word>" when it named squares (parse_move left `line` as it was), else
 // "Error (unknown command): <word>" unless its first word is a command that
 // had nothing to do.  Nothing before "xboard".
-void answer_refused_line(const char* line, const char* raw);
+void answer_refused_line(const XboardFrontEnd& x, const char* line, const char* raw);
 // After "xboard", answers a move that was read but not played: "Illegal move: <word>".
-void answer_refused_move(const char* raw);
-// Lines that come while the engine thinks on its own move and cannot act
-// then are held back (`raw`, as typed) and run after the move, in the order
-// they came: held_line_waiting tells whether one waits, take_held_line takes
-// the oldest (false when none waits).
-// forget_held_lines empties the queue (the run's start).
-void hold_line(const char* raw);
-bool held_line_waiting();
-bool take_held_line(std::string* raw);
-void forget_held_lines();
+void answer_refused_move(const XboardFrontEnd& x, const char* raw);
 // Places the FEN of the last setboard on the game board with its castling
 // rights, en-passant square and half-move clock.  A malformed FEN is refused
 // with "Error (bad FEN): <text>" and changes nothing (false).
-bool apply_setboard(Worker& worker);
+bool apply_setboard(XboardFrontEnd& x, Worker& worker);
 // Places a full FEN on the game board with its castling rights, en-passant
 // square and half-move clock; false (nothing changed, reason in `error`)
 // when it is malformed.  Shared by setboard and UCI's position command.

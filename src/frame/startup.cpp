@@ -202,12 +202,7 @@ void reset_engine_state(Worker& worker) {
 void reset_engine_settings() {
     mausan_value = 0;
     debug_configured = false;
-    xboard_mode = 0;
-    printer_mode = 1;
-    side_on_first_move = 0;
     debug_enabled = 1;
-    level_increment_ms = 0;
-    forget_held_lines();
 }
 
 int engine_main(int argc, char** argv) {
@@ -225,9 +220,9 @@ int engine_main(int argc, char** argv) {
     seed_random(worker.book());
     reset_engine_state(worker);
     worker.set_initial_position(worker.game());
-    XboardHost xboard;  // the front end a run starts with; "uci" as the first line hands over
+    XboardFrontEnd xboard;  // the front end a run starts with; "uci" as the first line hands over
     worker.decision.host = &xboard;
-    const int result = main_loop(engine);
+    const int result = main_loop(engine, xboard);
     worker.book().close_book();
     shutdown_engine();
     return result == 0 ? 0 : 1;

@@ -7,7 +7,6 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "frame/interpreter.h"
 #include "records/game_moves.h"
 #include "search/state.h"
 #include "support/test_position.h"
@@ -37,9 +36,6 @@ void frame_position(Worker& worker, const std::string& fen) {
     worker.settings().analyze_mode = worker.settings().frit_mode = worker.settings().ponder_search = 0;
     worker.settings().computer_white = worker.settings().computer_black = 0;
     worker.settings().infinite_search = 0;
-    side_on_first_move = 0;
-    auto_side = 1;
-    color_request = 0;
     generate_game_root_moves(worker);
 }
 

@@ -24,11 +24,11 @@ struct Outcome {
     std::string printed;
 };
 
-Outcome interpret(Worker& worker, const std::string& bytes) {
+Outcome interpret(XboardFrontEnd& xboard, Worker& worker, const std::string& bytes) {
     StdinFeed feed(bytes);
     StdoutCapture capture;
     worker.decision.abort_reason = -5;
-    const int32_t r = command_interpreter(worker);
+    const int32_t r = xboard.command_interpreter(worker);
     return {r, worker.decision.abort_reason, capture.text()};
 }
 
@@ -43,11 +43,15 @@ class FrameInterpreter : public ::testing::Test {
   protected:
     TestWorker own;
     Worker& worker = *own;
+    XboardFrontEnd xboard;
 
     void SetUp() override {
         reset_engine_state(worker);
+        xboard = XboardFrontEnd{};
+        xboard.reset();
         frame_position(worker, START_FEN);
     }
+    Outcome interpret(Worker& w, const std::string& bytes) { return ::interpret(xboard, w, bytes); }
     void TearDown() override { reset_engine_state(worker); }  // also after a failed assertion
 };
 
@@ -58,7 +62,7 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
         {"easy", ABORT_SCORE, 0, [this] { return worker.settings().ponder_enabled == 0; }},
         {"force", ABORT_SCORE, 11,
          [this] {
-             return worker.settings().force_mode == 1 && worker.settings().force_command == 1 && auto_side == 0;
+             return worker.settings().force_mode == 1 && worker.settings().force_command == 1 && xboard.auto_side == 0;
          }},
         {"quit", ABORT_SCORE, 9, [this] { return worker.settings().force_mode == 0; }},
         {"QUIT", ABORT_SCORE, 9, [] { return true; }},
@@ -70,7 +74,7 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
         {"sd 3", 0, 0, [this] { return worker.settings().fixed_depth == 3; }},
         {"edit", ABORT_SCORE, 44, [] { return true; }},
         {"new", ABORT_SCORE, 10, [this] { return worker.settings().force_mode == 1; }},
-        {"an", ABORT_SCORE, 10, [this] { return side_on_first_move == 1 && worker.settings().force_mode == 1; }},
+        {"an", ABORT_SCORE, 10, [this] { return xboard.side_on_first_move == 1 && worker.settings().force_mode == 1; }},
         {"result 1-0 {mate}", ABORT_SCORE, 10, [] { return true; }},
         {"T30", ABORT_SCORE, 12, [this] { return worker.settings().seconds_per_move == 30; }},
         {"T0", 0, 0, [this] { return worker.settings().seconds_per_move == 40; }},
@@ -82,9 +86,13 @@ TEST_F(FrameInterpreter, RowsActAndAnswerWithTheirCodes) {
         {"nopost", 0, 0, [this] { return worker.settings().post_mode == 0; }},
         // The side to move stays until GO or ANALYZE.
         {"black", 0, 0,
-         [this] { return worker.game().side == 1 && worker.settings().computer_black == 1 && color_request == -1; }},
+         [this] {
+             return worker.game().side == 1 && worker.settings().computer_black == 1 && xboard.color_request == -1;
+         }},
         {"white", 0, 0,
-         [this] { return worker.game().side == 1 && worker.settings().computer_white == 1 && color_request == 1; }},
+         [this] {
+             return worker.game().side == 1 && worker.settings().computer_white == 1 && xboard.color_request == 1;
+         }},
         {"sp", ABORT_SCORE, 11,
          [this] {
              return worker.settings().force_mode == 0 && worker.settings().computer_white == 1 &&
@@ -199,9 +207,9 @@ TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveHoldsBackAllButAFewLines) {
         EXPECT_EQ(worker.settings().post_mode, c.post_after) << c.line;
         EXPECT_EQ(worker.game().move_count, 0) << c.line;
         std::string held;
-        EXPECT_EQ(take_held_line(&held), *c.held != 0) << c.line;
+        EXPECT_EQ(xboard.take_held_line(&held), *c.held != 0) << c.line;
         EXPECT_EQ(held, c.held) << c.line;
-        EXPECT_FALSE(take_held_line(&held)) << c.line;
+        EXPECT_FALSE(xboard.take_held_line(&held)) << c.line;
     }
 }
 
