@@ -69,8 +69,7 @@ int fuzz_commands(const uint8_t* data, std::size_t size) {
     fuzz_worker().decision.host = &host;
     fuzz_run_reading(data, size, [&host] { main_loop(fuzz_engine(), host.xboard); });
     fuzz_worker().decision.host = nullptr;
-    if (pending_game_file) std::fclose(pending_game_file);
-    pending_game_file = nullptr;
+    if (host.xboard.pending_game_file) std::fclose(host.xboard.pending_game_file);
     free_hash(fuzz_worker());
     fuzz_worker().book().close_book();
     fuzz_engine().tablebases().close_files();

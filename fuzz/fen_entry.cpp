@@ -13,8 +13,9 @@
 namespace {
 
 void read_fenpos() {
-    read_fen_line();
-    set_position_from_fen(fuzz_worker(), fen_buffer, fen_length);
+    FenLine line;
+    read_fen_line(line);
+    set_position_from_fen(fuzz_worker(), line.text, line.length);
 }
 
 }  // namespace

@@ -261,6 +261,7 @@ void XboardFrontEnd::reset() {
     side_on_first_move = 0;
     level_increment_ms = 0;
     held_lines.clear();
+    config = ConfigNotes{};
 }
 
 int read_file_name(char* name) {
@@ -297,7 +298,7 @@ int32_t XboardFrontEnd::command_interpreter(Worker& worker) {
                             std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3);
     first_line = false;
     // A UCI run writes no debug log unless velkch.ini asks for one or the GUI says "debug on".
-    if (enters_uci && !debug_configured) debug_enabled = 0;
+    if (enters_uci && !config.debug_configured) debug_enabled = 0;
     if (debug_enabled == 1 && input_line[0] != '.') {
         debug_log("%s\n", input_line);
         debug_flush();
@@ -439,7 +440,7 @@ int32_t run_line(XboardFrontEnd& x, Worker& worker) {
     }
     if (starts(x, "EDIT")) return result(worker, ABORT_EDIT, true);
     if (starts(x, "FENPOS")) {
-        if (!read_fen_line()) return result(worker, ABORT_NONE, false);  // refused: nothing changes
+        if (!read_fen_line(x.fenpos)) return result(worker, ABORT_NONE, false);  // refused: nothing changes
         x.setboard_pending = 0;
         return result(worker, ABORT_SET_POSITION, true);
     }
@@ -457,9 +458,9 @@ int32_t run_line(XboardFrontEnd& x, Worker& worker) {
         // The replay rebuilds the search position, so the main loop runs it
         // once this search has unwound.
         if (std::FILE* file = open_game_file(name)) {
-            if (pending_game_file) std::fclose(pending_game_file);
-            pending_game_file = file;
-            pending_game_force = worker.settings().force_mode;
+            if (x.pending_game_file) std::fclose(x.pending_game_file);
+            x.pending_game_file = file;
+            x.pending_game_force = worker.settings().force_mode;
             worker.settings().force_mode = 1;
             return result(worker, ABORT_MAIN_LOOP, true);
         }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 
+#include "frame/setup.h"
+#include "frame/startup.h"
 #include "search/host.h"
 
 struct Worker;
@@ -58,6 +61,10 @@ class XboardFrontEnd final : public SearchHost {
     int32_t setboard_pending = 0;               // a setboard FEN waits for the main loop
     std::string setboard_fen;                   // that FEN
     std::deque<std::string> held_lines;         // lines held back while the engine thinks on its own move, in order
+    FenLine fenpos;                             // the line read after FENPOS, for the main loop
+    std::FILE* pending_game_file = nullptr;     // LG: the opened record, replayed (and closed) by the main loop
+    int32_t pending_game_force = 0;             // force_mode at the time LG was typed (for the replay's echoes)
+    ConfigNotes config;                         // what velkch.ini said beyond the settings (read by the main loop)
 };
 // Reads a file name for SAVE, LP and LG: up to 8 letters and digits, upper
 // case, ended by carriage return, Escape, or a line feed after at least one

@@ -26,9 +26,6 @@
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
-std::FILE* pending_game_file = nullptr;
-int32_t pending_game_force;
-
 namespace {
 
 void register_tablebases(Settings& s, TablebaseFiles& files) {
@@ -87,10 +84,10 @@ int main_loop(Engine& engine, XboardFrontEnd& xboard) {
     reset_engine_state(worker);
     xboard.reset();
     worker.reset_search_state();
-    read_config(worker);
+    xboard.config = read_config(worker);
     if (allocate_hash(worker) != 0) return -1;
     if (worker.book().open_book() == -1) return -1;
-    if (mausan_value == 1) mausan_value = 0;
+    if (xboard.config.mausan_value == 1) xboard.config.mausan_value = 0;
     worker.decision.last_clear_length = 99;
     register_tablebases(worker.settings(), *worker.tablebases);
     load_configured_syzygy(worker.settings());
@@ -107,11 +104,11 @@ int main_loop(Engine& engine, XboardFrontEnd& xboard) {
         moves_set_side = true;
         bool game_over = false;
         while (!game_over) {
-            if (pending_game_file) {
-                std::FILE* file = pending_game_file;
-                pending_game_file = nullptr;
+            if (xboard.pending_game_file) {
+                std::FILE* file = xboard.pending_game_file;
+                xboard.pending_game_file = nullptr;
                 const int32_t force_after = worker.settings().force_mode;
-                worker.settings().force_mode = pending_game_force;
+                worker.settings().force_mode = xboard.pending_game_force;
                 load_pgn(worker, file);
                 worker.settings().force_mode = force_after;
                 drain_console();
@@ -154,7 +151,7 @@ int main_loop(Engine& engine, XboardFrontEnd& xboard) {
                         keep_ep = true;
                         moves_set_side = false;
                     } else {
-                        set_position_from_fen(worker, fen_buffer, fen_length);
+                        set_position_from_fen(worker, xboard.fenpos.text, xboard.fenpos.length);
                     }
                     prepare_set_up_game(worker);
                     game_over = true;

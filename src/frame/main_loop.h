@@ -7,10 +7,6 @@
 class Engine;
 class XboardFrontEnd;
 
-// ---- globals --------------------------------------------------------------------
-extern std::FILE* pending_game_file;  // LG: the opened record, replayed by the main loop
-extern int32_t pending_game_force;    // force_mode at the time LG was typed (for the replay's echoes)
-
 // ---- functions ----------------------------------------------------------------
 // Start-up steps inside the loop (settings, configuration, tables, book,
 // tablebases), then the games.  Returns 0 after quit, -1 when a table

@@ -10,9 +10,6 @@
 #include "frame/console.h"
 #include "search/state.h"
 
-char fen_buffer[FEN_BUFFER_SIZE + 1];
-int32_t fen_length;
-
 namespace {
 
 constexpr int EDIT_LINE_LIMIT = 6;
@@ -82,7 +79,7 @@ void edit_position(Worker& worker) {
     worker.game().fifty_move_count = 0;
 }
 
-bool read_fen_line() {
+bool read_fen_line(FenLine& read) {
     char line[FEN_BUFFER_SIZE + 1];
     std::memset(line, ' ', FEN_BUFFER_SIZE);
     line[FEN_BUFFER_SIZE] = 0;
@@ -107,8 +104,8 @@ bool read_fen_line() {
         std::printf("Error (FEN line too long): more than %d characters\n", FEN_BUFFER_SIZE);
         return false;
     }
-    std::memcpy(fen_buffer, line, sizeof fen_buffer);
-    fen_length = length;
+    std::memcpy(read.text, line, sizeof read.text);
+    read.length = length;
     return true;
 }
 

@@ -26,8 +26,6 @@
 #include "tablebase/tablebase.h"
 
 const char* const version_text = "V03.05w";
-int32_t mausan_value;
-bool debug_configured;
 
 namespace {
 
@@ -68,7 +66,7 @@ std::string path_value(const char* bytes, int start, int count, bool one_directo
 }
 
 // One setting: key and value as cut from the line.
-void apply_setting(Worker& worker, const char* key, const char* value) {
+void apply_setting(Worker& worker, ConfigNotes& notes, const char* key, const char* value) {
     const int32_t number = clamp_to_int32(std::strtoll(value, nullptr, 10));
     if (std::strcmp(key, "TB_NALIMOV") == 0)
         worker.settings().tablebase.tb_nalimov = number;
@@ -84,9 +82,9 @@ void apply_setting(Worker& worker, const char* key, const char* value) {
         worker.book().mode = number;
     else if (std::strcmp(key, "DEBUG") == 0) {
         debug_enabled = number;
-        debug_configured = true;
+        notes.debug_configured = true;
     } else if (std::strcmp(key, "MAUSAN") == 0)
-        mausan_value = number;
+        notes.mausan_value = number;
     else if (std::strcmp(key, "PGNS") == 0)
         worker.settings().pgn_enabled = number;
     else if (std::strcmp(key, "THREADS") == 0)
@@ -120,7 +118,8 @@ int32_t resign_threshold_from(const char* text) {
 
 void find_program_dir(const char* argv0) { set_dir_from(platform::program_path(argv0)); }
 
-void parse_config(Worker& worker, const char* bytes, int count) {
+ConfigNotes parse_config(Worker& worker, const char* bytes, int count) {
+    ConfigNotes notes;
     const int scan_end = count < CONFIG_SCAN_LIMIT ? count : CONFIG_SCAN_LIMIT;
     for (int p = 0; p < scan_end; ++p) {
         if (bytes[p] != '@') continue;
@@ -149,9 +148,10 @@ void parse_config(Worker& worker, const char* bytes, int count) {
             copy_text(worker.book().path, sizeof worker.book().path,
                       path_value(bytes, p + 1 + value_start, count, true).c_str());
         else
-            apply_setting(worker, key, value);
+            apply_setting(worker, notes, key, value);
         if (std::strcmp(key, "X") == 0) break;
     }
+    return notes;
 }
 
 std::string config_path() {
@@ -166,17 +166,17 @@ std::string config_path() {
     return beside;
 }
 
-void read_config(Worker& worker) {
+ConfigNotes read_config(Worker& worker) {
     const std::string path = config_path();
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
         set_status("VELKCH.INI konnte nicht geladen werden!\n");
-        return;
+        return ConfigNotes{};
     }
-    static char bytes[CONFIG_READ_LIMIT];
+    char bytes[CONFIG_READ_LIMIT];
     const std::size_t count = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
-    parse_config(worker, bytes, static_cast<int>(count));
+    return parse_config(worker, bytes, static_cast<int>(count));
 }
 
 void seed_random(Book& book) {
@@ -199,11 +199,7 @@ void reset_engine_state(Worker& worker) {
     worker.reset_pawn_table_size();
 }
 
-void reset_engine_settings() {
-    mausan_value = 0;
-    debug_configured = false;
-    debug_enabled = 1;
-}
+void reset_engine_settings() { debug_enabled = 1; }
 
 int engine_main(int argc, char** argv) {
     Engine engine;

@@ -12,10 +12,14 @@ struct Book;
 constexpr int CONFIG_READ_LIMIT = 2900;  // bytes read from velkch.ini
 constexpr int CONFIG_SCAN_LIMIT = 2200;  // an '@' at or beyond this offset is ignored
 
+// What the configuration said beyond the settings it sets.
+struct ConfigNotes {
+    int32_t mausan_value = 0;       // MAUSAN: read and cleared again, no effect
+    bool debug_configured = false;  // velkch.ini sets DEBUG: the UCI mode keeps its value
+};
+
 // ---- globals --------------------------------------------------------------------
 extern const char* const version_text;  // "V03.05w"
-extern int32_t mausan_value;            // MAUSAN: read and cleared again, no effect
-extern bool debug_configured;           // velkch.ini sets DEBUG: the UCI mode keeps its value
 
 // ---- functions ----------------------------------------------------------------
 // The whole program: developer subcommands when argv[1] names one, else the
@@ -32,14 +36,15 @@ void find_program_dir(const char* argv0);
 std::string config_path();
 // Reads config_path() and sets the settings it names; a missing file keeps
 // every default and leaves its message in status_message.
-void read_config(Worker& worker);
+ConfigNotes read_config(Worker& worker);
 // Parses configuration text (what read_config read from the file).
-void parse_config(Worker& worker, const char* bytes, int count);
+ConfigNotes parse_config(Worker& worker, const char* bytes, int count);
 // Every setting and mode back to its start value, subsystem by subsystem
-// (what the engine has before velkch.ini is read).
+// (what the engine has before velkch.ini is read; the front ends' own state
+// is theirs to reset).
 void reset_engine_state(Worker& worker);
-// The same without a worker: the settings and modes only (the pawn table's
-// size belongs to the worker that has the table).
+// The same without a worker: the process's debug-log switch (the settings'
+// and the pawn table's start values belong to the engine that has them).
 void reset_engine_settings();
 // Seeds the book's random generator from the clock's milliseconds x 60.
 void seed_random(Book& book);

@@ -14,12 +14,15 @@
 
 namespace {
 
-// FENPOS as the interpreter and the main loop run it; false when refused.
-bool fenpos(Worker& worker, const std::string& line, std::string* printed = nullptr) {
+// FENPOS as the interpreter and the main loop run it, into `kept` when
+// given; false when refused.
+bool fenpos(Worker& worker, const std::string& line, FenLine* kept = nullptr, std::string* printed = nullptr) {
     StdinFeed feed(line + "\r");
     StdoutCapture capture;
-    const bool read = read_fen_line();
-    if (read) set_position_from_fen(worker, fen_buffer, fen_length);
+    FenLine own;
+    FenLine& fen = kept ? *kept : own;
+    const bool read = read_fen_line(fen);
+    if (read) set_position_from_fen(worker, fen.text, fen.length);
     if (printed) *printed = capture.text();
     generate_game_root_moves(worker);
     return read;
@@ -86,12 +89,14 @@ TEST(FrameSetup, FenposRefusesALineLongerThanAnyFen) {
     TestWorker own;
     Worker& worker = *own;
     frame_position(worker, START_FEN);
-    ASSERT_TRUE(fenpos(worker, "4k3/8/8/8/8/8/8/4K3 w - -"));
-    const std::string kept(fen_buffer, static_cast<std::size_t>(fen_length));
+    FenLine line;
+    ASSERT_TRUE(fenpos(worker, "4k3/8/8/8/8/8/8/4K3 w - -", &line));
+    const std::string kept(line.text, static_cast<std::size_t>(line.length));
     std::string printed;
-    EXPECT_FALSE(fenpos(worker, "8/8/8/8/8/8/8/K6k w - - 0 1" + std::string(FEN_BUFFER_SIZE, ' ') + "x", &printed));
+    EXPECT_FALSE(
+        fenpos(worker, "8/8/8/8/8/8/8/K6k w - - 0 1" + std::string(FEN_BUFFER_SIZE, ' ') + "x", &line, &printed));
     EXPECT_EQ(printed, "Error (FEN line too long): more than 100 characters\n");
-    EXPECT_EQ(std::string(fen_buffer, static_cast<std::size_t>(fen_length)), kept);
+    EXPECT_EQ(std::string(line.text, static_cast<std::size_t>(line.length)), kept);
     // A line of exactly the limit is still read.
     EXPECT_TRUE(fenpos(worker, "8/8/8/8/8/8/8/K6k w - -" + std::string(FEN_BUFFER_SIZE - 23, ' ')));
     EXPECT_EQ(worker.game().board[21], 6);
