@@ -323,208 +323,388 @@ int32_t XboardFrontEnd::command_interpreter(Worker& worker) {
 
 namespace {
 
-// Runs the first matching row of the command table on the line read, or
-// takes it as a move.
-int32_t run_line(XboardFrontEnd& x, Worker& worker) {
-    if (starts(x, "PONDE")) return result(worker, ABORT_NONE, false);
-    if ((starts(x, "-") || starts(x, "UNDO")) && worker.game().move_count > 0) {
-        take_back_game_move(worker);
-        if (worker.game().move_count < 20) worker.book().misses = 0;
-        if (worker.settings().analyze_mode) {
-            engine_takes_side_to_move(worker.game(), worker.settings());
-        } else {
-            worker.settings().computer_white = worker.settings().computer_black = 0;
-            worker.settings().force_mode = 1;
-        }
-        return result(worker, ABORT_MAIN_LOOP, true);
+// What a row answers when its condition beyond the prefix fails: the line
+// goes on to the next rows.
+constexpr int32_t NEXT_ROW = -1;
+
+// Whether a line that a row lets pass (its condition failed) is still a
+// known word when the move row refuses it: no "Error (unknown command)".
+enum class Known : uint8_t {
+    NO,           // the row always acts: a line it lets pass names no command of it
+    PREFIX,       // every word that starts with the row's text
+    WORD,         // the row's text as the whole word
+    WITH_NUMBER,  // the row's text followed by a number (digits and signs)
+};
+
+// One row of the command table: the text the upper-cased line starts with,
+// what the row does (0 or ABORT_SCORE, or NEXT_ROW), and whether its word is
+// known when the line reaches the refusal.  A row without an action is a
+// word that the engine takes note of without acting on it.
+struct CommandRow {
+    const char* text;
+    int32_t (*act)(XboardFrontEnd& x, Worker& worker);
+    Known known;
+};
+
+int32_t go_on(Worker& worker) { return result(worker, ABORT_NONE, false); }
+
+int32_t take_back(XboardFrontEnd&, Worker& worker) {
+    if (worker.game().move_count == 0) return NEXT_ROW;
+    take_back_game_move(worker);
+    if (worker.game().move_count < 20) worker.book().misses = 0;
+    if (worker.settings().analyze_mode) {
+        engine_takes_side_to_move(worker.game(), worker.settings());
+    } else {
+        worker.settings().computer_white = worker.settings().computer_black = 0;
+        worker.settings().force_mode = 1;
     }
-    if (starts(x, "REMOVE") && worker.game().move_count > 0) {
-        take_back_game_move(worker);
-        if (worker.game().move_count > 0) take_back_game_move(worker);
-        if (worker.game().move_count < 20) worker.book().misses = 0;
-        return result(worker, ABORT_MAIN_LOOP, true);
-    }
-    if (starts(x, "+") && worker.game().move_count < MAX_GAME_PLIES &&
-        worker.game().moves[worker.game().move_count].from > 0 &&
-        worker.game().moves[worker.game().move_count].to > 0) {
-        worker.move_list[REDO_MOVE_INDEX] = worker.game().moves[worker.game().move_count];
-        const bool replayed = play_game_move(worker, REDO_MOVE_INDEX);
-        if (replayed) {
-            worker.settings().computer_white = worker.settings().computer_black = 0;
-            worker.settings().force_mode = 1;
-            return result(worker, ABORT_MAIN_LOOP, true);
-        }
-    }
-    if (starts(x, "BE")) {
-        confirmation_pause();
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "WHISPER+")) {
-        worker.settings().whisper_mode = 1;
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "WHISPER-")) {
-        worker.settings().whisper_mode = 0;
-        return result(worker, ABORT_NONE, false);
-    }
+    return result(worker, ABORT_MAIN_LOOP, true);
+}
+
+int32_t quit(XboardFrontEnd&, Worker& worker) {
+    worker.settings().force_mode = 0;
+    return result(worker, ABORT_QUIT, true);
+}
+
+// GO and ANALYZE: the engine takes the side to move (the one WHITE or BLACK asked for).
+int32_t start_thinking(XboardFrontEnd& x, Worker& worker, bool analyse) {
+    if (!analyse)
+        worker.settings().force_command = 0;
+    else
+        worker.settings().analyze_mode = 1;
+    worker.settings().force_mode = 0;
+    if (x.color_request != 0) hand_move_to(worker, x.color_request);
+    engine_takes_side_to_move(worker.game(), worker.settings());
+    return result(worker, ABORT_MAIN_LOOP, true);
+}
+
+// The command table, tried in this order on the line read; the first row
+// that acts answers.  The protocol additions come after every classic row,
+// so that no classic line changes its meaning, and the move row last.
+constexpr CommandRow COMMAND_TABLE[] = {
+    {"PONDE", [](XboardFrontEnd&, Worker& worker) { return go_on(worker); }, Known::NO},
+    {"-", take_back, Known::PREFIX},
+    {"UNDO", take_back, Known::PREFIX},
+    {"REMOVE",
+     [](XboardFrontEnd&, Worker& worker) {
+         if (worker.game().move_count == 0) return NEXT_ROW;
+         take_back_game_move(worker);
+         if (worker.game().move_count > 0) take_back_game_move(worker);
+         if (worker.game().move_count < 20) worker.book().misses = 0;
+         return result(worker, ABORT_MAIN_LOOP, true);
+     },
+     Known::PREFIX},
+    {"+",
+     [](XboardFrontEnd&, Worker& worker) {
+         if (worker.game().move_count >= MAX_GAME_PLIES || worker.game().moves[worker.game().move_count].from <= 0 ||
+             worker.game().moves[worker.game().move_count].to <= 0)
+             return NEXT_ROW;
+         worker.move_list[REDO_MOVE_INDEX] = worker.game().moves[worker.game().move_count];
+         if (!play_game_move(worker, REDO_MOVE_INDEX)) return NEXT_ROW;
+         worker.settings().computer_white = worker.settings().computer_black = 0;
+         worker.settings().force_mode = 1;
+         return result(worker, ABORT_MAIN_LOOP, true);
+     },
+     Known::PREFIX},
+    {"BE",
+     [](XboardFrontEnd&, Worker& worker) {
+         confirmation_pause();
+         return go_on(worker);
+     },
+     Known::NO},
+    {"WHISPER+",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().whisper_mode = 1;
+         return go_on(worker);
+     },
+     Known::NO},
+    {"WHISPER-",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().whisper_mode = 0;
+         return go_on(worker);
+     },
+     Known::NO},
+    // Any other whisper, and "@@", which acts while the engine thinks, pass on to the move row.
+    {"WHIS", nullptr, Known::PREFIX},
+    {"@@", nullptr, Known::PREFIX},
     // WHITE and BLACK choose the engine's side and the clock it owns; the
     // position, its side to move included, changes only with GO or ANALYZE.
     // xboard sends BLACK, TIME, OTIM, WHITE, GO before the engine's first
     // move as White, and an en-passant right must survive that.
-    if (starts(x, "BLAC")) {
-        worker.settings().computer_black = 1;
-        worker.settings().computer_white = 0;
-        x.color_request = -1;
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "WHIT")) {
-        worker.settings().computer_white = 1;
-        worker.settings().computer_black = 0;
-        x.color_request = 1;
-        return result(worker, ABORT_NONE, false);
-    }
+    {"BLAC",
+     [](XboardFrontEnd& x, Worker& worker) {
+         worker.settings().computer_black = 1;
+         worker.settings().computer_white = 0;
+         x.color_request = -1;
+         return go_on(worker);
+     },
+     Known::NO},
+    {"WHIT",
+     [](XboardFrontEnd& x, Worker& worker) {
+         worker.settings().computer_white = 1;
+         worker.settings().computer_black = 0;
+         x.color_request = 1;
+         return go_on(worker);
+     },
+     Known::NO},
     // xboard's "include" (of moves excluded from the analysis) is none of
     // the console's IN; it has nothing to do here.
-    if (starts(x, "INCLUDE")) return result(worker, ABORT_NONE, false);
-    if (starts(x, "IN")) {
-        worker.settings().post_mode = !worker.settings().post_mode;
-        confirmation_pause();
-        return result(worker, ABORT_NONE, false);
+    {"INCLUDE", [](XboardFrontEnd&, Worker& worker) { return go_on(worker); }, Known::NO},
+    {"IN",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().post_mode = !worker.settings().post_mode;
+         confirmation_pause();
+         return go_on(worker);
+     },
+     Known::NO},
+    {"POST",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().post_mode = 1;
+         return go_on(worker);
+     },
+     Known::NO},
+    {"NOPOST",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().post_mode = 0;
+         return go_on(worker);
+     },
+     Known::NO},
+    {"HARD",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().ponder_enabled = 1;
+         return result(worker, ABORT_NONE, true);
+     },
+     Known::NO},
+    {"FORC",
+     [](XboardFrontEnd& x, Worker& worker) {
+         worker.settings().force_command = 1;
+         worker.settings().force_mode = 1;
+         x.auto_side = 0;
+         worker.settings().computer_white = worker.settings().computer_black = 0;
+         return result(worker, ABORT_MAIN_LOOP, true);
+     },
+     Known::NO},
+    {"EASY",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().ponder_enabled = 0;
+         return result(worker, ABORT_NONE, true);
+     },
+     Known::NO},
+    {"DR",
+     [](XboardFrontEnd& x, Worker& worker) {
+         x.printer_mode = !x.printer_mode;
+         if (x.printer_mode == 1) x.side_on_first_move = 1;
+         confirmation_pause();
+         return go_on(worker);
+     },
+     Known::NO},
+    {"Q", quit, Known::NO},
+    {"END", quit, Known::NO},
+    {"HEL",
+     [](XboardFrontEnd&, Worker& worker) {
+         drain_console();
+         wait_for_key();
+         return go_on(worker);
+     },
+     Known::NO},
+    {"?",
+     [](XboardFrontEnd&, Worker& worker) {
+         if (worker.settings().ponder_search != 0) return NEXT_ROW;
+         return result(worker, ABORT_MOVE_NOW, true);
+     },
+     Known::PREFIX},
+    {".",
+     [](XboardFrontEnd&, Worker& worker) {
+         if (worker.settings().frit_mode != 1) return NEXT_ROW;
+         worker.settings().status_request = 1;
+         return go_on(worker);
+     },
+     Known::PREFIX},
+    {"FT",
+     [](XboardFrontEnd& x, Worker& worker) {
+         worker.settings().fixed_depth = value_of(x, 2, 2);
+         return go_on(worker);
+     },
+     Known::NO},
+    {"EDIT", [](XboardFrontEnd&, Worker& worker) { return result(worker, ABORT_EDIT, true); }, Known::NO},
+    {"FENPOS",
+     [](XboardFrontEnd& x, Worker& worker) {
+         if (!read_fen_line(x.fenpos)) return go_on(worker);  // refused: nothing changes
+         x.setboard_pending = 0;
+         return result(worker, ABORT_SET_POSITION, true);
+     },
+     Known::NO},
+    {"LP",
+     [](XboardFrontEnd& x, Worker& worker) {
+         char name[9];
+         if (!file_name_typed(name) || load_position(worker, name) != 0) return NEXT_ROW;
+         x.auto_side = 0;
+         x.side_on_first_move = 0;
+         return result(worker, ABORT_POSITION_LOADED, true);
+     },
+     Known::PREFIX},
+    {"SAVE",
+     [](XboardFrontEnd&, Worker& worker) {
+         char name[9];
+         if (file_name_typed(name)) save_position(worker.game(), name);
+         return go_on(worker);
+     },
+     Known::NO},
+    {"LG",
+     [](XboardFrontEnd& x, Worker& worker) {
+         char name[9];
+         if (!file_name_typed(name)) return NEXT_ROW;
+         // The replay rebuilds the search position, so the main loop runs it
+         // once this search has unwound.
+         std::FILE* file = open_game_file(name);
+         if (!file) return NEXT_ROW;
+         if (x.pending_game_file) std::fclose(x.pending_game_file);
+         x.pending_game_file = file;
+         x.pending_game_force = worker.settings().force_mode;
+         worker.settings().force_mode = 1;
+         return result(worker, ABORT_MAIN_LOOP, true);
+     },
+     Known::PREFIX},
+    {"TIME",
+     [](XboardFrontEnd& x, Worker& worker) {
+         command_time(x, worker.settings());
+         return go_on(worker);
+     },
+     Known::NO},
+    // Txxx (not TI...): a fixed number of seconds a move, when xxx is a positive number.
+    {"T",
+     [](XboardFrontEnd& x, Worker& worker) {
+         if (x.input_line[1] == 'I') return NEXT_ROW;
+         const int32_t value = value_of(x, 1, 4);
+         if (value <= 0) return NEXT_ROW;
+         worker.settings().seconds_per_move = value;
+         return result(worker, ABORT_NEW_GAME_UNSAVED, true);
+     },
+     Known::WITH_NUMBER},
+    {"LEVEL",
+     [](XboardFrontEnd& x, Worker& worker) {
+         command_level(x, worker.settings());
+         return result(worker, ABORT_MAIN_LOOP, true);
+     },
+     Known::NO},
+    {"SP",
+     [](XboardFrontEnd&, Worker& worker) {
+         take_side_to_move(worker);
+         return result(worker, ABORT_MAIN_LOOP, true);
+     },
+     Known::NO},
+    {"GO", [](XboardFrontEnd& x, Worker& worker) { return start_thinking(x, worker, false); }, Known::NO},
+    {"ANALY", [](XboardFrontEnd& x, Worker& worker) { return start_thinking(x, worker, true); }, Known::NO},
+    {"EXIT",
+     [](XboardFrontEnd& x, Worker& worker) {
+         if (worker.settings().analyze_mode != 1) return NEXT_ROW;
+         worker.settings().analyze_mode = 0;
+         worker.settings().force_mode = 1;
+         worker.settings().computer_white = worker.settings().computer_black = 0;
+         x.color_request = 0;
+         return result(worker, ABORT_MAIN_LOOP, true);
+     },
+     Known::PREFIX},
+    // FRIT and RESET act and let the line pass on.
+    {"FRIT",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().frit_mode = 1;
+         worker.settings().engine_time = worker.settings().engine_time_previous = 0;
+         clear_hash(worker, -100);
+         return NEXT_ROW;
+     },
+     Known::PREFIX},
+    {"AN",
+     [](XboardFrontEnd& x, Worker& worker) {
+         x.side_on_first_move = 1;
+         worker.settings().force_mode = 1;
+         return result(worker, ABORT_NEW_GAME, true);
+     },
+     Known::NO},
+    {"NEW",
+     [](XboardFrontEnd&, Worker& worker) {
+         worker.settings().force_mode = 1;
+         return result(worker, ABORT_NEW_GAME, true);
+     },
+     Known::NO},
+    {"RESET",
+     [](XboardFrontEnd&, Worker& worker) {
+         clear_hash(worker, -100);
+         return NEXT_ROW;
+     },
+     Known::PREFIX},
+    {"RESU",
+     [](XboardFrontEnd& x, Worker& worker) {
+         note_result_command(worker.game(), x.raw_line);
+         worker.settings().force_mode = 1;
+         return result(worker, ABORT_NEW_GAME, true);
+     },
+     Known::NO},
+    // The protocol additions (protocol.h): the handshake, ping, setboard, st, sd, option, memory.
+    {"", [](XboardFrontEnd& x, Worker& worker) { return protocol_command(x, worker, x.input_line, x.raw_line); },
+     Known::NO},
+    // The commands of the xboard protocol that the engine takes note of
+    // without acting on them: they reach the refusal as known words.
+    {"ACCEPTED", nullptr, Known::WORD},
+    {"REJECTED", nullptr, Known::WORD},
+    {"COMPUTER", nullptr, Known::WORD},
+    {"NAME", nullptr, Known::WORD},
+    {"RATING", nullptr, Known::WORD},
+    {"ICS", nullptr, Known::WORD},
+    {"RANDOM", nullptr, Known::WORD},
+    {"OTIM", nullptr, Known::WORD},
+    {"BK", nullptr, Known::WORD},
+    {"HINT", nullptr, Known::WORD},
+    {"VARIANT", nullptr, Known::WORD},
+    {"CORES", nullptr, Known::WORD},
+    {"NPS", nullptr, Known::WORD},
+    {"EGTPATH", nullptr, Known::WORD},
+    {"PAUSE", nullptr, Known::WORD},
+    {"LIFT", nullptr, Known::WORD},
+    {"PUT", nullptr, Known::WORD},
+    {"HOVER", nullptr, Known::WORD},
+    {"EXCLUDE", nullptr, Known::WORD},
+    {"SETSCORE", nullptr, Known::WORD},
+    {"PLAYOTHER", nullptr, Known::WORD},
+    // The move row: a line that names a move the position allows.
+    {"",
+     [](XboardFrontEnd& x, Worker& worker) {
+         if (!parse_move(worker, x.input_line)) return NEXT_ROW;
+         return entered_move(x, worker);
+     },
+     Known::NO},
+};
+
+// Runs the first row of the command table that acts on the line read; a
+// line no row acts on is refused.
+int32_t run_line(XboardFrontEnd& x, Worker& worker) {
+    for (const CommandRow& row : COMMAND_TABLE) {
+        if (!row.act || !starts(x, row.text)) continue;
+        if (const int32_t r = row.act(x, worker); r != NEXT_ROW) return r;
     }
-    if (starts(x, "POST")) {
-        worker.settings().post_mode = 1;
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "NOPOST")) {
-        worker.settings().post_mode = 0;
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "HARD")) {
-        worker.settings().ponder_enabled = 1;
-        return result(worker, ABORT_NONE, true);
-    }
-    if (starts(x, "FORC")) {
-        worker.settings().force_command = 1;
-        worker.settings().force_mode = 1;
-        x.auto_side = 0;
-        worker.settings().computer_white = worker.settings().computer_black = 0;
-        return result(worker, ABORT_MAIN_LOOP, true);
-    }
-    if (starts(x, "EASY")) {
-        worker.settings().ponder_enabled = 0;
-        return result(worker, ABORT_NONE, true);
-    }
-    if (starts(x, "DR")) {
-        x.printer_mode = !x.printer_mode;
-        if (x.printer_mode == 1) x.side_on_first_move = 1;
-        confirmation_pause();
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "Q") || starts(x, "END")) {
-        worker.settings().force_mode = 0;
-        return result(worker, ABORT_QUIT, true);
-    }
-    if (starts(x, "HEL")) {
-        drain_console();
-        wait_for_key();
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "?") && worker.settings().ponder_search == 0) return result(worker, ABORT_MOVE_NOW, true);
-    if (starts(x, ".") && worker.settings().frit_mode == 1) {
-        worker.settings().status_request = 1;
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "FT")) {
-        worker.settings().fixed_depth = value_of(x, 2, 2);
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "EDIT")) return result(worker, ABORT_EDIT, true);
-    if (starts(x, "FENPOS")) {
-        if (!read_fen_line(x.fenpos)) return result(worker, ABORT_NONE, false);  // refused: nothing changes
-        x.setboard_pending = 0;
-        return result(worker, ABORT_SET_POSITION, true);
-    }
-    char name[9];
-    if (starts(x, "LP") && file_name_typed(name) && load_position(worker, name) == 0) {
-        x.auto_side = 0;
-        x.side_on_first_move = 0;
-        return result(worker, ABORT_POSITION_LOADED, true);
-    }
-    if (starts(x, "SAVE")) {
-        if (file_name_typed(name)) save_position(worker.game(), name);
-        return result(worker, ABORT_NONE, false);
-    }
-    if (starts(x, "LG") && file_name_typed(name)) {
-        // The replay rebuilds the search position, so the main loop runs it
-        // once this search has unwound.
-        if (std::FILE* file = open_game_file(name)) {
-            if (x.pending_game_file) std::fclose(x.pending_game_file);
-            x.pending_game_file = file;
-            x.pending_game_force = worker.settings().force_mode;
-            worker.settings().force_mode = 1;
-            return result(worker, ABORT_MAIN_LOOP, true);
-        }
-    }
-    if (starts(x, "TIME")) {
-        command_time(x, worker.settings());
-        return result(worker, ABORT_NONE, false);
-    }
-    if (x.input_line[0] == 'T' && x.input_line[1] != 'I') {
-        const int32_t value = value_of(x, 1, 4);
-        if (value > 0) {
-            worker.settings().seconds_per_move = value;
-            return result(worker, ABORT_NEW_GAME_UNSAVED, true);
-        }
-    }
-    if (starts(x, "LEVEL")) {
-        command_level(x, worker.settings());
-        return result(worker, ABORT_MAIN_LOOP, true);
-    }
-    if (starts(x, "SP")) {
-        take_side_to_move(worker);
-        return result(worker, ABORT_MAIN_LOOP, true);
-    }
-    if (starts(x, "GO") || starts(x, "ANALY")) {
-        if (starts(x, "GO"))
-            worker.settings().force_command = 0;
-        else
-            worker.settings().analyze_mode = 1;
-        worker.settings().force_mode = 0;
-        if (x.color_request != 0) hand_move_to(worker, x.color_request);
-        engine_takes_side_to_move(worker.game(), worker.settings());
-        return result(worker, ABORT_MAIN_LOOP, true);
-    }
-    if (starts(x, "EXIT") && worker.settings().analyze_mode == 1) {
-        worker.settings().analyze_mode = 0;
-        worker.settings().force_mode = 1;
-        worker.settings().computer_white = worker.settings().computer_black = 0;
-        x.color_request = 0;
-        return result(worker, ABORT_MAIN_LOOP, true);
-    }
-    if (starts(x, "FRIT")) {
-        worker.settings().frit_mode = 1;
-        worker.settings().engine_time = worker.settings().engine_time_previous = 0;
-        clear_hash(worker, -100);
-    }
-    if (starts(x, "AN")) {
-        x.side_on_first_move = 1;
-        worker.settings().force_mode = 1;
-        return result(worker, ABORT_NEW_GAME, true);
-    }
-    if (starts(x, "NEW")) {
-        worker.settings().force_mode = 1;
-        return result(worker, ABORT_NEW_GAME, true);
-    }
-    if (starts(x, "RESET")) clear_hash(worker, -100);
-    if (starts(x, "RESU")) {
-        note_result_command(worker.game(), x.raw_line);
-        worker.settings().force_mode = 1;
-        return result(worker, ABORT_NEW_GAME, true);
-    }
-    if (const int32_t r = protocol_command(x, worker, x.input_line, x.raw_line); r >= 0) return r;
-    if (parse_move(worker, x.input_line)) return entered_move(x, worker);
     answer_refused_line(x, x.input_line, x.raw_line);
-    return result(worker, ABORT_NONE, false);
+    return go_on(worker);
 }
 
 }  // namespace
+
+bool known_command_word(const std::string& word) {
+    for (const CommandRow& row : COMMAND_TABLE) {
+        const std::size_t length = std::strlen(row.text);
+        const bool prefix = word.compare(0, length, row.text) == 0;
+        switch (row.known) {
+        case Known::NO: break;
+        case Known::PREFIX:
+            if (prefix) return true;
+            break;
+        case Known::WORD:
+            if (word == row.text) return true;
+            break;
+        case Known::WITH_NUMBER:
+            if (prefix && word.size() > length && word.find_first_not_of("0123456789+-", length) == std::string::npos)
+                return true;
+            break;
+        }
+    }
+    return false;
+}

@@ -66,6 +66,12 @@ class XboardFrontEnd final : public SearchHost {
     int32_t pending_game_force = 0;             // force_mode at the time LG was typed (for the replay's echoes)
     ConfigNotes config;                         // what velkch.ini said beyond the settings (read by the main loop)
 };
+// Whether `word` (upper case) names a command of the command table that had
+// nothing to do (no move to take back, not analysing, no file, a T without
+// a positive number, ...) or a command of the xboard protocol that the
+// engine takes note of without acting on it: a word that reaches the move
+// row without being a move or unknown.
+bool known_command_word(const std::string& word);
 // Reads a file name for SAVE, LP and LG: up to 8 letters and digits, upper
 // case, ended by carriage return, Escape, or a line feed after at least one
 // character.  Returns the ending character (27 for Escape).

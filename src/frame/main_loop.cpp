@@ -28,7 +28,8 @@
 
 namespace {
 
-void register_tablebases(Settings& s, TablebaseFiles& files) {
+// The table files of TB_PATH when velkch.ini asks for them (TB_NALIMOV 1).
+void register_configured_tablebases(Settings& s, TablebaseFiles& files) {
     if (s.tablebase.tb_nalimov != 1) return;
     s.tablebase.tb_nalimov = tb_init(files, s.tablebase.tb_path);
     debug_log("TBs: %ld \n", static_cast<long>(s.tablebase.tb_nalimov));
@@ -89,7 +90,7 @@ int main_loop(Engine& engine, XboardFrontEnd& xboard) {
     if (worker.book().open_book() == -1) return -1;
     if (xboard.config.mausan_value == 1) xboard.config.mausan_value = 0;
     worker.decision.last_clear_length = 99;
-    register_tablebases(worker.settings(), *worker.tablebases);
+    register_configured_tablebases(worker.settings(), *worker.tablebases);
     load_configured_syzygy(worker.settings());
     for (int s = 21; s <= 98; ++s) worker.game().moved_count[s] = 0;
 

@@ -61,26 +61,6 @@ std::string first_word(const char* raw) {
     return std::string(p, end);
 }
 
-// Words that reach the move row without being moves or unknown: command rows
-// whose condition failed (nothing to take back, not analysing, no file), and
-// the commands of the xboard protocol that the engine takes note of without
-// acting on them.  `word` is upper case.
-bool known_word(const std::string& word) {
-    static const char* const ignored[] = {"ACCEPTED", "REJECTED", "COMPUTER", "NAME", "RATING",  "ICS",
-                                          "RANDOM",   "OTIM",     "BK",       "HINT", "VARIANT", "CORES",
-                                          "NPS",      "EGTPATH",  "PAUSE",    "LIFT", "PUT",     "HOVER",
-                                          "EXCLUDE",  "SETSCORE", "PLAYOTHER"};
-    for (const char* w : ignored)
-        if (word == w) return true;
-    // Rows of the command table, compared by their prefixes as the table does.
-    static const char* const rows[] = {"-",  "+",    "UNDO", "REMOVE", "?",    ".", "LP",
-                                       "LG", "EXIT", "FRIT", "RESET",  "WHIS", "@@"};
-    for (const char* r : rows)
-        if (word.rfind(r, 0) == 0) return true;
-    // Txxx with a value that is no positive number.
-    return word.size() > 1 && word[0] == 'T' && word.find_first_not_of("0123456789+-", 1) == std::string::npos;
-}
-
 }  // namespace
 
 void answer_refused_line(const XboardFrontEnd& x, const char* line, const char* raw) {
@@ -94,7 +74,7 @@ void answer_refused_line(const XboardFrontEnd& x, const char* line, const char* 
     }
     std::string upper = word;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (!known_word(upper)) std::printf("Error (unknown command): %s\n", word.c_str());
+    if (!known_command_word(upper)) std::printf("Error (unknown command): %s\n", word.c_str());
 }
 
 void answer_refused_move(const XboardFrontEnd& x, const char* raw) {

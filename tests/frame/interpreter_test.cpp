@@ -242,4 +242,16 @@ TEST_F(FrameInterpreter, EnteredMovesUndoRemoveAndRedo) {
     EXPECT_EQ(worker.settings().force_mode, 1);
 }
 
+// The refusal's word check reads the command table: the rows whose
+// condition may fail know the words they start, T knows a number after it,
+// and xboard's commands taken note of are known as whole words; a word that
+// only looks like one of them is unknown.
+TEST(FrameCommandTable, KnownWordsComeFromTheTable) {
+    for (const char* word : {"UNDO", "-", "+", "REMOVEALL", "?", ".", "LPX", "LG", "EXIT", "FRIT", "RESET", "WHISPER",
+                             "@@", "T0", "T-5", "OTIM", "PLAYOTHER", "ACCEPTED"})
+        EXPECT_TRUE(known_command_word(word)) << word;
+    for (const char* word : {"", "T", "TABC", "OTIMX", "NAMES", "FOO", "Z9Z9", "PROTOVER", "BE", "GO"})
+        EXPECT_FALSE(known_command_word(word)) << word;
+}
+
 }  // namespace
