@@ -38,10 +38,9 @@
 
 namespace {
 
-constexpr std::size_t LINE_LIMIT = 1 << 16;    // characters kept of one input line
-constexpr int LOGGED_LINE_LIMIT = 1000;        // characters of a line written to the debug log
-constexpr int32_t NO_CLOCK_SECONDS = 1000000;  // clock of a search without one: ends by depth, nodes, movetime or stop
-constexpr int32_t LIMIT_POLL_NODES = 2000;     // poll interval while a limit or a short clock runs
+constexpr std::size_t LINE_LIMIT = 1 << 16;      // characters kept of one input line
+constexpr int LOGGED_LINE_LIMIT = 1000;          // characters of a line written to the debug log
+constexpr int32_t LIMIT_POLL_NODES = 2000;       // poll interval while a limit or a short clock runs
 constexpr std::size_t UCI_PROMOTION_LENGTH = 5;  // "e7e8q": squares and the promotion letter
 constexpr int64_t NOT_GIVEN = INT64_MIN;
 constexpr int32_t LEAVE_SEARCH = ABORT_MAIN_LOOP;  // leaves the decision to this front end
@@ -392,34 +391,17 @@ GoCommand parse_go(const Words& w) {
     return g;
 }
 
-// The clock settings the time allocation reads, from the go command: the
-// engine's time left, its increment and the moves to go.  Without a clock
-// for the engine the search ends by depth, nodes, movetime or stop.
-void set_clock(const GoCommand& g, bool white, const Game& game, Settings& s) {
-    const int64_t own = white ? g.wtime : g.btime;
-    const int64_t increment = white ? g.winc : g.binc;
-    s.level_moves_given = 0;
-    s.level_moves = 60;
-    s.level_increment = 0;
-    s.level_total = 0;
-    set_time_per_move(s.time_control, 0);  // movetime is held to the millisecond by this front end's polls
-    if (g.movetime > 0 || own == NOT_GIVEN) {
-        s.time_left = 0;
-        s.white_clock = s.black_clock = NO_CLOCK_SECONDS;
-        report_clock(s.time_control, -1, 0);
-        return;
-    }
-    // The millisecond limit guards the short clocks the whole seconds cannot hold.
-    report_clock(s.time_control, own > 0 ? own : 0, increment);
-    if (g.movestogo > 0) {
-        s.level_moves_given = static_cast<int32_t>(g.movestogo < 1000 ? g.movestogo : 1000);
-        s.level_moves = s.level_moves_given + game.move_count / 2;
-    }
-    s.level_increment = static_cast<int32_t>(increment > 0 ? increment / 1000 : 0);
-    const int64_t seconds = own / 1000;
-    s.time_left = static_cast<int32_t>(seconds < 1 ? 1 : seconds > 2000000 ? 2000000 : seconds);
-    s.white_clock = static_cast<int32_t>(g.wtime > 0 ? g.wtime / 1000 : 0);
-    s.black_clock = static_cast<int32_t>(g.btime > 0 ? g.btime / 1000 : 0);
+// The clocks of the go command for the engine's side (white or not).
+GoClock clock_of(const GoCommand& g, bool white) {
+    GoClock c;
+    c.set = true;
+    c.own = white ? g.wtime : g.btime;
+    c.none = g.movetime > 0 || c.own == NOT_GIVEN;
+    c.increment = white ? g.winc : g.binc;
+    c.white = g.wtime;
+    c.black = g.btime;
+    c.moves_to_go = g.movestogo;
+    return c;
 }
 
 // Restricts the root to the legal moves named after searchmoves (the game
@@ -546,10 +528,9 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
     request.depth = static_cast<int32_t>(g.depth > 0 ? (g.depth < DEEPEST_ITERATION ? g.depth : DEEPEST_ITERATION) : 0);
     request.depth_ceiling = DEEPEST_ITERATION;  // endgame analysis in a UCI GUI goes on past 25 plies
     request.ponder = search_.predicted;
+    request.book = worker.settings().search_moves_count == 0 && worker.settings().mate_goal.moves == 0;
+    request.clock = clock_of(g, engine_side == 1);
     int64_t tb_hits = 0;
-    const int32_t book_setting = worker.book().mode;
-    // The book knows nothing of a restriction or of mates.
-    if (worker.settings().search_moves_count > 0 || worker.settings().mate_goal.moves > 0) worker.book().mode = 0;
     const bool short_clock = own_clock != NOT_GIVEN && own_clock < CLOCK_LIMIT_THRESHOLD_MS;
     const bool limited = search_.movetime > 0 || search_.nodes > 0 || worker.settings().mate_goal.moves > 0;
     worker.settings().poll_interval_cap = limited || short_clock ? LIMIT_POLL_NODES : 0;
@@ -558,7 +539,6 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
         worker.settings().poll_interval_cap = static_cast<int32_t>(search_.nodes);
 
     for (;;) {
-        set_clock(g, engine_side == 1, worker.game(), worker.settings());
         worker.tb_hits = 0;
         engine_.decide(request);
         tb_hits += worker.tb_hits + helper_tb_hits(worker);
@@ -567,7 +547,6 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
         request.purpose = search_.infinite ? DecisionRequest::ANALYSE : DecisionRequest::PLAY;
         timer(worker.settings().time_control, MOVE_TIMER, 0);
     }
-    worker.book().mode = book_setting;
     worker.settings().search_moves_count = 0;
     worker.settings().poll_interval_cap = 0;
     set_mate_goal(worker.settings().mate_goal, 0);
@@ -665,8 +644,6 @@ void UciFrontEnd::run() {
     s.uci_mode = 1;
     s.pgn_enabled = 0;   // the GUI keeps the game
     engine_.stand_by();  // between searches; a go decides for the side to move
-    s.frit_mode = 0;
-    s.post_mode = 1;
     remember_uci_defaults(engine_.book(), s);
     s.move_overhead.ms = UCI_MOVE_OVERHEAD_MS;
     restore_current(worker);

@@ -7,16 +7,51 @@
 #include "search/strength.h"
 #include "search/timecontrol.h"
 
+namespace {
+
+constexpr int32_t NO_CLOCK_SECONDS = 1000000;  // clock of a search without one: ends by depth, nodes, movetime or stop
+
+// The time settings the time allocation reads, from UCI's clocks: the
+// engine's time left, its increment and the moves to go.
+void set_go_clock(Settings& s, const GoClock& c, const Game& game) {
+    s.level_moves_given = 0;
+    s.level_moves = 60;
+    s.level_increment = 0;
+    s.level_total = 0;
+    set_time_per_move(s.time_control, 0);  // movetime is held to the millisecond by the front end's polls
+    if (c.none) {
+        s.time_left = 0;
+        s.white_clock = s.black_clock = NO_CLOCK_SECONDS;
+        report_clock(s.time_control, -1, 0);
+        return;
+    }
+    // The millisecond limit guards the short clocks the whole seconds cannot hold.
+    report_clock(s.time_control, c.own > 0 ? c.own : 0, c.increment);
+    if (c.moves_to_go > 0) {
+        s.level_moves_given = static_cast<int32_t>(c.moves_to_go < 1000 ? c.moves_to_go : 1000);
+        s.level_moves = s.level_moves_given + game.move_count / 2;
+    }
+    s.level_increment = static_cast<int32_t>(c.increment > 0 ? c.increment / 1000 : 0);
+    const int64_t seconds = c.own / 1000;
+    s.time_left = static_cast<int32_t>(seconds < 1 ? 1 : seconds > 2000000 ? 2000000 : seconds);
+    s.white_clock = static_cast<int32_t>(c.white > 0 ? c.white / 1000 : 0);
+    s.black_clock = static_cast<int32_t>(c.black > 0 ? c.black / 1000 : 0);
+}
+
+}  // namespace
+
 void stand_by(Settings& s) {
     s.force_mode = 1;
     s.analyze_mode = 0;
     s.computer_white = s.computer_black = 0;
     s.fixed_depth = 0;
     s.depth_ceiling = 0;
+    s.book_barred = 0;
 }
 
 int32_t decide(Worker& w, const DecisionRequest& request) {
     Settings& s = w.settings();
+    if (request.clock.set) set_go_clock(s, request.clock, w.game());
     const int32_t engine_side = request.ponder ? -w.game().side : w.game().side;
     s.computer_white = engine_side == 1 ? 1 : 0;
     s.computer_black = engine_side == 1 ? 0 : 1;
@@ -25,6 +60,7 @@ int32_t decide(Worker& w, const DecisionRequest& request) {
     s.analyze_mode = request.purpose == DecisionRequest::ANALYSE ? 1 : 0;
     s.fixed_depth = request.depth;
     s.depth_ceiling = request.depth_ceiling;
+    s.book_barred = request.book ? 0 : 1;
     w.decision.move_entered = 0;
     w.reset_hash_stats();
     return w.computer_denken();

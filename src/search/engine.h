@@ -23,6 +23,17 @@
 #include "tablebase/tbfiles.h"
 
 // What a front end asks one decision for.
+// The clocks of a decision as UCI's go gives them, in milliseconds.  Unset,
+// the decision keeps the time settings the xboard modes gave (level, time).
+struct GoClock {
+    bool set = false;
+    bool none = false;               // no clock for the engine's side, or a fixed movetime: the search ends by
+                                     // depth, nodes, movetime or stop
+    int64_t own = 0, increment = 0;  // the engine's side's time and increment
+    int64_t white = 0, black = 0;    // both clocks (0 or less: not given)
+    int64_t moves_to_go = 0;         // 0 = none
+};
+
 struct DecisionRequest {
     enum Purpose : uint8_t {
         PLAY,     // the best move for the side to move of the game
@@ -35,6 +46,9 @@ struct DecisionRequest {
     bool ponder = false;        // the game stands before the opponent's predicted move (the worker's
                                 // decision.predicted_reply): the engine plays the side not to move and
                                 // thinks on its time
+    bool book = true;           // a book move may decide (not under a root restriction or a mate search,
+                                // which the book knows nothing of)
+    GoClock clock = {};         // UCI's clocks, when set
 };
 
 // The engine between decisions: it plays neither side, moves on its own in

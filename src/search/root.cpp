@@ -48,6 +48,9 @@ inline bool king_capturable(Worker& w) {
 
 inline int32_t& engine_clock(Settings& s) { return s.computer_black ? s.black_clock : s.white_clock; }
 
+// Thinking lines are printed in xboard's post mode, and always for a UCI GUI.
+inline bool thinking_shown(const Settings& s) { return s.uci_mode || s.post_mode; }
+
 // Generates the root moves at index 0 and sorts them by score, highest first.
 void generate_root_list(Worker& w) {
     w.move_top = 0;
@@ -327,7 +330,8 @@ bool list_moves_to_search(Worker& w, Decision& d) {
 // The opening book: true when its move is the engine's decision.  A book
 // move found while pondering makes the ponder search wait.
 bool book_move_played(Worker& w) {
-    if (w.book().mode <= 0 || w.book().misses >= 6 || w.settings().analyze_mode || w.settings().force_mode)
+    if (w.settings().book_barred || w.book().mode <= 0 || w.book().misses >= 6 || w.settings().analyze_mode ||
+        w.settings().force_mode)
         return false;
     if (w.book().probe_book(w) != 0) return false;
     if (!w.settings().ponder_search) {
@@ -518,7 +522,7 @@ void record_best(Worker& w, int i, int32_t score, Decision& d) {
     w.update_pv(i);
     w.best_move_backup = w.pv[0][0];
     w.root_move_scored = true;
-    if (w.settings().post_mode && root_lines_searched(w) == 1) w.print_pv(d.best);
+    if (thinking_shown(w.settings()) && root_lines_searched(w) == 1) w.print_pv(d.best);
     note_root_score(w.settings().mate_goal, score);
 }
 
@@ -555,13 +559,13 @@ Next search_later_move(Worker& w, int i, Decision& d) {
     if (v <= d.alpha) return Next::go_on;
     ++w.new_best_count;
     w.root_new_best = 1;
-    if (w.settings().post_mode && root_lines_searched(w) == 1) w.print_root_move(v, i);
+    if (thinking_shown(w.settings()) && root_lines_searched(w) == 1) w.print_root_move(v, i);
     const int32_t old_alpha = d.alpha;
     if (const Next next = widen_fail_high(w, i, d, v); next != Next::go_on) return next;
     w.root_research = 0;
     if (v <= old_alpha) {
         // Not taken: the window of the re-search stays for the next moves.
-        if (w.settings().post_mode && root_lines_searched(w) == 1) w.print_root_move(old_alpha, 0);
+        if (thinking_shown(w.settings()) && root_lines_searched(w) == 1) w.print_root_move(old_alpha, 0);
         return Next::go_on;
     }
     d.alpha = v;
@@ -612,7 +616,7 @@ Next search_lines(Worker& w, Decision& d) {
     finish_root_lines(w, count);
     d.best = first_line_score(w);
     d.alpha = first_line_bound(w);
-    if (w.settings().post_mode) print_root_lines(w);
+    if (thinking_shown(w.settings())) print_root_lines(w);
     return Next::go_on;
 }
 
@@ -661,7 +665,7 @@ int32_t finish_decision(Worker& w, const Decision& d) {
     expect_reply(w, d);
     charge_clock(w.settings());
     w.iteration_depth = d.inside_iteration ? d.iteration : d.iteration - 1;
-    if (w.settings().post_mode) print_first_line(w, d.best);
+    if (thinking_shown(w.settings())) print_first_line(w, d.best);
     if (w.settings().whisper_mode) w.whisper_pv(d.best);
     w.log_move(d.best, d.first_move_depth);  // "Rest:" shows the time before this move is charged
     charge_time_left(w.settings());

@@ -44,6 +44,7 @@ struct Settings {
     int32_t infinite_search = 0;                     // 0 or 99: the search only waits for input
     int32_t fixed_depth = 0;                         // FT / sd: fixed iteration depth, 0 = none
     int32_t depth_limit = 0;                         // deepest iteration any search starts, 0 = none (drivers)
+    int32_t book_barred = 0;       // the decision plays no book move (UCI: a root restriction or a mate search)
     int32_t depth_ceiling = 0;     // an analysis or a fixed depth may go this deep (UCI), 0 = 25 plies as in xboard
     int32_t status_request = 0;    // "." in frit mode: print a status line
     int32_t force_command = 0;     // FORCE given and no GO since
