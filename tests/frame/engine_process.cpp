@@ -147,7 +147,10 @@ bool EngineProcess::expect(const std::string& text, int timeout_ms) {
     const long long end = now_ms() + timeout_ms;
     for (;;) {
         const std::size_t at = output_.find(text, mark_);
-        if (at != std::string::npos) {
+        // The text counts once its whole line has come: a pipe may hand over
+        // a line in pieces (Wine's does), and callers read the line after it.
+        if (at != std::string::npos &&
+            (text.empty() || text.back() == '\n' || output_.find('\n', at + text.size()) != std::string::npos)) {
             mark_ = at + text.size();
             return true;
         }

@@ -37,8 +37,9 @@ class EngineProcess {
     void send(const std::string& line) { send_raw(line + "\n"); }
     // Closes the engine's standard input.
     void close_input();
-    // Reads output until `text` appears after the current read mark (true) or
-    // the time runs out (false).  The mark moves past the found text.
+    // Reads output until `text` appears after the current read mark and the
+    // line holding it has ended (true) or the time runs out (false).  The mark
+    // moves past the found text.
     bool expect(const std::string& text, int timeout_ms = 10000);
     // Reads whatever arrives within `ms` milliseconds.
     void drain(int ms);
