@@ -20,8 +20,10 @@
 
 namespace {
 
-// Positions of every phase for the benchmark.
-constexpr const char* BENCH_FENS[] = {
+// Positions of every phase for the benchmark, each in an array of its own
+// rather than behind a pointer: read-only data in a position-independent
+// program.
+constexpr char BENCH_FENS[][88] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",

@@ -25,8 +25,6 @@
 #include "search/timecontrol.h"
 #include "tablebase/tablebase.h"
 
-const char* const version_text = "V03.05w";
-
 namespace {
 
 constexpr int LINE_AFTER_AT = 58;  // bytes of a setting line after its '@'

@@ -19,7 +19,7 @@ struct ConfigNotes {
 };
 
 // ---- globals --------------------------------------------------------------------
-extern const char* const version_text;  // "V03.05w"
+inline constexpr char version_text[] = "V03.05w";
 
 // ---- functions ----------------------------------------------------------------
 // The whole program: developer subcommands when argv[1] names one, else the

@@ -28,7 +28,9 @@ namespace {
 constexpr int32_t BENCH_CLOCK_SECONDS = 1000000;
 
 // clang-format off
-const char* const BENCH_POSITIONS[] = {
+// Each FEN in an array of its own rather than behind a pointer: the table
+// stays read-only data in a position-independent program.
+constexpr char BENCH_POSITIONS[][88] = {
     // openings
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "rnbqkb1r/pppp1ppp/5n2/4p3/2B1P3/8/PPPP1PPP/RNBQK1NR w KQkq - 2 3",

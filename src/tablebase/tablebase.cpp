@@ -65,7 +65,7 @@ int tb_probe(TablebaseFiles& files, const Position& p, int32_t ply_now, int32_t*
         invert = 1;
     }
     if (!files.registered(table, side_index)) return 0;
-    const uint64_t index = tb_index_function(table, side_index)(first, second, TB_EP_NONE, invert);
+    const uint64_t index = tb_index(table, first, second, invert);
     const int v = files.read_value(table, side_index, index);
     if (v < -125) return 0;
     // Mates on the search's own scale: the mate falls at ply ply_now + 2n - 1

@@ -378,19 +378,6 @@ uint64_t index_from_lists(int table, const int* first, const int* second, int in
     return raw_index(table, sq);
 }
 
-template <int Table>
-uint64_t index_function(const int* first, const int* second, int, int invert) {
-    return index_from_lists(Table, first, second, invert);
-}
-
-template <std::size_t... I>
-constexpr auto make_function_table(std::index_sequence<I...>) {
-    return std::array<TbIndexFunction, sizeof...(I)>{&index_function<static_cast<int>(I)>...};
-}
-
-constexpr std::array<TbIndexFunction, TB_COMBINATIONS> index_functions =
-    make_function_table(std::make_index_sequence<TB_COMBINATIONS>{});
-
 }  // namespace
 
 int tb_find_name(const char* name) {
@@ -406,9 +393,8 @@ int tb_find_material(const int* counts) {
 
 const TbPosition& tb_men(int table) { return layouts[table].men; }
 
-TbIndexFunction tb_index_function(int table, int) {
-    if (table < 0 || table >= TB_COMBINATIONS) return nullptr;
-    return index_functions[table];
+uint64_t tb_index(int table, const int* first_list, const int* second_list, int invert) {
+    return index_from_lists(table, first_list, second_list, invert);
 }
 
 uint64_t tb_index_of(int table, const TbPosition& pos) {

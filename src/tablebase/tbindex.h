@@ -16,7 +16,6 @@
 
 // ---- constants --------------------------------------------------------------
 constexpr int TB_COMBINATIONS = 111;  // "kk" = 0 .. "kqqkq" = 110
-constexpr int TB_EP_NONE = 127;       // en-passant square meaning "none"
 constexpr int TB_MAX_MEN = 5;         // kings included
 constexpr int TB_KING_SLOT = 15;      // king slot of a square list
 
@@ -44,8 +43,6 @@ struct TbPosition {
     TbMan man[TB_MAX_MEN];
 };
 
-using TbIndexFunction = uint64_t (*)(const int* first_list, const int* second_list, int ep_square, int invert);
-
 // ---- constant tables -----------------------------------------------------------
 // Every combination, built at compile time like the index tables behind the
 // functions below: nothing needs initialising and every thread may read them.
@@ -58,9 +55,10 @@ int tb_find_name(const char* name);
 // number, negated when it matches only with the colours exchanged, 0 when
 // there is none (bare kings included).
 int tb_find_material(const int* counts);
-// The index function of a combination; the same function serves both sides
-// to move.
-TbIndexFunction tb_index_function(int table, int side);
+// The index of a position of combination `table` from its men's squares
+// (`first_list` and `second_list` in slot order), the ranks flipped when
+// `invert`; the same index serves both sides to move.
+uint64_t tb_index(int table, const int* first_list, const int* second_list, int invert);
 // The men of a table in its men order, every square 0 (the colours and
 // types a position of the table has).
 const TbPosition& tb_men(int table);

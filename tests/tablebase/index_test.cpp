@@ -221,7 +221,6 @@ TEST(TablebaseIndex, InvertReadsExchangedColoursWithFlippedRanks) {
     std::mt19937 rng(11);
     for (const char* name : {"kpk", "krpkr", "kbnk", "kppkp"}) {
         const int t = tb_find_name(name);
-        const TbIndexFunction index = tb_index_function(t, 0);
         for (int n = 0; n < 500; ++n) {
             const TbPosition p = random_position(t, rng);
             // The table's own view: first side as White.
@@ -239,8 +238,8 @@ TEST(TablebaseIndex, InvertReadsExchangedColoursWithFlippedRanks) {
                 black[s] = first[s] ^ 56;
                 white[s] = second[s] ^ 56;
             }
-            EXPECT_EQ(index(first, second, TB_EP_NONE, 0), tb_index_of(t, p)) << name;
-            EXPECT_EQ(index(black, white, TB_EP_NONE, 1), tb_index_of(t, p)) << name;
+            EXPECT_EQ(tb_index(t, first, second, 0), tb_index_of(t, p)) << name;
+            EXPECT_EQ(tb_index(t, black, white, 1), tb_index_of(t, p)) << name;
         }
     }
 }

@@ -40,7 +40,7 @@ std::vector<Probe> random_probes(const std::vector<int>& tables, std::mt19937& r
         second[TB_KING_SLOT] = enemy;
         const int side = static_cast<int>(rng() % 2);
         const int invert = static_cast<int>(rng() % 2);
-        probes.push_back({table, side, tb_index_function(table, side)(first, second, TB_EP_NONE, invert)});
+        probes.push_back({table, side, tb_index(table, first, second, invert)});
     }
     return probes;
 }
