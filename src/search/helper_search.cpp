@@ -3,9 +3,6 @@
 // search at the root.  Helpers differ from one another in the depths they
 // skip, so that they do not all search the same tree at the same time; what
 // they find reaches the main worker through the shared hash tables.
-#include <chrono>
-#include <thread>
-
 #include "search/alphabeta.h"
 #include "search/mate.h"
 #include "search/state.h"
@@ -92,6 +89,5 @@ void Worker::helper_search() {
             }
         }
     }
-    // Every depth is searched: wait for the end of the decision.
-    while (!stop_signal->load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Every depth is searched: the thread waits for its next order.
 }

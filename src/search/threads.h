@@ -25,9 +25,11 @@ struct ThreadSettings {
 // `stop` took seconds to answer.
 int32_t thread_limit();
 
-// The helpers of a decision, owned by the worker that decides (its root
-// state).  Only the main thread calls the functions below; the helpers read
-// their own worker, the stop flag and the shared tables.
+// The helpers of the worker that decides (its root state): a pool of
+// threads made as a search first needs them and kept until the worker ends;
+// between searches they wait.  Only the main thread calls the functions
+// below; the helpers read their own worker, the stop flag and the shared
+// tables.
 struct Helper;
 struct HelperPool {
     std::vector<std::unique_ptr<Helper>> helpers;
@@ -47,7 +49,9 @@ struct HelperPool {
 // with its root set up), when the setting asks for more than one thread.
 void start_helpers(Worker& root);
 // While the main worker runs the interpreter or waits for input, the
-// helpers stop; resume_helpers starts them again on the decision's root.
+// helpers stop and wait; resume_helpers starts them again on the decision's
+// root, copying back only what their searches changed (the board, the
+// principal variation and the killers: their history counters stay theirs).
 void pause_helpers(Worker& main);
 void resume_helpers(Worker& main);
 // Ends the helpers of the decision (joined when it returns).
