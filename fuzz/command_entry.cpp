@@ -33,6 +33,19 @@ class FuzzHost final : public SearchHost {
     void wait_for_input(int ms) override { sleep_ms(ms); }
     int32_t interpret(Worker& w) override { return xboard.command_interpreter(w); }
 
+    // What the search and the records report is said as the xboard front end says it.
+    bool shows_thinking(Worker& w) override { return xboard.shows_thinking(w); }
+    int32_t longest_line() override { return xboard.longest_line(); }
+    bool figures_start_with_decision() override { return xboard.figures_start_with_decision(); }
+    bool claims_draws() override { return xboard.claims_draws(); }
+    void report_thinking(Worker& w, const ThinkingReport& r) override { xboard.report_thinking(w, r); }
+    void report_draw_claim(Worker& w, const DrawClaim& c) override { xboard.report_draw_claim(w, c); }
+    void report_status(Worker& w, const SearchStatus& s) override { xboard.report_status(w, s); }
+    void report_time_allocation(const TimeAllocation& a) override { xboard.report_time_allocation(a); }
+    void report_note(Worker& w, SearchNote note) override { xboard.report_note(w, note); }
+    void report_move(Worker& w, const MoveReport& m) override { xboard.report_move(w, m); }
+    void report_info(const char* text) override { xboard.report_info(text); }
+
     XboardFrontEnd xboard;
 };
 

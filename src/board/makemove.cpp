@@ -1,10 +1,8 @@
 #include "board/makemove.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "board/debug_assert.h"
 #include "board/ordering.h"
+#include "log/debug_log.h"
 
 namespace {
 
@@ -43,10 +41,7 @@ inline uint32_t high_half(uint64_t k) { return static_cast<uint32_t>(k >> 32); }
 #ifdef ZAZA_VALIDATE
 void Position::validate(const char* where) {
     if (!position_checks) return;
-    if (const char* err = position_model_error()) {
-        std::fprintf(stderr, "position model broken after %s: %s\n", where, err);
-        std::abort();
-    }
+    if (const char* err = position_model_error()) stop_on_broken_model(where, err);
 }
 #endif
 

@@ -30,11 +30,15 @@ int piece_type_of_letter(char c) {
     }
 }
 
-std::string uci_move_text(const MoveEntry& m) {
+std::string square_pair_text(const MoveEntry& m, const char* separator) {
     char from[3], to[3];
     square_text(m.from, from);
     square_text(m.to, to);
-    std::string text = std::string(from) + to;
+    return std::string(from) + separator + to;
+}
+
+std::string uci_move_text(const MoveEntry& m) {
+    std::string text = square_pair_text(m, "");
     for (char& c : text)
         if (c >= 'A' && c <= 'H') c = static_cast<char>(c - 'A' + 'a');
     static const char promotion_letters[6] = {0, 0, 'n', 'b', 'r', 'q'};

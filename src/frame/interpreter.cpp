@@ -10,6 +10,7 @@
 #include "book/book.h"
 #include "frame/console.h"
 #include "frame/main_loop.h"
+#include "frame/output.h"
 #include "frame/protocol.h"
 #include "frame/setup.h"
 #include "frame/startup.h"
@@ -168,7 +169,7 @@ void command_level(XboardFrontEnd& x, Settings& s) {
         s.time_left = total < 10 ? 10 : total;
         s.engine_time = s.time_left;
     }
-    std::printf("echo level %ld %ld\n", static_cast<long>(s.level_moves), static_cast<long>(s.seconds_per_move));
+    write_linef("echo level %ld %ld", static_cast<long>(s.level_moves), static_cast<long>(s.seconds_per_move));
     s.level_total = s.level_moves * s.seconds_per_move;
     s.white_clock = s.black_clock = s.level_total;
 }
@@ -202,8 +203,8 @@ int32_t entered_move(XboardFrontEnd& x, Worker& worker) {
         worker.settings().infinite_search = 0;
         const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
         if (same_move(m, worker.decision.ponder_move)) {
-            arm_clock_limit(worker.settings());                   // the own search now runs on the restarted move timer
-            print_draw_claims(worker.game(), worker.settings());  // the search goes on as the engine's own
+            arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
+            claim_draw(worker);                  // the search goes on as the engine's own
             return result(worker, ABORT_NONE, false);
         }
         worker.decision.ponder_miss = 1;
@@ -213,7 +214,7 @@ int32_t entered_move(XboardFrontEnd& x, Worker& worker) {
         // A limited strength's ponder search through its budget: its move is played.
         worker.settings().infinite_search = 0;
         arm_clock_limit(worker.settings());
-        print_draw_claims(worker.game(), worker.settings());
+        claim_draw(worker);
         return result(worker, ABORT_MOVE_NOW, true);
     }
     if (worker.game().move_count == 1 && (x.side_on_first_move == 1 || x.auto_side == 1)) {
@@ -293,7 +294,7 @@ int32_t XboardFrontEnd::command_interpreter(Worker& worker) {
     const bool replayed = !thinks_on_own_move(worker.settings()) && take_held_line(&held);
     read_line(x, replayed ? &held : nullptr);
     if (replayed) return run_line(x, worker);
-    if (worker.settings().frit_mode) std::printf("echo %s\n", input_line);
+    if (worker.settings().frit_mode) write_linef("echo %s", input_line);
     const bool enters_uci = first_line && std::strncmp(raw_line, "uci", 3) == 0 &&
                             std::strspn(raw_line + 3, " ") == std::strlen(raw_line + 3);
     first_line = false;

@@ -32,6 +32,20 @@ class XboardFrontEnd final : public SearchHost {
     void wait_for_input(int ms) override;
     int32_t interpret(Worker& w) override;
 
+    // What the search and the records report, in xboard's words
+    // (frame/xboard_output.cpp).
+    bool shows_thinking(Worker& w) override;
+    int32_t longest_line() override;
+    bool figures_start_with_decision() override { return true; }
+    bool claims_draws() override { return true; }
+    void report_thinking(Worker& w, const ThinkingReport& report) override;
+    void report_draw_claim(Worker& w, const DrawClaim& claim) override;
+    void report_status(Worker& w, const SearchStatus& status) override;
+    void report_time_allocation(const TimeAllocation& allocation) override;
+    void report_note(Worker& w, SearchNote note) override;
+    void report_move(Worker& w, const MoveReport& move) override;
+    void report_info(const char* text) override;
+
     // Reads one line (blocking) and runs the first matching row of the
     // command table, or takes the line as a move.  Returns 0 or ABORT_SCORE.
     int32_t command_interpreter(Worker& worker);

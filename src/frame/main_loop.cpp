@@ -8,6 +8,7 @@
 #include "eval/evaluate.h"
 #include "frame/console.h"
 #include "frame/interpreter.h"
+#include "frame/output.h"
 #include "frame/protocol.h"
 #include "frame/setup.h"
 #include "frame/startup.h"
@@ -65,7 +66,7 @@ void start_game(XboardFrontEnd& xboard, Worker& worker, bool keep_ep) {
     worker.pv[0][1].from = worker.pv[0][2].from = 0;
     worker.decision.predicted_reply = MoveEntry{};  // no stale ponder move from the last game
     worker.game().last_score = 0;
-    std::printf("Hier ist ZazaDiziv\n");
+    write_line("Hier ist ZazaDiziv");
     worker.settings().analyze_mode = 0;
     worker.decision.previous_score = -1;
 }
@@ -123,11 +124,11 @@ int main_loop(Engine& engine, XboardFrontEnd& xboard) {
             if (r == ABORT_SCORE) {
                 switch (worker.decision.abort_reason) {
                 case ABORT_QUIT:
-                    if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings());
+                    if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings(), worker.decision.host);
                     quit_tables(worker);
                     return 0;
                 case ABORT_NEW_GAME:
-                    if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings());
+                    if (!worker.settings().frit_mode) save_pgn(worker.game(), worker.settings(), worker.decision.host);
                     worker.set_initial_position(worker.game());
                     game_over = true;
                     continue;
@@ -160,7 +161,7 @@ int main_loop(Engine& engine, XboardFrontEnd& xboard) {
                 default: break;  // any other code ends the game
                 }
             } else if (r < -worker.settings().resign_threshold) {
-                std::printf("resign\n");
+                write_line("resign");
                 note_resignation(worker.game(), worker.game().side);
             } else {
                 worker.game().last_score = r;
@@ -171,7 +172,7 @@ int main_loop(Engine& engine, XboardFrontEnd& xboard) {
                 }
             }
             // Game over.
-            save_pgn(worker.game(), worker.settings());
+            save_pgn(worker.game(), worker.settings(), worker.decision.host);
             worker.set_initial_position(worker.game());
             game_over = true;
         }

@@ -11,6 +11,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "frame/interpreter.h"
+#include "frame/output.h"
 #include "frame/startup.h"
 #include "frame/xboard_options.h"
 #include "search/abort_reason.h"
@@ -74,11 +75,11 @@ void answer_refused_line(const XboardFrontEnd& x, const char* line, const char* 
     }
     std::string upper = word;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (!known_command_word(upper)) std::printf("Error (unknown command): %s\n", word.c_str());
+    if (!known_command_word(upper)) write_linef("Error (unknown command): %s", word.c_str());
 }
 
 void answer_refused_move(const XboardFrontEnd& x, const char* raw) {
-    if (x.xboard_mode) std::printf("Illegal move: %s\n", first_word(raw).c_str());
+    if (x.xboard_mode) write_linef("Illegal move: %s", first_word(raw).c_str());
 }
 
 int32_t protocol_command(XboardFrontEnd& x, Worker& worker, const char* line, const char* raw) {
@@ -90,9 +91,9 @@ int32_t protocol_command(XboardFrontEnd& x, Worker& worker, const char* line, co
         worker.settings().protocol_version = static_cast<int32_t>(number_after(line, 8));
         if (worker.settings().protocol_version >= 2) {
             print_xboard_option_features(worker.book(), worker.settings());
-            std::printf(
+            write_linef(
                 "feature ping=1 setboard=1 usermove=0 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 "
-                "colors=1 memory=1 smp=1 %smyname=\"ZazaDiziv %s\" done=1\n",
+                "colors=1 memory=1 smp=1 %smyname=\"ZazaDiziv %s\" done=1",
                 SyzygyTables::compiled_in() ? "egt=\"syzygy\" " : "", version_text);
         }
         worker.decision.abort_reason = ABORT_NONE;
@@ -104,7 +105,7 @@ int32_t protocol_command(XboardFrontEnd& x, Worker& worker, const char* line, co
         return 0;
     }
     if (starts(line, "PING")) {
-        std::printf("pong %ld\n", number_after(raw_word_end(raw), 0));
+        write_linef("pong %ld", number_after(raw_word_end(raw), 0));
         worker.decision.abort_reason = ABORT_NONE;
         return 0;
     }
@@ -153,7 +154,7 @@ bool apply_setboard(XboardFrontEnd& x, Worker& worker) {
     x.setboard_pending = 0;
     std::string error;
     if (!place_fen(worker, x.setboard_fen, &error)) {
-        std::printf("Error (bad FEN): %s\n", x.setboard_fen.c_str());
+        write_linef("Error (bad FEN): %s", x.setboard_fen.c_str());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "frame/console.h"
+#include "frame/output.h"
 #include "search/state.h"
 
 namespace {
@@ -50,7 +51,7 @@ void edit_position(Worker& worker) {
     char line[EDIT_LINE_LIMIT + 1];
     for (;;) {
         read_edit_line(line);
-        if (worker.settings().frit_mode) std::printf("echo %s\n", line);
+        if (worker.settings().frit_mode) write_linef("echo %s", line);
         if (line[0] == 'C') {
             colour = -colour;
         } else if (line[0] == '#') {
@@ -101,7 +102,7 @@ bool read_fen_line(FenLine& read) {
         line[length++] = static_cast<char>(c);
     }
     if (too_long) {
-        std::printf("Error (FEN line too long): more than %d characters\n", FEN_BUFFER_SIZE);
+        write_linef("Error (FEN line too long): more than %d characters", FEN_BUFFER_SIZE);
         return false;
     }
     std::memcpy(read.text, line, sizeof read.text);

@@ -17,8 +17,10 @@
 #include "book/book.h"
 #include "book/san.h"
 #include "frame/console.h"
+#include "frame/output.h"
 #include "frame/protocol.h"
 #include "frame/startup.h"
+#include "frame/thinking_text.h"
 #include "frame/uci_options.h"
 #include "log/debug_log.h"
 #include "records/game_moves.h"
@@ -92,6 +94,21 @@ class UciFrontEnd final : public SearchHost {
     void wait_for_input(int ms) override;
     int32_t interpret(Worker& worker) override;
 
+    // What the search reports, in UCI's words: the thinking lines and the
+    // notes for the user.  The engine's move is said here, after the search
+    // (bestmove); UCI has no draw claims, no whisper and no xboard echoes.
+    bool shows_thinking(Worker&) override { return true; }
+    int32_t longest_line() override { return MAX_PLY; }
+    bool figures_start_with_decision() override { return false; }  // they count from go
+    bool claims_draws() override { return false; }
+    void report_thinking(Worker& worker, const ThinkingReport& report) override;
+    void report_draw_claim(Worker&, const DrawClaim&) override {}
+    void report_status(Worker&, const SearchStatus&) override {}
+    void report_time_allocation(const TimeAllocation&) override {}
+    void report_note(Worker& worker, SearchNote note) override;
+    void report_move(Worker&, const MoveReport&) override {}
+    void report_info(const char* text) override { write_linef("info string %s", text); }
+
   private:
     void restore_current(Worker& worker);
     void command_position(Worker& worker, const Words& w);
@@ -125,7 +142,7 @@ Words split(const std::string& line) {
     return words;
 }
 
-void info(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
+void info(const std::string& text) { write_line("info string " + text); }
 
 // One input line (without its end); longer lines are cut at LINE_LIMIT.
 std::string read_line() {
@@ -246,8 +263,7 @@ void UciFrontEnd::command_position(Worker& worker, const Words& w) {
 bool answered_at_once(const Words& w) {
     if (w.empty()) return true;
     if (w[0] == "isready") {
-        std::printf("readyok\n");
-        std::fflush(stdout);
+        write_line("readyok");
         return true;
     }
     if (w[0] != "debug") return false;
@@ -356,6 +372,31 @@ int32_t UciFrontEnd::interpret(Worker& worker) {
     }
 }
 
+// ---- the search's reports ------------------------------------------------------
+
+// An info line of the principal variation in the position the GUI sent (a
+// predicted ponder move the search made is not part of it); a line needs a
+// move.  The root moves' lines and the whisper are xboard's.
+void UciFrontEnd::report_thinking(Worker& worker, const ThinkingReport& report) {
+    if (report.kind != ThinkingReport::LINE || report.move_count == 0) return;
+    std::string line = report.multipv > 0 ? "info multipv " + std::to_string(report.multipv) : "info";
+    const int64_t nps = report.nodes * 1000 / (report.ms > 0 ? report.ms : 1);
+    line += " depth " + std::to_string(report.depth) + " seldepth " + std::to_string(report.seldepth) + " score " +
+            uci_score_text(report.score) + " nodes " + std::to_string(report.nodes) + " nps " + std::to_string(nps) +
+            " time " + std::to_string(report.ms) + " hashfull " + std::to_string(report.hashfull);
+    // Table hits once there are any.
+    if (report.tb_hits > 0) line += " tbhits " + std::to_string(report.tb_hits);
+    line += " pv";
+    for (int32_t k = 0; k < report.move_count; ++k) line += " " + uci_move_text(report.moves[k]);
+    write_line(line);
+    log_thinking_line(report, worker.settings().protocol_version);
+}
+
+void UciFrontEnd::report_note(Worker&, SearchNote note) {
+    // The book move is said with bestmove.
+    if (note == SearchNote::NO_SIDE_TO_MOVE) write_line("Wrong color  ");
+}
+
 // ---- go -------------------------------------------------------------------------
 
 bool number_word(const std::string& w) {
@@ -442,7 +483,7 @@ void print_search_summary(Worker& worker) {
     const int32_t ms = thinking_ms(worker);
     const int64_t nodes = thinking_nodes(worker);
     const int64_t nps = nodes * 1000 / (ms > 0 ? ms : 1);
-    std::printf("info depth %d seldepth %d nodes %lld nps %lld time %d hashfull %d\n", worker.iteration_depth,
+    write_linef("info depth %d seldepth %d nodes %lld nps %lld time %d hashfull %d", worker.iteration_depth,
                 worker.sel_depth > worker.iteration_depth ? worker.sel_depth : worker.iteration_depth,
                 static_cast<long long>(nodes), static_cast<long long>(nps), ms, hash_permill(*worker.tables));
 }
@@ -453,8 +494,7 @@ void UciFrontEnd::print_bestmove(Worker& worker, const MoveEntry& chosen, const 
     restore_current(worker);
     const int n = generate_legal_root_moves(worker, &worker);
     if (n == 0) {
-        std::printf("bestmove 0000\n");
-        std::fflush(stdout);
+        write_line("bestmove 0000");
         return;
     }
     int index = 0;
@@ -468,8 +508,7 @@ void UciFrontEnd::print_bestmove(Worker& worker, const MoveEntry& chosen, const 
         if (find_legal_move(worker, reply_text) >= 0) ponder = " ponder " + reply_text;
         restore_current(worker);
     }
-    std::printf("bestmove %s%s\n", best.c_str(), ponder.c_str());
-    std::fflush(stdout);
+    write_line("bestmove " + best + ponder);
 }
 
 // go: one search, ended by exactly one bestmove (none after quit).
@@ -498,7 +537,7 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
     search_.limits_on = !g.ponder;
 
     if (legal == 0) {
-        std::printf("info depth 0 score %s\n", in_check_now ? "mate 0" : "cp 0");
+        write_linef("info depth 0 score %s", in_check_now ? "mate 0" : "cp 0");
         wait_for_release();
         if (!search_.quit) print_bestmove(worker, MoveEntry{}, MoveEntry{});
         return;
@@ -567,11 +606,10 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
 // ---- the loop -----------------------------------------------------------------
 
 void handshake(Worker& worker) {
-    std::printf("id name ZazaDiziv %s\n", version_text);
-    std::printf("id author the ZazaDiziv developers\n");
+    write_linef("id name ZazaDiziv %s", version_text);
+    write_line("id author the ZazaDiziv developers");
     print_uci_options(worker);
-    std::printf("uciok\n");
-    std::fflush(stdout);
+    write_line("uciok");
 }
 
 void command_setoption(Worker& worker, const Words& w) {
@@ -620,7 +658,6 @@ bool UciFrontEnd::run_command(Worker& worker, const std::string& line) {
     } else if (word != "stop" && word != "ponderhit") {
         info("unknown command " + word);
     }
-    std::fflush(stdout);
     return true;
 }
 
@@ -641,7 +678,6 @@ void UciFrontEnd::wait_for_input(int ms) {
 void UciFrontEnd::run() {
     Worker& worker = engine_.worker();
     Settings& s = engine_.settings();
-    s.uci_mode = 1;
     s.pgn_enabled = 0;   // the GUI keeps the game
     engine_.stand_by();  // between searches; a go decides for the side to move
     remember_uci_defaults(engine_.book(), s);

@@ -8,6 +8,7 @@
 
 #include "book/book.h"
 #include "eval/evaluate.h"
+#include "frame/output.h"
 #include "platform/system.h"
 #include "search/hashtable.h"
 #include "search/move_overhead.h"
@@ -178,7 +179,7 @@ void load_syzygy_tables(Settings& s, const Say& say) {
     if (s.tablebase.syzygy_path[0] != 0) say(report.summary());
 }
 
-void say_info_string(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
+void say_info_string(const std::string& text) { write_linef("info string %s", text.c_str()); }
 
 void set_hash_megabytes(Worker& worker, int megabytes, const Say& say) {
     const int mb = megabytes < HASH_MIN_MB ? HASH_MIN_MB : megabytes > HASH_MAX_MB ? HASH_MAX_MB : megabytes;
@@ -199,35 +200,34 @@ void remember_uci_defaults(Book& book, Settings& s) {
 }
 
 void print_uci_options(Worker& worker) {
-    std::printf("option name Hash type spin default %d min %d max %d\n", hash_megabytes(worker), HASH_MIN_MB,
+    write_linef("option name Hash type spin default %d min %d max %d", hash_megabytes(worker), HASH_MIN_MB,
                 HASH_MAX_MB);
-    std::printf("option name Threads type spin default %d min %d max %d\n", worker.settings().thread_settings.threads,
+    write_linef("option name Threads type spin default %d min %d max %d", worker.settings().thread_settings.threads,
                 THREADS_MIN, THREADS_MAX);
-    std::printf("option name Clear Hash type button\n");
-    std::printf("option name Ponder type check default %s\n", worker.settings().ponder_enabled ? "true" : "false");
-    std::printf("option name OwnBook type check default %s\n", worker.book().mode > 0 ? "true" : "false");
-    std::printf("option name BookPath type string default %s\n",
-                worker.book().path[0] ? worker.book().path : "<empty>");
-    std::printf("option name TablebasePath type string default %s\n",
+    write_line("option name Clear Hash type button");
+    write_linef("option name Ponder type check default %s", worker.settings().ponder_enabled ? "true" : "false");
+    write_linef("option name OwnBook type check default %s", worker.book().mode > 0 ? "true" : "false");
+    write_linef("option name BookPath type string default %s", worker.book().path[0] ? worker.book().path : "<empty>");
+    write_linef("option name TablebasePath type string default %s",
                 worker.settings().tablebase.tb_path[0] ? worker.settings().tablebase.tb_path : "<empty>");
-    std::printf("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5\n",
+    write_linef("option name TablebaseMen type combo default %d var 0 var 3 var 4 var 5",
                 worker.settings().tablebase.men);
     if (SyzygyTables::compiled_in()) {
         const TablebaseSettings& tb = worker.settings().tablebase;
-        std::printf("option name SyzygyPath type string default %s\n", tb.syzygy_path[0] ? tb.syzygy_path : "<empty>");
-        std::printf("option name SyzygyProbeDepth type spin default %d min %d max %d\n", tb.syzygy_probe_depth,
+        write_linef("option name SyzygyPath type string default %s", tb.syzygy_path[0] ? tb.syzygy_path : "<empty>");
+        write_linef("option name SyzygyProbeDepth type spin default %d min %d max %d", tb.syzygy_probe_depth,
                     SYZYGY_PROBE_DEPTH_MIN, SYZYGY_PROBE_DEPTH_MAX);
-        std::printf("option name Syzygy50MoveRule type check default %s\n", tb.syzygy_rule50 ? "true" : "false");
-        std::printf("option name SyzygyProbeLimit type spin default %d min %d max %d\n", tb.syzygy_probe_limit,
+        write_linef("option name Syzygy50MoveRule type check default %s", tb.syzygy_rule50 ? "true" : "false");
+        write_linef("option name SyzygyProbeLimit type spin default %d min %d max %d", tb.syzygy_probe_limit,
                     SYZYGY_PROBE_LIMIT_MIN, SYZYGY_PROBE_LIMIT_MAX);
     }
-    std::printf("option name MultiPV type spin default %d min %d max %d\n", worker.settings().multi_pv_settings.lines,
+    write_linef("option name MultiPV type spin default %d min %d max %d", worker.settings().multi_pv_settings.lines,
                 MULTI_PV_MIN, MULTI_PV_MAX);
-    std::printf("option name UCI_LimitStrength type check default %s\n",
+    write_linef("option name UCI_LimitStrength type check default %s",
                 worker.settings().strength_settings.limit ? "true" : "false");
-    std::printf("option name UCI_Elo type spin default %d min %d max %d\n", worker.settings().strength_settings.elo,
+    write_linef("option name UCI_Elo type spin default %d min %d max %d", worker.settings().strength_settings.elo,
                 STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
-    std::printf("option name Move Overhead type spin default %lld min %lld max %lld\n",
+    write_linef("option name Move Overhead type spin default %lld min %lld max %lld",
                 static_cast<long long>(worker.settings().move_overhead.ms),
                 static_cast<long long>(MOVE_OVERHEAD_MIN_MS), static_cast<long long>(MOVE_OVERHEAD_MAX_MS));
 }

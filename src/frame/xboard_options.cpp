@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "frame/main_loop.h"
+#include "frame/output.h"
 #include "frame/startup.h"
 #include "frame/uci_options.h"
 #include "log/debug_log.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int PAWN_THOUSANDTHS = 1000;  // the resign threshold's unit per pawn
 
-void tell_user(const std::string& text) { std::printf("telluser %s\n", text.c_str()); }
+void tell_user(const std::string& text) { write_linef("telluser %s", text.c_str()); }
 
 std::string trimmed(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -113,18 +114,18 @@ std::string first_word(const char* raw, const char** rest) {
 
 void print_xboard_option_features(Book& book, Settings& s) {
     remember_uci_defaults(book, s);
-    std::printf("feature option=\"Resign threshold -string %s\"\n", resign_text(s).c_str());
-    std::printf("feature option=\"Own book -check %d\"\n", book.mode > 0 ? 1 : 0);
-    std::printf("feature option=\"Book path -path %s\"\n", book.path);
-    std::printf("feature option=\"Tablebase path -path %s\"\n", s.tablebase.tb_path);
+    write_linef("feature option=\"Resign threshold -string %s\"", resign_text(s).c_str());
+    write_linef("feature option=\"Own book -check %d\"", book.mode > 0 ? 1 : 0);
+    write_linef("feature option=\"Book path -path %s\"", book.path);
+    write_linef("feature option=\"Tablebase path -path %s\"", s.tablebase.tb_path);
     const int men = tablebase_men_setting(s);
-    std::printf("feature option=\"Tablebase men -combo %s0 /// %s3 /// %s4 /// %s5\"\n", men == 0 ? "*" : "",
+    write_linef("feature option=\"Tablebase men -combo %s0 /// %s3 /// %s4 /// %s5\"", men == 0 ? "*" : "",
                 men == 3 ? "*" : "", men == 4 ? "*" : "", men == 5 ? "*" : "");
-    std::printf("feature option=\"Clear hash -button\"\n");
-    std::printf("feature option=\"MultiPV -spin %d %d %d\"\n", s.multi_pv_settings.lines, MULTI_PV_MIN, MULTI_PV_MAX);
-    std::printf("feature option=\"Limit strength -check %d\"\n", s.strength_settings.limit ? 1 : 0);
-    std::printf("feature option=\"Elo -spin %d %d %d\"\n", s.strength_settings.elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
-    std::printf("feature option=\"Debug log -check %d\"\n", debug_enabled == 1 ? 1 : 0);
+    write_linef("feature option=\"Clear hash -button\"");
+    write_linef("feature option=\"MultiPV -spin %d %d %d\"", s.multi_pv_settings.lines, MULTI_PV_MIN, MULTI_PV_MAX);
+    write_linef("feature option=\"Limit strength -check %d\"", s.strength_settings.limit ? 1 : 0);
+    write_linef("feature option=\"Elo -spin %d %d %d\"", s.strength_settings.elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
+    write_linef("feature option=\"Debug log -check %d\"", debug_enabled == 1 ? 1 : 0);
 }
 
 bool xboard_option_command(Worker& worker, const char* raw) {

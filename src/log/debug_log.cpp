@@ -1,6 +1,7 @@
 #include "log/debug_log.h"
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,4 +46,9 @@ void set_status(const char* fmt, ...) {
     va_start(ap, fmt);
     std::vsnprintf(status_message, sizeof status_message, fmt, ap);
     va_end(ap);
+}
+
+void stop_on_broken_model(const char* where, const char* what) {
+    std::fprintf(stderr, "position model broken after %s: %s\n", where, what);
+    std::abort();
 }

@@ -27,5 +27,8 @@ void debug_log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void debug_write(const char* data, std::size_t size);
 // Flushes the log to disk.
 void debug_flush();
+// A debug build's check of the position model failed after `where`: says
+// so with `what` broke on standard error and stops the program.
+[[noreturn]] void stop_on_broken_model(const char* where, const char* what);
 // printf-style write into `status_message`, always terminated.
 void set_status(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -11,6 +11,7 @@
 #include "board/repetition.h"
 #include "eval/evaluate.h"
 #include "records/game_result.h"
+#include "search/host.h"
 #include "search/state.h"
 #include "search/timecontrol.h"
 
@@ -132,6 +133,11 @@ void build_move_text(const Game& game, const MoveEntry& m, int n, char* out) {
     out[MOVE_TEXT_SIZE - 1] = 0;
 }
 
+// A typed move refused: `text` as typed, to the host.
+void report_refused(Worker& w, const char* text) {
+    if (w.decision.host) w.decision.host->report_move(w, {MoveReport::REFUSED, text});
+}
+
 }  // namespace
 
 void clear_game_record(Game& game) {
@@ -173,7 +179,7 @@ bool parse_move(Worker& w, char* line) {
     // The root list is pseudo-legal: a move that leaves the own king attacked is refused like any other.
     if (found >= 0 && move_leaves_king_attacked(w.game().board, w.root_moves[found])) found = -1;
     if (found < 0) {
-        std::printf("echo Fehlerzug %s\n", cut);
+        report_refused(w, cut);
         return false;
     }
     MoveEntry m = w.root_moves[found];
@@ -186,7 +192,7 @@ bool parse_move(Worker& w, char* line) {
         if (last >= 0 && cut[last] == '+') --last;
         m.special = last >= 0 ? promotion_of_letter(cut[last]) : 5;
         if (m.special == 0) {
-            std::printf("echo Fehlerzug %s\n", cut);
+            report_refused(w, cut);
             return false;
         }
     }
@@ -207,13 +213,9 @@ void announce_move(Worker& w, int index, bool echo_only) {
     }
     for (int k = 0; k < 5 && text[k]; ++k)
         if (text[k] >= 'A' && text[k] <= 'H') text[k] = static_cast<char>(text[k] - 'A' + 'a');
-    if (echo_only || w.settings().analyze_mode || w.settings().force_mode) {
-        if (!w.settings().frit_mode) std::printf("echo %s\n", text);
-        return;
-    }
-    std::printf("move %s\n", text);
-    std::fflush(stdout);
-    sleep_ms(10);
+    const bool echoed = echo_only || w.settings().analyze_mode || w.settings().force_mode;
+    if (w.decision.host) w.decision.host->report_move(w, {echoed ? MoveReport::ECHOED : MoveReport::PLAYED, text});
+    if (!echoed) sleep_ms(10);
 }
 
 bool record_game_move(Worker& w, int index) {
@@ -222,7 +224,7 @@ bool record_game_move(Worker& w, int index) {
     if (n >= MAX_GAME_PLIES) {
         // Only a game that ignored the fifty-move rule gets here; nothing a
         // GUI could read as a result is said.
-        std::printf("telluser game record full\n");
+        if (w.decision.host) w.decision.host->report_info("game record full");
         return false;
     }
     if (n < 0 || index < 0 || index >= MOVE_LIST_SIZE) return false;

@@ -24,13 +24,14 @@ void clear_game_record(Game& game);
 // root_moves.  Accepted: the move is copied to move_list[ENTERED_MOVE_INDEX]
 // (promotion piece from the typed letter: Q, R, B, N, none for a queen) and
 // true is returned.  Rejected: false; a well-formed but illegal move, and a
-// promotion with a letter that names no such piece ("e7e8k"), print
-// "echo Fehlerzug <9 chars>" and leave the line; a malformed one prints
-// nothing and blanks the line.
+// promotion with a letter that names no such piece ("e7e8k"), are reported
+// to the worker's host as refused (the first 9 characters typed) and leave
+// the line; a malformed one is reported nowhere and blanks the line.
 bool parse_move(Worker& w, char* line);
 
-// Prints move_list[index] as "move e2e4" (the engine's own move, flushed) or
-// "echo e2e4" (echo_only, analysis); nothing in force mode, no echo in frit mode.
+// Reports move_list[index] to the worker's host as played (the engine's own
+// move: xboard's "move e2e4") or echoed (echo_only, analysis: "echo e2e4");
+// nothing in force mode.
 void announce_move(Worker& w, int index, bool echo_only);
 
 // Makes move_list[index] on the game board and records it with its text,
@@ -40,7 +41,7 @@ void announce_move(Worker& w, int index, bool echo_only);
 // before it as record_start_fen.  Refuses (returns false, changes nothing)
 // when the entry is not a move of the side to move on the game board, and
 // when the record is full (it holds the longest game the fifty-move rule
-// allows), then with a "telluser" note and no result.
+// allows), then with a note to the host and no result.
 bool record_game_move(Worker& w, int index);
 // record_game_move, then announce_move: the engine's own move (the side it
 // plays) as "move", any other as an echo.

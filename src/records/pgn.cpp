@@ -16,6 +16,7 @@
 #include "records/game_moves.h"
 #include "records/game_result.h"
 #include "search/hashtable.h"
+#include "search/host.h"
 #include "search/state.h"
 
 namespace {
@@ -34,8 +35,8 @@ void write_tag(std::FILE* f, const char* name, const std::string& value) {
 // Creates the lowest free "%4i.pgn" exclusively: an engine sharing the
 // directory that takes the same number at the same moment makes this one go
 // on to the next.  nullptr when no file can be created, with a note to the
-// user when every number is taken.
-std::FILE* create_record_file() {
+// user (through `host`, when there is one) when every number is taken.
+std::FILE* create_record_file(SearchHost* host) {
     char name[32];
     for (int n = 1; n <= MAX_RECORD_NUMBER; ++n) {
         std::snprintf(name, sizeof name, "%4i.pgn", n);
@@ -43,8 +44,11 @@ std::FILE* create_record_file() {
         if (std::FILE* f = platform::create_exclusive(name, &taken)) return f;
         if (!taken) return nullptr;  // the directory takes no file
     }
-    std::printf("telluser game record not saved: all %d record numbers are taken\n", MAX_RECORD_NUMBER);
-    std::fflush(stdout);
+    if (host) {
+        const std::string note =
+            "game record not saved: all " + std::to_string(MAX_RECORD_NUMBER) + " record numbers are taken";
+        host->report_info(note.c_str());
+    }
     return nullptr;
 }
 
@@ -81,10 +85,10 @@ bool replay_san(Worker& w, const std::string& san) {
 
 }  // namespace
 
-void save_pgn(const Game& game, const Settings& s) {
+void save_pgn(const Game& game, const Settings& s, SearchHost* host) {
     if (s.pgn_enabled != 1 || game.move_count <= 0) return;  // no move played: nothing to keep
     const std::string result = game_result(game);
-    std::FILE* f = create_record_file();
+    std::FILE* f = create_record_file(host);
     if (!f) return;
     const bool engine_white = s.computer_white == 1, engine_black = s.computer_black == 1;
     write_tag(f, "Event", "VADAVUZA");

@@ -7,6 +7,7 @@
 struct Worker;
 struct Game;
 struct Settings;
+class SearchHost;
 #include <cstdio>
 
 // ---- globals --------------------------------------------------------------------
@@ -20,9 +21,9 @@ struct Settings;
 // line per full move ("12. Nf3 Nc6"; a game that Black opens starts with
 // "7... Kf8" alone) and the result.  Does nothing when the PGNS setting (pgn_enabled) is not 1
 // or no move was played, nor when the file cannot be created (then, when
-// every number is taken, a telluser line says so).  Must run outside a
-// search (the result looks for mate on the game position).
-void save_pgn(const Game& game, const Settings& s);
+// every number is taken, `host` is told so).  Must run outside a search
+// (the result looks for mate on the game position).
+void save_pgn(const Game& game, const Settings& s, SearchHost* host = nullptr);
 
 // Opens name (cut at its first blank) + ".PGN" (or, when that does not exist, the same name in lower
 // case) in the current directory for reading; nullptr when neither opens.

@@ -1,9 +1,9 @@
 #include "search/engine.h"
 
-#include <cstdio>
 #include <string>
 
 #include "search/hashtable.h"
+#include "search/host.h"
 #include "search/strength.h"
 #include "search/timecontrol.h"
 
@@ -108,8 +108,7 @@ Engine::Engine() : game_(std::make_unique<Game>()), worker_(std::make_unique<Wor
     // A table file given up in the middle of a game: the user hears of it
     // in the protocol's words, and the game goes on without that table.
     tablebases_.set_failure_report([this](const std::string& text) {
-        std::printf(settings_.uci_mode ? "info string %s\n" : "telluser %s\n", text.c_str());
-        std::fflush(stdout);
+        if (SearchHost* host = worker_->decision.host) host->report_info(text.c_str());
     });
 }
 

@@ -98,25 +98,25 @@ void finish_root_lines(Worker& w, int32_t count) {
     pv_from(w, lines.last[0]);
 }
 
-void print_root_lines(Worker& w) {
+void show_root_lines(Worker& w) {
     RootLines& lines = lines_of(w);
     for (int32_t j = 0; j < lines.shown && j < lines.complete; ++j) {
         pv_from(w, lines.last[j]);
         lines.tag = lines.shown > 1 ? j + 1 : 0;
-        w.print_pv(lines.last[j].score);
+        w.show_pv(lines.last[j].score);
     }
     lines.tag = 0;
     if (lines.complete > 0) pv_from(w, lines.last[0]);
 }
 
-void print_first_line(Worker& w, int32_t score) {
+void show_first_line(Worker& w, int32_t score) {
     RootLines& lines = lines_of(w);
     // With several lines the first one is shown already when it is the last
     // complete iteration's first line.
     const RootLine& shown = lines.last[0];
     if (lines.searched > 1 && lines.complete > 0 && same_move(w.pv[0][0], shown.move) && score == shown.score) return;
     lines.tag = lines.shown > 1 ? 1 : 0;
-    w.print_pv(score);
+    w.show_pv(score);
     lines.tag = 0;
 }
 

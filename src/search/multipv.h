@@ -1,7 +1,7 @@
 // Several root lines per iteration (MultiPV): each iteration searches the
 // best root move, then the best of the moves left, and so on, and shows the
 // lines best first.  The root decision drives it; this file keeps the lines,
-// orders the root list around them and prints them.  With one line nothing
+// orders the root list around them and shows them.  With one line nothing
 // here takes part in the search.
 #pragma once
 
@@ -32,9 +32,9 @@ struct MultiPvSettings {
 // the worker that decides owns them.
 struct RootLines {
     int32_t searched = 1;  // lines searched per iteration
-    int32_t shown = 1;     // lines printed per iteration
+    int32_t shown = 1;     // lines shown per iteration
     int32_t complete = 0;  // lines of the last complete iteration
-    int32_t tag = 0;       // multipv number of the line being printed
+    int32_t tag = 0;       // multipv number of the line being shown
     RootLine running[MULTI_PV_MAX];
     RootLine last[MULTI_PV_MAX];
 };
@@ -44,12 +44,12 @@ struct Worker;
 // ---- functions ----------------------------------------------------------------
 // Each works on the lines, the root list and the PV table of worker `w`.
 // At the start of a decision: `searched` lines per iteration (at least the
-// lines shown, at most `legal_moves`), of which the first `shown` are printed
+// lines shown, at most `legal_moves`), of which the first `shown` are shown
 // (at most the lines searched).  Forgets the lines of the previous decision.
 void start_root_lines(Worker& w, int32_t searched, int32_t shown, int32_t legal_moves);
 // Lines searched per iteration in this decision (1: the single-line search).
 int32_t root_lines_searched(Worker& w);
-// The multipv number of the thinking line being printed (0: none, the line has no tag).
+// The multipv number of the thinking line being shown (0: none, the line has no tag).
 int32_t root_line_tag(Worker& w);
 
 // Before line j (j >= 1) of an iteration with `active` root moves left at
@@ -68,12 +68,12 @@ void finish_root_lines(Worker& w, int32_t count);
 // An iteration stopped after `done` lines: their parked moves come back to the
 // front, and the first line's PV (when there is one) to pv[0].
 void restore_root_lines(Worker& w, int32_t count, int32_t done);
-// Prints the shown lines of the last complete iteration (with print_pv),
+// Shows the lines of the last complete iteration that are shown (with show_pv),
 // and leaves pv[0] with the first line's PV.
-void print_root_lines(Worker& w);
-// Prints pv[0] with `score` as the first line (tagged as such when several
-// are shown), unless it is the first line print_root_lines showed last.
-void print_first_line(Worker& w, int32_t score);
+void show_root_lines(Worker& w);
+// Shows pv[0] with `score` as the first line (tagged as such when several
+// are shown), unless it is the first line show_root_lines showed last.
+void show_first_line(Worker& w, int32_t score);
 // The first line after an iteration: its score and bound.
 int32_t first_line_score(Worker& w);
 int32_t first_line_bound(Worker& w);

@@ -1,7 +1,6 @@
 #include "search/root.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "search/abort_reason.h"
 #include "search/alphabeta.h"
 #include "search/hashtable.h"
+#include "search/host.h"
 #include "search/mate.h"
 #include "search/mate_goal.h"
 #include "search/multipv.h"
@@ -48,8 +48,8 @@ inline bool king_capturable(Worker& w) {
 
 inline int32_t& engine_clock(Settings& s) { return s.computer_black ? s.black_clock : s.white_clock; }
 
-// Thinking lines are printed in xboard's post mode, and always for a UCI GUI.
-inline bool thinking_shown(const Settings& s) { return s.uci_mode || s.post_mode; }
+// Whether the host shows the thinking lines now.
+inline bool thinking_shown(Worker& w) { return w.decision.host && w.decision.host->shows_thinking(w); }
 
 // Generates the root moves at index 0 and sorts them by score, highest first.
 void generate_root_list(Worker& w) {
@@ -179,7 +179,7 @@ void set_up_search_board(Worker& w) {
     // computing them here keeps the model whole for that move too.
     w.compute_material();
     w.count_file_pawns();
-    if (w.side == 0) std::printf("Wrong color  \n");
+    if (w.side == 0 && w.decision.host) w.decision.host->report_note(w, SearchNote::NO_SIDE_TO_MOVE);
 }
 
 // Only a position with one king per colour can be searched.
@@ -336,8 +336,7 @@ bool book_move_played(Worker& w) {
     if (w.book().probe_book(w) != 0) return false;
     if (!w.settings().ponder_search) {
         engine_clock(w.settings()) -= 1;
-        if (!w.settings().uci_mode) std::printf("Bookmove gefunden\n");
-        std::fflush(stdout);
+        if (w.decision.host) w.decision.host->report_note(w, SearchNote::BOOK_MOVE);
         w.decision.book_move_found = 1;
         return true;
     }
@@ -452,10 +451,9 @@ void begin_root_move(Worker& w, int i, const Decision& d) {
     w.root_new_best = 0;
     w.null_depth = 0;
     if (w.settings().status_request == 1 && d.iteration > 4) {
-        std::printf("stat01: %ld %ld %ld %ld %ld\n",
-                    static_cast<long>(timer(w.settings().time_control, MOVE_TIMER, TIMER_READ) / 1000),
-                    static_cast<long>(w.node_count), static_cast<long>(d.iteration), static_cast<long>(d.count - 1 - i),
-                    static_cast<long>(d.count));
+        const SearchStatus status{timer(w.settings().time_control, MOVE_TIMER, TIMER_READ) / 1000, w.node_count,
+                                  d.iteration, d.count - 1 - i, d.count};
+        if (w.decision.host) w.decision.host->report_status(w, status);
         w.settings().status_request = 0;
     }
     w.best_move_backup = w.pv[0][0];
@@ -522,7 +520,7 @@ void record_best(Worker& w, int i, int32_t score, Decision& d) {
     w.update_pv(i);
     w.best_move_backup = w.pv[0][0];
     w.root_move_scored = true;
-    if (thinking_shown(w.settings()) && root_lines_searched(w) == 1) w.print_pv(d.best);
+    if (thinking_shown(w) && root_lines_searched(w) == 1) w.show_pv(d.best);
     note_root_score(w.settings().mate_goal, score);
 }
 
@@ -559,13 +557,13 @@ Next search_later_move(Worker& w, int i, Decision& d) {
     if (v <= d.alpha) return Next::go_on;
     ++w.new_best_count;
     w.root_new_best = 1;
-    if (thinking_shown(w.settings()) && root_lines_searched(w) == 1) w.print_root_move(v, i);
+    if (thinking_shown(w) && root_lines_searched(w) == 1) w.show_root_move(v, i);
     const int32_t old_alpha = d.alpha;
     if (const Next next = widen_fail_high(w, i, d, v); next != Next::go_on) return next;
     w.root_research = 0;
     if (v <= old_alpha) {
         // Not taken: the window of the re-search stays for the next moves.
-        if (thinking_shown(w.settings()) && root_lines_searched(w) == 1) w.print_root_move(old_alpha, 0);
+        if (thinking_shown(w) && root_lines_searched(w) == 1) w.show_root_move(old_alpha, 0);
         return Next::go_on;
     }
     d.alpha = v;
@@ -616,7 +614,7 @@ Next search_lines(Worker& w, Decision& d) {
     finish_root_lines(w, count);
     d.best = first_line_score(w);
     d.alpha = first_line_bound(w);
-    if (thinking_shown(w.settings())) print_root_lines(w);
+    if (thinking_shown(w)) show_root_lines(w);
     return Next::go_on;
 }
 
@@ -665,7 +663,7 @@ int32_t finish_decision(Worker& w, const Decision& d) {
     expect_reply(w, d);
     charge_clock(w.settings());
     w.iteration_depth = d.inside_iteration ? d.iteration : d.iteration - 1;
-    if (thinking_shown(w.settings())) print_first_line(w, d.best);
+    if (thinking_shown(w)) show_first_line(w, d.best);
     if (w.settings().whisper_mode) w.whisper_pv(d.best);
     w.log_move(d.best, d.first_move_depth);  // "Rest:" shows the time before this move is charged
     charge_time_left(w.settings());
@@ -675,12 +673,15 @@ int32_t finish_decision(Worker& w, const Decision& d) {
 
 }  // namespace
 
-void print_draw_claims(Game& game, const Settings& s) {
-    if (s.ponder_search || s.analyze_mode || s.force_mode) return;
-    const bool fifty = game.fifty_move_count > FIFTY_MOVE_PLIES, repetition = game_position_occurred_three_times(game);
-    if (fifty) std::printf("RESULT 1/2 1/2 {50 move rule}\n");
-    if (repetition) std::printf("RESULT 1/2 1/2 {Draw by repetition}\n");
-    if (fifty || repetition) game.draw_claimed = 1;
+void claim_draw(Worker& w) {
+    const Settings& s = w.settings();
+    SearchHost* host = w.decision.host;
+    if (s.ponder_search || s.analyze_mode || s.force_mode || (host && !host->claims_draws())) return;
+    Game& game = w.game();
+    const DrawClaim claim{game.fifty_move_count > FIFTY_MOVE_PLIES, game_position_occurred_three_times(game)};
+    if (!claim.fifty_moves && !claim.repetition) return;
+    if (host) host->report_draw_claim(w, claim);
+    game.draw_claimed = 1;
 }
 
 void Worker::move_to_front(int i) {
@@ -708,7 +709,7 @@ int32_t Worker::computer_denken() {
     Decision d;
     for (;;) {  // the restart point: new input or a ponder miss decides again from here
         // The xboard mode's figures start with each search; UCI's run from go.
-        if (!settings().uci_mode) start_thinking_figures(*this);
+        if (!decision.host || decision.host->figures_start_with_decision()) start_thinking_figures(*this);
         reset_for_decision(*this);
         set_up_search_board(*this);
         if (!one_king_each(*this)) {
@@ -730,7 +731,7 @@ int32_t Worker::computer_denken() {
         if (initial == MATE_SCORE && !illegal_root_goes_on(*this)) return MATE_SCORE;
         if (!list_moves_to_search(*this, d)) return 0;
         // The claims come before the book: a book move is a decision too.
-        if (!settings().uci_mode) print_draw_claims(game(), settings());
+        claim_draw(*this);
         if (book_move_played(*this)) {
             decision.predicted_reply = expected_reply(false);  // the book has no line: the table may know one
             return 0;

@@ -12,8 +12,10 @@
 #include "search/worker.h"
 
 // The draw claims of the engine's own decision (not pondering, analysing or
-// in force mode), before its move: "RESULT 1/2 1/2 {50 move rule}" and
-// "RESULT 1/2 1/2 {Draw by repetition}" for the position on the board, which
-// the opponent's move has just made.  The decision makes them when it starts
-// as the engine's own, and a ponder hit when it turns a ponder search into one.
-void print_draw_claims(Game& game, const Settings& s);
+// in force mode), before its move, when its host claims draws: by the
+// fifty-move rule and by repetition, for the position on the game board,
+// which the opponent's move has just made.  A claim is reported to the host
+// and noted in the game (draw_claimed).  The decision makes them when it
+// starts as the engine's own, and a ponder hit when it turns a ponder search
+// into one.
+void claim_draw(Worker& w);

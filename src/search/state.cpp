@@ -15,7 +15,6 @@ void reset_search_settings(Settings& s) {
     s.ponder_enabled = 1;
     s.fixed_depth = 0;
     s.status_request = 0;
-    s.uci_mode = 0;
     s.protocol_version = 0;
     s.pgn_enabled = 1;
     s.resign_threshold = DEFAULT_RESIGN_THRESHOLD;

@@ -48,7 +48,6 @@ struct Settings {
     int32_t depth_ceiling = 0;     // an analysis or a fixed depth may go this deep (UCI), 0 = 25 plies as in xboard
     int32_t status_request = 0;    // "." in frit mode: print a status line
     int32_t force_command = 0;     // FORCE given and no GO since
-    int32_t uci_mode = 0;          // the UCI front end drives the engine (no xboard lines)
     int32_t protocol_version = 0;  // xboard protocol version the GUI gave with protover (0 = none)
     int32_t pgn_enabled = 1;       // PGNS: 1 = write a record at every game end
     int32_t resign_threshold = DEFAULT_RESIGN_THRESHOLD;  // RESIGN x 1000: resign below -resign_threshold

@@ -1,12 +1,12 @@
 #include "search/timecontrol.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <thread>
 
 #include "eval/evaluate.h"
 #include "log/debug_log.h"
+#include "search/host.h"
 #include "search/move_overhead.h"
 #include "search/state.h"
 
@@ -145,8 +145,8 @@ void allocate_time(DecisionState& d) {
             }
             if (d.settings->time_left < 13) hard_limit = maxtzeit = 1;
         }
-        if (!d.settings->force_mode && !d.settings->uci_mode)
-            std::printf("echo maxtzeit=%d (%d) %d\n", maxtzeit, d.settings->level_increment, d.settings->time_left);
+        if (d.host && !d.settings->force_mode)
+            d.host->report_time_allocation({maxtzeit, d.settings->level_increment, d.settings->time_left});
         if (debug_enabled) debug_log("xxx maxtzeit=%d, Rest=%d\r\n", maxtzeit, d.settings->time_left);
         if (!d.settings->frit_mode) d.settings->time_left = 0;
     }

@@ -171,8 +171,9 @@ struct Worker : Evaluation, OrderingHints {
     }
 
     // ---- thinking.cpp ----
-    void print_pv(int32_t score);
-    void print_root_move(int32_t score, int32_t i);
+    // The PV, root move i and the whisper line, as thinking reports to the host.
+    void show_pv(int32_t score);
+    void show_root_move(int32_t score, int32_t i);
     void whisper_pv(int32_t score);
     void log_move(int32_t score, int32_t depth);
 

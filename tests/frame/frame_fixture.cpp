@@ -11,6 +11,12 @@
 #include "search/state.h"
 #include "support/test_position.h"
 
+XboardHostFor::XboardHostFor(Worker& worker) : worker_(worker), previous_(worker.decision.host) {
+    worker.decision.host = &xboard_;
+}
+
+XboardHostFor::~XboardHostFor() { worker_.decision.host = previous_; }
+
 void generate_game_root_moves(Worker& worker) {
     worker.setup_search_position(worker.game());
     generate_root_moves(worker);

@@ -5,9 +5,25 @@
 #include <initializer_list>
 #include <string>
 
+#include "frame/interpreter.h"
 #include "support/test_position.h"
 
 struct Worker;
+
+// An xboard front end as the worker's host while it lives, so that what the
+// records report is said in xboard's words; the host before comes back.
+class XboardHostFor {
+  public:
+    explicit XboardHostFor(Worker& worker);
+    ~XboardHostFor();
+    XboardHostFor(const XboardHostFor&) = delete;
+    XboardHostFor& operator=(const XboardHostFor&) = delete;
+
+  private:
+    Worker& worker_;
+    SearchHost* const previous_;
+    XboardFrontEnd xboard_;
+};
 
 // Builds the tables once, sets `fen` on the game board, resets the game
 // record and the mode flags (force mode on, engine on no side) and fills

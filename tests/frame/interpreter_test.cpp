@@ -27,6 +27,7 @@ struct Outcome {
 Outcome interpret(XboardFrontEnd& xboard, Worker& worker, const std::string& bytes) {
     StdinFeed feed(bytes);
     StdoutCapture capture;
+    worker.decision.host = &xboard;  // the records report to it, as in a run
     worker.decision.abort_reason = -5;
     const int32_t r = xboard.command_interpreter(worker);
     return {r, worker.decision.abort_reason, capture.text()};

@@ -33,6 +33,7 @@ void play(Worker& worker, std::initializer_list<const char*> moves) {
 TEST(RecordsParseMove, RecognisesTypedMovesAmongTheRootMoves) {
     TestWorker own;
     Worker& worker = *own;
+    XboardHostFor host(worker);  // what the records report is said in xboard's words
     struct {
         const char* fen;
         const char* typed;  // as the interpreter leaves it: upper case, filtered
@@ -128,6 +129,7 @@ TEST(RecordsGameMoves, EnPassantAndPromotionAreMadeAndTakenBack) {
 TEST(RecordsGameMoves, ARookCapturedOnItsCornerTakesTheCastlingRightWithIt) {
     TestWorker own;
     Worker& worker = *own;
+    XboardHostFor host(worker);  // what the records report is said in xboard's words
     // The bishop takes the h1 rook and the other rook takes it back there: no castling.
     frame_position(worker, "1k6/1b6/8/8/7R/8/8/4K2R b K - 0 1");
     play(worker, {"B7H1", "H4H1", "B8A8"});
@@ -190,6 +192,7 @@ TEST(RecordsGameMoves, KeysComeFromTheGameBoardAndTheSearchBoardStaysPut) {
 TEST(RecordsGameMoves, AnnouncementCaseRules) {
     TestWorker own;
     Worker& worker = *own;
+    XboardHostFor host(worker);  // what the records report is said in xboard's words
     frame_position(worker, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
     worker.settings().force_mode = 0;
     worker.settings().computer_white = 1;
@@ -220,6 +223,7 @@ TEST(RecordsGameMoves, AnnouncementCaseRules) {
 TEST(RecordsGameMoves, RecordingAMoveSaysNothingPlayingItAnnouncesIt) {
     TestWorker own;
     Worker& worker = *own;
+    XboardHostFor host(worker);  // what the records report is said in xboard's words
     for (const bool played : {false, true}) {
         frame_position(worker, "4k3/8/8/8/8/8/P7/4K3 w - - 0 1");
         worker.settings().force_mode = 0;
@@ -243,6 +247,7 @@ TEST(RecordsGameMoves, RecordingAMoveSaysNothingPlayingItAnnouncesIt) {
 TEST(RecordsGameMoves, TheRecordHoldsTheLongestGameAndIsNeverWrittenPastItsEnd) {
     TestWorker own;
     Worker& worker = *own;
+    XboardHostFor host(worker);  // what the records report is said in xboard's words
     frame_position(worker, START_FEN);
     int8_t start_board[120];
     uint16_t start_moved[120];
