@@ -91,7 +91,9 @@ void read_line(XboardFrontEnd& x, const std::string* held = nullptr) {
 }
 
 // The engine thinks on its own move: only a few lines act at once.
-bool thinks_on_own_move(const Settings& s) { return s.ponder_search == 0 && s.force_mode == 0 && s.analyze_mode == 0; }
+bool thinks_on_own_move(const Worker& w) {
+    return w.decision.ponder_search == 0 && w.settings().force_mode == 0 && w.settings().analyze_mode == 0;
+}
 
 // Lines that act while the engine thinks on its own move.
 bool acts_while_thinking(const XboardFrontEnd& x) {
@@ -184,7 +186,7 @@ int32_t entered_move(XboardFrontEnd& x, Worker& worker) {
         (worker.settings().force_mode ? timer_reading(worker.settings().time_control, OPPONENT_TIMER)
                                       : timer(worker.settings().time_control, OPPONENT_TIMER, TIMER_READ)) /
         1000;
-    worker.settings().opponent_move_time = s;
+    worker.decision.opponent_move_time = s;
     (worker.settings().computer_black == 1 ? worker.settings().white_clock : worker.settings().black_clock) -= s;
     if (!play_game_move(worker, ENTERED_MOVE_INDEX)) {
         answer_refused_move(x, x.raw_line);
@@ -193,14 +195,14 @@ int32_t entered_move(XboardFrontEnd& x, Worker& worker) {
     if (!worker.settings().force_mode) timer(worker.settings().time_control, MOVE_TIMER, TIMER_START);
     timer(worker.settings().time_control, MOVE_TIMER, TIMER_RESUME);
     const bool ponder_move_stands = ponder_move_ready(worker);
-    worker.settings().ponder_search = 0;
+    worker.decision.ponder_search = 0;
     // A ponder hit needs a side for the engine: after a game has ended it
     // plays none, and the move then only starts the new game.
     const bool engine_moves_next = (worker.game().side == 1 && worker.settings().computer_white == 1) ||
                                    (worker.game().side == -1 && worker.settings().computer_black == 1);
-    if (worker.decision.book_move_found == 0 && worker.settings().infinite_search != INFINITE_WAIT &&
+    if (worker.decision.book_move_found == 0 && worker.decision.infinite_search != INFINITE_WAIT &&
         worker.settings().force_mode == 0 && worker.settings().analyze_mode == 0 && engine_moves_next) {
-        worker.settings().infinite_search = 0;
+        worker.decision.infinite_search = 0;
         const MoveEntry& m = worker.move_list[ENTERED_MOVE_INDEX];
         if (same_move(m, worker.decision.ponder_move)) {
             arm_clock_limit(worker.settings());  // the own search now runs on the restarted move timer
@@ -212,7 +214,7 @@ int32_t entered_move(XboardFrontEnd& x, Worker& worker) {
                worker.settings().analyze_mode == 0 &&
                same_move(worker.move_list[ENTERED_MOVE_INDEX], worker.decision.ponder_move)) {
         // A limited strength's ponder search through its budget: its move is played.
-        worker.settings().infinite_search = 0;
+        worker.decision.infinite_search = 0;
         arm_clock_limit(worker.settings());
         claim_draw(worker);
         return result(worker, ABORT_MOVE_NOW, true);
@@ -225,7 +227,7 @@ int32_t entered_move(XboardFrontEnd& x, Worker& worker) {
         take_side_to_move(worker);
         return result(worker, ABORT_MAIN_LOOP, true);
     }
-    if (!worker.settings().force_command) worker.settings().infinite_search = 0;
+    if (!worker.settings().force_command) worker.decision.infinite_search = 0;
     worker.decision.abort_reason = ABORT_RESTART;
     x.auto_side = 0;
     if (worker.settings().analyze_mode) {
@@ -242,7 +244,7 @@ int32_t run_line(XboardFrontEnd& x, Worker& worker);
 
 // Lines held back during the engine's own thinking wait before the input.
 unsigned XboardFrontEnd::input_available(Worker& w) {
-    if (held_line_waiting() && !thinks_on_own_move(w.settings())) return 1;
+    if (held_line_waiting() && !thinks_on_own_move(w)) return 1;
     return ::input_available();
 }
 bool XboardFrontEnd::line_waiting() { return ::input_available() > 0; }
@@ -291,7 +293,7 @@ int32_t XboardFrontEnd::command_interpreter(Worker& worker) {
     // A line held back comes first once the engine no longer thinks on its
     // own move; it was echoed and logged when it came.
     std::string held;
-    const bool replayed = !thinks_on_own_move(worker.settings()) && take_held_line(&held);
+    const bool replayed = !thinks_on_own_move(worker) && take_held_line(&held);
     read_line(x, replayed ? &held : nullptr);
     if (replayed) return run_line(x, worker);
     if (worker.settings().frit_mode) write_linef("echo %s", input_line);
@@ -309,7 +311,7 @@ int32_t XboardFrontEnd::command_interpreter(Worker& worker) {
     // While the engine thinks on its own move only a few lines act; the
     // thinking output is switched at once, and every other command waits
     // for the move (a ping then answers after what came before it).
-    if (thinks_on_own_move(worker.settings()) && !acts_while_thinking(x)) {
+    if (thinks_on_own_move(worker) && !acts_while_thinking(x)) {
         if (starts(x, "POST")) {
             worker.settings().post_mode = 1;
         } else if (starts(x, "NOPOST")) {
@@ -510,14 +512,14 @@ constexpr CommandRow COMMAND_TABLE[] = {
      Known::NO},
     {"?",
      [](XboardFrontEnd&, Worker& worker) {
-         if (worker.settings().ponder_search != 0) return NEXT_ROW;
+         if (worker.decision.ponder_search != 0) return NEXT_ROW;
          return result(worker, ABORT_MOVE_NOW, true);
      },
      Known::PREFIX},
     {".",
      [](XboardFrontEnd&, Worker& worker) {
          if (worker.settings().frit_mode != 1) return NEXT_ROW;
-         worker.settings().status_request = 1;
+         worker.decision.status_request = 1;
          return go_on(worker);
      },
      Known::PREFIX},

@@ -71,13 +71,13 @@ inline int32_t ponder_abort(Worker& w) {
 
 int32_t poll_normal(Worker& w) {
     if (!poll_due(w)) return 0;
-    w.poll_countdown = w.settings().infinite_search == INFINITE_WAIT
+    w.poll_countdown = w.decision.infinite_search == INFINITE_WAIT
                            ? 0
                            : (w.decision.hard_limit < 2 || move_limit_ms(w.settings().time_control) > 0 ? 6000 : 50000);
     w.poll_countdown = strength_poll_interval(w.settings(), w.poll_countdown);
     const int32_t elapsed_ms = timer(w.settings().time_control, MOVE_TIMER, TIMER_READ);
     const int32_t e = elapsed_ms / 1000;
-    if (w.settings().infinite_search != INFINITE_WAIT) {
+    if (w.decision.infinite_search != INFINITE_WAIT) {
         if (move_limit_reached(w, elapsed_ms) || (e >= w.decision.hard_limit && w.iteration_depth > w.min_depth) ||
             (w.settings().fixed_depth == 0 && w.root_fail_low == 0 && w.root_new_best == 0 &&
              e > 2 * w.decision.maxtzeit && w.iteration_depth > w.min_depth) ||
@@ -89,26 +89,26 @@ int32_t poll_normal(Worker& w) {
     }
     for (;;) {
         if (!input_waiting(w)) {
-            if (w.settings().infinite_search != INFINITE_WAIT) return go_on(w);
+            if (w.decision.infinite_search != INFINITE_WAIT) return go_on(w);
             pause_helpers(w);  // a waiting search has no use for them
             pause_for_input(w, 20);
             continue;
         }
         // The interpreter may change what the helpers read (the tables, the settings).
         pause_helpers(w);
-        const int32_t was = w.settings().infinite_search;
+        const int32_t was = w.decision.infinite_search;
         if (run_interpreter(w) == ABORT_SCORE) return ABORT_SCORE;
         if (was == INFINITE_WAIT) {
             w.decision.abort_reason = ABORT_RESTART;
-            w.settings().infinite_search = INFINITE_WAIT;
+            w.decision.infinite_search = INFINITE_WAIT;
             return ABORT_SCORE;
         }
-        if (w.settings().infinite_search != INFINITE_WAIT) return go_on(w);
+        if (w.decision.infinite_search != INFINITE_WAIT) return go_on(w);
     }
 }
 
 int32_t poll_ponder(Worker& w) {
-    if (w.settings().infinite_search == 0) {
+    if (w.decision.infinite_search == 0) {
         if (!poll_due(w)) return 0;
         // A limited strength ponders no further than its own move may search.
         if (w.iteration_depth > 1 && strength_budget_used(w.settings(), w.node_count, 2)) {
@@ -117,18 +117,18 @@ int32_t poll_ponder(Worker& w) {
         }
     }
     for (;;) {
-        w.poll_countdown = w.settings().infinite_search == INFINITE_WAIT ? 0 : w.poll_interval;
+        w.poll_countdown = w.decision.infinite_search == INFINITE_WAIT ? 0 : w.poll_interval;
         if (!input_waiting(w)) {
-            if (w.settings().infinite_search == 0 && w.settings().force_mode == 0) return go_on(w);
+            if (w.decision.infinite_search == 0 && w.settings().force_mode == 0) return go_on(w);
             pause_helpers(w);
-            if (w.settings().infinite_search == INFINITE_WAIT) {
+            if (w.decision.infinite_search == INFINITE_WAIT) {
                 pause_for_input(w, 60);
                 continue;
             }
             // force mode without waiting input: the interpreter waits for the line
         }
         pause_helpers(w);
-        const int32_t was = w.settings().infinite_search;
+        const int32_t was = w.decision.infinite_search;
         const int32_t r = run_interpreter(w);
         if ((w.illegal_root == 1 || w.settings().force_mode == 1) && w.decision.abort_reason == ABORT_NONE) {
             w.decision.abort_reason = ABORT_RESTART;
@@ -137,14 +137,14 @@ int32_t poll_ponder(Worker& w) {
         if (r == ABORT_SCORE) return ponder_abort(w);
         if (was == INFINITE_WAIT) {
             w.decision.abort_reason = ABORT_RESTART;
-            w.settings().infinite_search = INFINITE_WAIT;
+            w.decision.infinite_search = INFINITE_WAIT;
             return ponder_abort(w);
         }
-        if (w.settings().infinite_search != 0 || w.settings().force_mode == 1) continue;
-        if (w.decision.move_entered == 1 && w.settings().ponder_search == 0 && w.root_new_best == 0 &&
+        if (w.decision.infinite_search != 0 || w.settings().force_mode == 1) continue;
+        if (w.decision.move_entered == 1 && w.decision.ponder_search == 0 && w.root_new_best == 0 &&
             w.root_fail_low == 0) {
             if (w.iteration_depth > w.max_depth ||
-                (w.root_move_index == 0 && w.decision.maxtzeit / 2 < w.settings().opponent_move_time &&
+                (w.root_move_index == 0 && w.decision.maxtzeit / 2 < w.decision.opponent_move_time &&
                  w.iteration_depth > w.min_depth)) {
                 w.decision.abort_reason = ABORT_MOVE_NOW;
                 return ponder_abort(w);
@@ -205,7 +205,7 @@ bool Worker::king_en_prise_at_entry(int32_t* own_check) {
 
 int32_t Worker::poll_search() {
     if (stop_signal) return poll_helper(*this);
-    return settings().ponder_search ? poll_ponder(*this) : poll_normal(*this);
+    return decision.ponder_search ? poll_ponder(*this) : poll_normal(*this);
 }
 
 int32_t Worker::pick_next_move(int32_t tried, int32_t& first_left) {

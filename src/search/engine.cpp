@@ -67,33 +67,31 @@ int32_t decide(Worker& w, const DecisionRequest& request) {
 }
 
 bool end_as_own_decision(Worker& w) {
-    Settings& s = w.settings();
-    s.ponder_search = 0;
-    s.analyze_mode = 0;
+    w.decision.ponder_search = 0;
+    w.settings().analyze_mode = 0;
     return decision_only_waits(w);
 }
 
-bool decision_only_waits(const Worker& w) { return w.settings().infinite_search == INFINITE_WAIT; }
+bool decision_only_waits(const Worker& w) { return w.decision.infinite_search == INFINITE_WAIT; }
 
 bool ponder_move_ready(const Worker& w) {
     const Settings& s = w.settings();
-    return s.ponder_search == 1 && w.decision.book_move_found == 0 && decision_only_waits(w) &&
+    return w.decision.ponder_search == 1 && w.decision.book_move_found == 0 && decision_only_waits(w) &&
            strength_budget_used(s, w.node_count, 1);
 }
 
 PonderHit ponder_hit(Worker& w, const MoveEntry& move) {
     Settings& s = w.settings();
     const bool ready = ponder_move_ready(w);
-    s.opponent_move_time = timer(s.time_control, OPPONENT_TIMER, TIMER_READ) / 1000;
+    w.decision.opponent_move_time = timer(s.time_control, OPPONENT_TIMER, TIMER_READ) / 1000;
     timer(s.time_control, MOVE_TIMER, TIMER_START);
     timer(s.time_control, MOVE_TIMER, TIMER_RESUME);
     arm_clock_limit(s);  // the own search now runs on the restarted move timer
     w.decision.move_entered = 1;
     const bool same = same_move(w.decision.ponder_move, move);
-    const bool searching =
-        s.ponder_search == 1 && w.decision.book_move_found == 0 && s.infinite_search != INFINITE_WAIT;
-    s.ponder_search = 0;
-    s.infinite_search = 0;
+    const bool searching = w.decision.ponder_search == 1 && w.decision.book_move_found == 0 && !decision_only_waits(w);
+    w.decision.ponder_search = 0;
+    w.decision.infinite_search = 0;
     if (!same) return PonderHit::DECIDE_AGAIN;
     if (searching) return PonderHit::SEARCH_ON;
     return ready ? PonderHit::PLAY_NOW : PonderHit::DECIDE_AGAIN;

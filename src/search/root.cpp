@@ -141,7 +141,7 @@ struct Decision {
 // The restart point: search flags, poll interval, killers and castling
 // flags for a new decision; a ponder move still made is forgotten.
 void reset_for_decision(Worker& w) {
-    w.settings().infinite_search = 0;
+    w.decision.infinite_search = 0;
     w.decision.book_move_found = 0;
     w.poll_interval = w.settings().force_mode ? 20000 : 50000;
     if (w.decision.hard_limit < 3) w.poll_interval = 10000;
@@ -155,7 +155,7 @@ void reset_for_decision(Worker& w) {
     std::memset(w.killers, 0, sizeof w.killers);
     for (int p = 1; p < MAX_PLY; ++p) w.castled[p] = w.castled[0];
     w.iteration_depth = 0;
-    w.settings().opponent_move_time = 0;
+    w.decision.opponent_move_time = 0;
     w.forget_ponder_move();
 }
 
@@ -190,7 +190,7 @@ bool one_king_each(Worker& w) { return popcount64(w.white_king_bb) == 1 && popco
 // the main loop.
 Next wait_for_command(Worker& w) {
     w.poll_countdown = 0;
-    do w.settings().infinite_search = INFINITE_WAIT;
+    do w.decision.infinite_search = INFINITE_WAIT;
     while (w.poll_search() != ABORT_SCORE);
     if (w.decision.abort_reason == ABORT_MOVE_NOW) return Next::finish;
     return abort_leaves_decision(w.decision.abort_reason) ? Next::leave : Next::restart;
@@ -234,7 +234,7 @@ std::optional<int32_t> start_pondering(Worker& w) {
         w.ponder_move_pending = 1;
         w.root_ep_square = w.ep_square[1];
     }
-    w.settings().ponder_search = 1;
+    w.decision.ponder_search = 1;
     w.side = -w.game().side;
     return std::nullopt;
 }
@@ -242,7 +242,7 @@ std::optional<int32_t> start_pondering(Worker& w) {
 // On the engine's own move: its clock runs, and the reply expected to its
 // last move is history.
 void start_own_move(Worker& w) {
-    w.settings().ponder_search = 0;
+    w.decision.ponder_search = 0;
     w.decision.predicted_reply = MoveEntry{};
     timer(w.settings().time_control, MOVE_TIMER, TIMER_RESUME);
     // The clock report may have arrived after the allocation (while pondering).
@@ -255,10 +255,10 @@ void start_own_move(Worker& w) {
 void set_up_root_position(Worker& w) {
     w.ply = 0;
     if (w.settings().force_mode) {
-        w.settings().ponder_search = 1;
+        w.decision.ponder_search = 1;
         timer(w.settings().time_control, MOVE_TIMER, TIMER_READ);
         timer(w.settings().time_control, OPPONENT_TIMER, TIMER_READ);
-        w.settings().infinite_search = INFINITE_WAIT;
+        w.decision.infinite_search = INFINITE_WAIT;
     }
     w.rebuild_bitboards();
     w.compute_material();
@@ -303,9 +303,9 @@ int32_t initial_value(Worker& w) {
 // An illegal root ends the engine's own decision at once; analysis and
 // force mode go on, and a ponder search only waits (with illegal_root).
 bool illegal_root_goes_on(Worker& w) {
-    if (!w.settings().analyze_mode && !w.settings().force_mode && !w.settings().ponder_search) return false;
-    if (w.settings().ponder_search) {
-        w.settings().infinite_search = INFINITE_WAIT;
+    if (!w.settings().analyze_mode && !w.settings().force_mode && !w.decision.ponder_search) return false;
+    if (w.decision.ponder_search) {
+        w.decision.infinite_search = INFINITE_WAIT;
         w.illegal_root = 1;
     }
     return true;
@@ -319,11 +319,11 @@ bool list_moves_to_search(Worker& w, Decision& d) {
     keep_search_moves(w);
     keep_table_root_moves(w);
     d.count = w.moves_added;
-    if (d.count == 0 && !w.settings().ponder_search && !w.settings().analyze_mode) {
+    if (d.count == 0 && !w.decision.ponder_search && !w.settings().analyze_mode) {
         w.decision.no_move_flag = 1;
         return false;
     }
-    if (d.count == 0 || w.side == 0) w.settings().infinite_search = INFINITE_WAIT;
+    if (d.count == 0 || w.side == 0) w.decision.infinite_search = INFINITE_WAIT;
     return true;
 }
 
@@ -334,13 +334,13 @@ bool book_move_played(Worker& w) {
         w.settings().force_mode)
         return false;
     if (w.book().probe_book(w) != 0) return false;
-    if (!w.settings().ponder_search) {
+    if (!w.decision.ponder_search) {
         engine_clock(w.settings()) -= 1;
         if (w.decision.host) w.decision.host->report_note(w, SearchNote::BOOK_MOVE);
         w.decision.book_move_found = 1;
         return true;
     }
-    w.settings().infinite_search = INFINITE_WAIT;
+    w.decision.infinite_search = INFINITE_WAIT;
     w.decision.book_move_found = 1;
     return false;
 }
@@ -354,7 +354,7 @@ void set_depth_limits(Worker& w, int32_t count) {
     // A front end may let an analysis or a fixed depth go deeper (UCI).
     if (w.settings().depth_ceiling > 0 && (w.settings().analyze_mode || w.settings().fixed_depth > 0))
         w.max_depth = w.settings().depth_ceiling;
-    if (!w.settings().ponder_search && !w.settings().analyze_mode && (count == 1 || legal_root_moves(w) == 1)) {
+    if (!w.decision.ponder_search && !w.settings().analyze_mode && (count == 1 || legal_root_moves(w) == 1)) {
         w.min_depth = 4;
         w.max_depth = 6;
         w.decision.maxtzeit = 1;
@@ -367,10 +367,10 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     w.pv[0][0].from = 0;
     w.pv[0][0].to = 0;
     d.best = initial;
-    if (w.settings().ponder_search && (w.settings().ponder_enabled == 0 || w.settings().fixed_depth != 0))
-        w.settings().infinite_search = INFINITE_WAIT;
+    if (w.decision.ponder_search && (w.settings().ponder_enabled == 0 || w.settings().fixed_depth != 0))
+        w.decision.infinite_search = INFINITE_WAIT;
     w.tables->search_id =
-        w.game().move_count + w.settings().ponder_search < 255 ? w.game().move_count + w.settings().ponder_search : 255;
+        w.game().move_count + w.decision.ponder_search < 255 ? w.game().move_count + w.decision.ponder_search : 255;
     d.start_maxtzeit = w.decision.maxtzeit;
     d.first_move_depth = 0;
     w.root_move_scored = false;
@@ -381,7 +381,7 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
     start_root_lines(w, searched, shown, searched > 1 ? legal_root_moves(w) : 1);
     // Helper threads join the deepening; a limited strength plays by its
     // node budget alone, and a search that only waits needs none.
-    if (!strength_limited(w.settings()) && w.settings().infinite_search != INFINITE_WAIT) start_helpers(w);
+    if (!strength_limited(w.settings()) && w.decision.infinite_search != INFINITE_WAIT) start_helpers(w);
 }
 
 // ---- iterative deepening ----------------------------------------------------------
@@ -391,32 +391,32 @@ void start_deepening(Worker& w, Decision& d, int32_t initial) {
 bool deepening_ends(Worker& w, const Decision& d) {
     const int32_t iteration = d.iteration;
     if (!w.settings().force_mode && d.best > SETTLED_MATE && iteration > 4) {
-        if (!w.settings().ponder_search && !w.settings().analyze_mode) return true;
-        if (w.settings().ponder_search) w.settings().infinite_search = INFINITE_WAIT;
+        if (!w.decision.ponder_search && !w.settings().analyze_mode) return true;
+        if (w.decision.ponder_search) w.decision.infinite_search = INFINITE_WAIT;
     }
-    if (iteration > w.max_depth && !w.settings().ponder_search) return true;
-    if (iteration > w.max_depth + 3 && w.settings().ponder_search && w.settings().infinite_search == 0)
-        w.settings().infinite_search = INFINITE_WAIT;
+    if (iteration > w.max_depth && !w.decision.ponder_search) return true;
+    if (iteration > w.max_depth + 3 && w.decision.ponder_search && w.decision.infinite_search == 0)
+        w.decision.infinite_search = INFINITE_WAIT;
     const int32_t deepest = w.settings().depth_ceiling > 0 ? w.settings().depth_ceiling : 29;
-    if (iteration > deepest && w.settings().infinite_search == 0) w.settings().infinite_search = INFINITE_WAIT;
+    if (iteration > deepest && w.decision.infinite_search == 0) w.decision.infinite_search = INFINITE_WAIT;
     if (w.settings().fixed_depth != 0 && iteration > w.settings().fixed_depth) return true;
     // The millisecond limit holds below the minimum depth and with a fixed depth too.
-    if (w.settings().infinite_search == 0 && !w.settings().force_mode && !w.settings().ponder_search &&
+    if (w.decision.infinite_search == 0 && !w.settings().force_mode && !w.decision.ponder_search &&
         move_limit_half_used(w))
         return true;
     // A limited strength starts no iteration after half its node budget.
     if (iteration > 1 && strength_budget_used(w.settings(), w.node_count, 1)) return true;
     if (w.settings().depth_limit != 0 && iteration > w.settings().depth_limit) {
         // A bounded driver: the own move is decided, any other search waits for input.
-        if (!w.settings().ponder_search && !w.settings().analyze_mode) return true;
-        w.settings().infinite_search = INFINITE_WAIT;
+        if (!w.decision.ponder_search && !w.settings().analyze_mode) return true;
+        w.decision.infinite_search = INFINITE_WAIT;
     }
-    if (w.settings().infinite_search == 0 && !w.settings().force_mode && w.settings().fixed_depth == 0 &&
-        iteration >= w.min_depth && !w.settings().ponder_search && stop_before_iteration(w, d.start_maxtzeit))
+    if (w.decision.infinite_search == 0 && !w.settings().force_mode && w.settings().fixed_depth == 0 &&
+        iteration >= w.min_depth && !w.decision.ponder_search && stop_before_iteration(w, d.start_maxtzeit))
         return true;
     if (iteration >= MAX_PLY - 1) {
         // Deeper iterations cannot fit the per-w.ply stacks; only wait.
-        w.settings().infinite_search = INFINITE_WAIT;
+        w.decision.infinite_search = INFINITE_WAIT;
     }
     return false;
 }
@@ -432,7 +432,7 @@ void open_iteration(Worker& w, Decision& d, int32_t prev) {
     }
     w.extension_limit = d.iteration + 9;
     w.ply_cap = ply_cap_for(d.iteration);
-    if (w.settings().infinite_search == INFINITE_WAIT) w.poll_countdown = 0;
+    if (w.decision.infinite_search == INFINITE_WAIT) w.poll_countdown = 0;
     w.root_fail_low = 0;
     w.new_best_count = 0;
     d.inside_iteration = true;
@@ -450,11 +450,11 @@ void begin_root_move(Worker& w, int i, const Decision& d) {
     }
     w.root_new_best = 0;
     w.null_depth = 0;
-    if (w.settings().status_request == 1 && d.iteration > 4) {
+    if (w.decision.status_request == 1 && d.iteration > 4) {
         const SearchStatus status{timer(w.settings().time_control, MOVE_TIMER, TIMER_READ) / 1000, w.node_count,
                                   d.iteration, d.count - 1 - i, d.count};
         if (w.decision.host) w.decision.host->report_status(w, status);
-        w.settings().status_request = 0;
+        w.decision.status_request = 0;
     }
     w.best_move_backup = w.pv[0][0];
     w.pv[0][0].from = 0;
@@ -632,7 +632,7 @@ Next deepen(Worker& w, Decision& d) {
             w.iteration_depth = d.iteration - 1;
             return Next::finish;
         }
-        if (w.settings().infinite_search == INFINITE_WAIT) w.iteration_depth = d.iteration - 1;
+        if (w.decision.infinite_search == INFINITE_WAIT) w.iteration_depth = d.iteration - 1;
         open_iteration(w, d, prev);
         const Next next = root_lines_searched(w) > 1 ? search_lines(w, d) : search_iteration(w, d);
         if (next != Next::go_on) return next;
@@ -676,7 +676,7 @@ int32_t finish_decision(Worker& w, const Decision& d) {
 void claim_draw(Worker& w) {
     const Settings& s = w.settings();
     SearchHost* host = w.decision.host;
-    if (s.ponder_search || s.analyze_mode || s.force_mode || (host && !host->claims_draws())) return;
+    if (w.decision.ponder_search || s.analyze_mode || s.force_mode || (host && !host->claims_draws())) return;
     Game& game = w.game();
     const DrawClaim claim{game.fifty_move_count > FIFTY_MOVE_PLIES, game_position_occurred_three_times(game)};
     if (!claim.fifty_moves && !claim.repetition) return;
@@ -715,7 +715,7 @@ int32_t Worker::computer_denken() {
         if (!one_king_each(*this)) {
             // No move in a set-up position without one king per colour: wait
             // for the next command, so that the GUI can put up another one.
-            settings().ponder_search = 1;  // every command gets through, as while pondering
+            decision.ponder_search = 1;  // every command gets through, as while pondering
             if (wait_for_command(*this) == Next::leave) return ABORT_SCORE;
             continue;
         }
@@ -747,7 +747,7 @@ int32_t Worker::computer_denken() {
             forget_ponder_move();
             return ABORT_SCORE;
         }
-        if (settings().analyze_mode || settings().ponder_search) {
+        if (settings().analyze_mode || decision.ponder_search) {
             // Only the engine's own search plays a move: a finished analysis,
             // or a ponder search stopped by a depth set meanwhile or by its
             // node budget, waits.  A front end that lets it go plays its move.

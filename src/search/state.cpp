@@ -14,7 +14,6 @@ void reset_search_settings(Settings& s) {
     s.whisper_mode = 0;
     s.ponder_enabled = 1;
     s.fixed_depth = 0;
-    s.status_request = 0;
     s.protocol_version = 0;
     s.pgn_enabled = 1;
     s.resign_threshold = DEFAULT_RESIGN_THRESHOLD;

@@ -18,7 +18,7 @@
 
 constexpr int32_t ABORT_SCORE = 32111;
 constexpr int32_t NO_HIT = 9999;
-constexpr int32_t INFINITE_WAIT = 99;  // infinite_search value: the search only waits
+constexpr int32_t INFINITE_WAIT = 99;  // DecisionState::infinite_search value: the search only waits
 
 constexpr int SEARCH_MOVES_LIMIT = 256;
 constexpr int32_t DEFAULT_RESIGN_THRESHOLD = 32202;  // never resigns
@@ -27,8 +27,10 @@ constexpr int32_t DEFAULT_RESIGN_THRESHOLD = 32202;  // never resigns
 // The modes, time settings and search options of one engine, and the few
 // things its decision tells the front ends through them.  The frame's
 // command interpreter writes most of them; the root decision and the node
-// search read them (the decision writes ponder_search, infinite_search, the
-// clocks it charges and the mate goal's result).  The engine owns one; its
+// search read them (the decision writes the clocks it charges and the mate
+// goal's result).  What the running decision is doing (pondering, only
+// waiting for input, a status asked for, the opponent's last move time) is
+// the main worker's (DecisionState, search/worker.h).  The engine owns one; its
 // workers reach it as settings().  Helpers only read it, and nothing writes
 // it while they run (the interpreter runs with the helpers paused).
 struct Settings {
@@ -40,13 +42,10 @@ struct Settings {
     int32_t post_mode = 1;                           // thinking output on
     int32_t whisper_mode = 0;                        // whisper output on
     int32_t ponder_enabled = 1;                      // think on the opponent's time (PONDER, HARD/EASY)
-    int32_t ponder_search = 0;                       // the running search ponders on a predicted move
-    int32_t infinite_search = 0;                     // 0 or 99: the search only waits for input
     int32_t fixed_depth = 0;                         // FT / sd: fixed iteration depth, 0 = none
     int32_t depth_limit = 0;                         // deepest iteration any search starts, 0 = none (drivers)
     int32_t book_barred = 0;       // the decision plays no book move (UCI: a root restriction or a mate search)
     int32_t depth_ceiling = 0;     // an analysis or a fixed depth may go this deep (UCI), 0 = 25 plies as in xboard
-    int32_t status_request = 0;    // "." in frit mode: print a status line
     int32_t force_command = 0;     // FORCE given and no GO since
     int32_t protocol_version = 0;  // xboard protocol version the GUI gave with protover (0 = none)
     int32_t pgn_enabled = 1;       // PGNS: 1 = write a record at every game end
@@ -55,7 +54,7 @@ struct Settings {
     // Time settings (whole seconds).
     int32_t seconds_per_move = 40, level_moves = 60, level_moves_given = 60, level_increment = 0, level_total = 2400;
     int32_t white_clock = 2400, black_clock = 2400;
-    int32_t engine_time = 0, engine_time_previous = 0, time_left = 0, opponent_move_time = 0;
+    int32_t engine_time = 0, engine_time_previous = 0, time_left = 0;
     TimeControl time_control;  // stopwatches, the interface's clock reports, the armed limit
 
     // Search options.

@@ -49,7 +49,7 @@ bool report_pv(Worker& w, ThinkingReport::Kind kind, int32_t score) {
     SearchHost* host = w.decision.host;
     if (!host || lets_king_be_taken(score)) return false;
     const int32_t moves = w.shown_line_length(host->longest_line());
-    const bool pondering = w.settings().ponder_search == 1;
+    const bool pondering = w.decision.ponder_search == 1;
     if (moves == 0 && !pondering) return false;
     ThinkingReport r = thinking_report(w, kind, score, w.pv[0], moves);
     if (pondering) r.ponder_move = &w.decision.ponder_move;

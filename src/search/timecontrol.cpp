@@ -238,7 +238,7 @@ void charge_time_left(Settings& s) {
 bool stop_before_iteration(Worker& w, int32_t remembered_maxtzeit) {
     const int32_t e = timer(w.settings().time_control, MOVE_TIMER, TIMER_READ) / 1000;
     w.decision.maxtzeit = remembered_maxtzeit;
-    const int32_t t = static_cast<int32_t>(e + 0.7 * w.settings().opponent_move_time);
+    const int32_t t = static_cast<int32_t>(e + 0.7 * w.decision.opponent_move_time);
     if (e > w.decision.maxtzeit / 2) return true;
     const int32_t d = w.move_list[0].score - w.move_list[1].score;
     if (w.new_best_count == 0) {

@@ -44,6 +44,10 @@ struct DecisionState {
     int32_t maxtzeit = 1;                // target thinking time of this decision (seconds)
     int32_t hard_limit = 20000;          // hard limit of this decision (seconds)
     int32_t abort_reason = 0;            // why the last search returned ABORT_SCORE
+    int32_t ponder_search = 0;           // the running search ponders on a predicted move
+    int32_t infinite_search = 0;         // 0 or INFINITE_WAIT (search/state.h): the search only waits for input
+    int32_t status_request = 0;          // "." in frit mode: the search reports its status at the next poll
+    int32_t opponent_move_time = 0;      // seconds the opponent took for its last move
     int32_t move_entered = 0;            // a typed move was recognised in this interpreter call
     MoveEntry ponder_move{};             // predicted opponent move
     MoveEntry predicted_reply{};         // the reply expected to the engine's last move (from 0: none);

@@ -39,9 +39,9 @@ void frame_position(Worker& worker, const std::string& fen) {
     clear_game_record(worker.game());
     worker.settings().force_mode = 1;
     worker.settings().force_command = 0;
-    worker.settings().analyze_mode = worker.settings().frit_mode = worker.settings().ponder_search = 0;
+    worker.settings().analyze_mode = worker.settings().frit_mode = worker.decision.ponder_search = 0;
     worker.settings().computer_white = worker.settings().computer_black = 0;
-    worker.settings().infinite_search = 0;
+    worker.decision.infinite_search = 0;
     generate_game_root_moves(worker);
 }
 

@@ -200,7 +200,7 @@ TEST_F(FrameInterpreter, ThinkingOnItsOwnMoveHoldsBackAllButAFewLines) {
     for (const auto& c : cases) {
         SetUp();
         worker.settings().force_mode = 0;
-        worker.settings().ponder_search = 0;
+        worker.decision.ponder_search = 0;
         worker.settings().computer_white = 1;
         worker.settings().post_mode = c.line == std::string("nopost") ? 1 : 0;
         const Outcome o = interpret(worker, std::string(c.line) + "\n");
