@@ -107,7 +107,7 @@ class UciFrontEnd final : public SearchHost {
     void report_time_allocation(const TimeAllocation&) override {}
     void report_note(Worker& worker, SearchNote note) override;
     void report_move(Worker&, const MoveReport&) override {}
-    void report_info(const char* text) override { write_linef("info string %s", text); }
+    void report_info(const char* text) override { say_info_string(text); }
 
   private:
     void restore_current(Worker& worker);
@@ -141,8 +141,6 @@ Words split(const std::string& line) {
     }
     return words;
 }
-
-void info(const std::string& text) { write_line("info string " + text); }
 
 // One input line (without its end); longer lines are cut at LINE_LIMIT.
 std::string read_line() {
@@ -235,23 +233,23 @@ void UciFrontEnd::command_position(Worker& worker, const Words& w) {
     } else if (i < w.size() && w[i] == "fen") {
         for (++i; i < w.size() && w[i] != "moves"; ++i) next.fen += (next.fen.empty() ? "" : " ") + w[i];
         if (next.fen.empty()) {
-            info("position fen needs a FEN; the position is unchanged");
+            say_info_string("position fen needs a FEN; the position is unchanged");
             return;
         }
     } else {
-        info("position needs startpos or fen; the position is unchanged");
+        say_info_string("position needs startpos or fen; the position is unchanged");
         return;
     }
     if (i < w.size()) {
         if (w[i] != "moves") {
-            info("unexpected '" + w[i] + "' in position; the position is unchanged");
+            say_info_string("unexpected '" + w[i] + "' in position; the position is unchanged");
             return;
         }
         next.moves.assign(w.begin() + static_cast<std::ptrdiff_t>(i) + 1, w.end());
     }
     std::string error;
     if (!set_up(worker, next, next.moves.size(), &error)) {
-        info(error + "; the position is unchanged");
+        say_info_string(error + "; the position is unchanged");
         restore_current(worker);
         return;
     }
@@ -454,7 +452,7 @@ void set_search_moves(Worker& worker, const Words& names, int legal_count) {
         for (int i = 0; i < legal_count; ++i)
             if (names_move(name, worker.move_list[i])) found = i;
         if (found < 0) {
-            info("searchmoves: " + name + " is not a legal move here");
+            say_info_string("searchmoves: " + name + " is not a legal move here");
         } else if (worker.settings().search_moves_count < SEARCH_MOVES_LIMIT) {
             worker.settings().search_moves[worker.settings().search_moves_count++] = worker.move_list[found];
         }
@@ -598,8 +596,8 @@ void UciFrontEnd::command_go(Worker& worker, const Words& w) {
     if (!book) print_search_summary(worker);
     wait_for_release();
     if (search_.quit) return;
-    if (book) info("book move " + uci_move_text(chosen));
-    if (tb_hits > 0) info("tablebase hits " + std::to_string(tb_hits));
+    if (book) say_info_string("book move " + uci_move_text(chosen));
+    if (tb_hits > 0) say_info_string("tablebase hits " + std::to_string(tb_hits));
     print_bestmove(worker, chosen, reply);
 }
 
@@ -625,7 +623,7 @@ void command_setoption(Worker& worker, const Words& w) {
         }
     }
     if (name.empty()) {
-        info("setoption needs a name");
+        say_info_string("setoption needs a name");
         return;
     }
     set_uci_option(worker, name, value);
@@ -656,7 +654,7 @@ bool UciFrontEnd::run_command(Worker& worker, const std::string& line) {
     } else if (word == "quit") {
         return false;
     } else if (word != "stop" && word != "ponderhit") {
-        info("unknown command " + word);
+        say_info_string("unknown command " + word);
     }
     return true;
 }

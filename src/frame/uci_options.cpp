@@ -179,7 +179,7 @@ void load_syzygy_tables(Settings& s, const Say& say) {
     if (s.tablebase.syzygy_path[0] != 0) say(report.summary());
 }
 
-void say_info_string(const std::string& text) { write_linef("info string %s", text.c_str()); }
+void say_info_string(const std::string& text) { write_line("info string " + text); }
 
 void set_hash_megabytes(Worker& worker, int megabytes, const Say& say) {
     const int mb = megabytes < HASH_MIN_MB ? HASH_MIN_MB : megabytes > HASH_MAX_MB ? HASH_MAX_MB : megabytes;
